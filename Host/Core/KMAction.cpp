@@ -1,0 +1,277 @@
+#include "KMAction.h"
+
+#include <chrono>
+#include <thread>
+
+#include "RtlException.h"
+
+namespace {
+TKMRunContext& DefaultContext() {
+  static TKMRunContext Context;
+  return Context;
+}
+} // namespace
+
+// ---------------------------------------------------------------- TKMAction
+
+TKMAction::TKMAction() : FContext(&DefaultContext()) {}
+
+TKMAction::~TKMAction() = default;
+
+std::string TKMAction::GetQuickHelpFilename() const { return std::string("Actions\\") + ClassName() + ".html"; }
+
+std::string TKMAction::GetDescription() const {
+  return FDescription.empty() ? GetFormattedDescription() : FDescription;
+}
+
+bool TKMAction::Validate(IKMActionValidationError&) { return true; }
+
+bool TKMAction::Run() {
+  FTerminated = false;
+  try {
+    return Execute();
+  } catch (const std::exception& E) {
+    SendMessage(E.what(), stError);
+    return false;
+  }
+}
+
+void TKMAction::GetNextActionSource(int, TKMNextActionSource& Next) {
+  Next = IsContainer() ? nasChildren : nasNextSibling;
+}
+
+void TKMAction::TerminateAction() { FTerminated = true; }
+
+bool TKMAction::Sleep(int Milliseconds) {
+  using namespace std::chrono;
+  auto End = steady_clock::now() + milliseconds(Milliseconds);
+  while (!FTerminated) {
+    auto Now = steady_clock::now();
+    if (Now >= End) return true;
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(End - Now, milliseconds(20)));
+  }
+  return false;
+}
+
+void TKMAction::SendMessage(const std::string& Text, TStatusTag Status) { Log().Message(Text, Status, false); }
+
+void TKMAction::SendLogMessage(const std::string& Text, TStatusTag Status) { Log().Message(Text, Status, true); }
+
+void TKMAction::OpenGroup(const std::string& Title, int GroupType, TStatusTag Status) {
+  Log().OpenGroup(Title, GroupType, Status);
+}
+
+void TKMAction::CloseGroup(TStatusTag Status) { Log().CloseGroup(Status); }
+
+void TKMAction::SendProgress(const std::string& Text, int Percent) { Log().Progress(Text, Percent); }
+
+void TKMAction::SendMetricInt(const std::string& Category, const std::string& Name, int64_t Value, bool Accumulate) {
+  Log().MetricInt(Category, Name, Value, Accumulate);
+}
+
+void TKMAction::SendMetricString(const std::string& Category, const std::string& Name, const std::string& Value) {
+  Log().MetricString(Category, Name, Value);
+}
+
+bool TKMAction::TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result,
+                                    bool Flag) {
+  try {
+    Result = ExpandExpression(Text, Flag);
+    return true;
+  } catch (const EKMExpressionError& E) {
+    SendMessage("Error expanding " + Caption + " : " + E.Message(), stError);
+    return false;
+  }
+}
+
+std::string TKMAction::ExpandExpression(const std::string& Text, bool) {
+  const TKMVariables& Variables = FContext->Variables;
+  return ExpandVariables(Text, [&](const std::string& Name) { return LookupVariable(Variables, Name); });
+}
+
+std::string TKMAction::ExpandString(const std::string& Text) {
+  try {
+    return ExpandExpression(Text, false);
+  } catch (const EKMExpressionError&) {
+    return Text;
+  }
+}
+
+std::string TKMAction::GetVariableValue(const std::string& Name) {
+  return LookupVariable(FContext->Variables, Name).value_or(std::string());
+}
+
+std::vector<std::string> TKMAction::GetVariableNames() const { return FContext->Variables.Names(); }
+
+void TKMAction::SetContext(TKMRunContext* Context) {
+  FContext = Context ? Context : &DefaultContext();
+  for (auto& Child : FChildren) Child->SetContext(Context);
+}
+
+// ------------------------------------------------- TKMExecuteAbstractAction
+
+std::vector<std::string> TKMExecuteAbstractAction::TLineBuffer::Take(std::string_view Data) {
+  std::vector<std::string> Lines;
+  for (char C : Data) {
+    if (C == '\n') {
+      if (LastWasCR) {
+        LastWasCR = false;
+        continue;
+      }
+      Lines.push_back(std::move(Pending));
+      Pending.clear();
+    } else if (C == '\r') {
+      Lines.push_back(std::move(Pending));
+      Pending.clear();
+      LastWasCR = true;
+      continue;
+    } else {
+      Pending += C;
+    }
+    LastWasCR = false;
+  }
+  return Lines;
+}
+
+std::vector<std::string> TKMExecuteAbstractAction::TLineBuffer::Flush() {
+  std::vector<std::string> Lines;
+  if (!Pending.empty()) Lines.push_back(std::move(Pending));
+  Pending.clear();
+  LastWasCR = false;
+  return Lines;
+}
+
+std::string TKMExecuteAbstractAction::GetStartingDir(const std::string&) { return {}; }
+
+bool TKMExecuteAbstractAction::BeforeGetCommandLine(ICommandLineBuilder&) { return true; }
+
+bool TKMExecuteAbstractAction::AfterGetCommandLine(ICommandLineBuilder&) { return true; }
+
+void TKMExecuteAbstractAction::BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) {
+  SendLogMessage("Executing : " + Executable + " " + Builder.GetCommandLineText());
+}
+
+void TKMExecuteAbstractAction::OnExeNotFound(const std::string& Executable) {
+  if (Executable.empty())
+    SendMessage("Unable to locate the executable for " + GetActionName(), stError);
+  else
+    SendMessage("Executable not found : " + Executable, stError);
+}
+
+bool TKMExecuteAbstractAction::InterpretResult(int ExitCode) { return ExitCode == 0; }
+
+void TKMExecuteAbstractAction::OnSuccess(int) {}
+
+void TKMExecuteAbstractAction::OnFailure(int ExitCode) {
+  if (FTerminated)
+    SendMessage("Process aborted", stError);
+  else
+    SendMessage("Process returned exit code " + std::to_string(ExitCode), stError);
+}
+
+void TKMExecuteAbstractAction::PrepareProcess(IProcess&) {}
+
+void TKMExecuteAbstractAction::OnStdOutData(IProcess&, std::string_view Data) {
+  if (FLogOutput) LogLines(FOutLog.Take(Data));
+}
+
+void TKMExecuteAbstractAction::OnStdErrData(IProcess&, std::string_view Data) {
+  if (FLogOutput) LogLines(FErrLog.Take(Data));
+}
+
+void TKMExecuteAbstractAction::OnProcessOutput(const std::vector<std::string>& Lines) { LogLines(Lines); }
+
+void TKMExecuteAbstractAction::LogLines(const std::vector<std::string>& Lines) {
+  for (const auto& Line : Lines) SendMessage(Line, stInformation);
+}
+
+void TKMExecuteAbstractAction::HandleOutput(IProcess& Process, std::string_view Data, bool IsError) {
+  if (FCaptureStdStreams) {
+    if (IsError)
+      OnStdErrData(Process, Data);
+    else
+      OnStdOutData(Process, Data);
+  } else if (FLogOutput) {
+    LogLines((IsError ? FErrLog : FOutLog).Take(Data));
+  }
+  if (FProcessOutputLines) {
+    auto Lines = (IsError ? FErrLines : FOutLines).Take(Data);
+    if (!Lines.empty()) OnProcessOutput(Lines);
+  }
+}
+
+void TKMExecuteAbstractAction::FlushOutput() {
+  LogLines(FOutLog.Flush());
+  LogLines(FErrLog.Flush());
+  if (FProcessOutputLines) {
+    auto Lines = FOutLines.Flush();
+    auto ErrLines = FErrLines.Flush();
+    Lines.insert(Lines.end(), ErrLines.begin(), ErrLines.end());
+    if (!Lines.empty()) OnProcessOutput(Lines);
+  }
+}
+
+bool TKMExecuteAbstractAction::Execute() {
+  FExitCode = 0;
+  const std::string Executable = GetExecutable();
+  const std::string Directory = GetStartingDir(Executable);
+  auto Builder = NewCommandLineBuilder();
+  if (!BeforeGetCommandLine(*Builder)) return false;
+  if (!GetCommandLine(*Builder)) return false;
+  if (!AfterGetCommandLine(*Builder)) return false;
+  if (Executable.empty() || (!Context().DryRun && !ExecutableExists(Executable))) {
+    OnExeNotFound(Executable);
+    return false;
+  }
+  BeforeExecute(Executable, *Builder);
+  if (Context().DryRun) {
+    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Executable, Builder->GetCommandLineText());
+    return true;
+  }
+  return RunTool(Executable, Directory, *Builder);
+}
+
+bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std::string& Directory,
+                                       ICommandLineBuilder& Builder) {
+  auto Process = TProcess::NewProcess();
+  Process->SetExecutable(Executable);
+  Process->SetParameters(Builder.GetSecretCommandLineText());
+  Process->SetWorkingDirectory(Directory);
+  PrepareProcess(*Process);
+  TListener Listener(*this);
+  Process->SetOutputListener(&Listener);
+  FOutLog = FErrLog = FOutLines = FErrLines = TLineBuffer();
+  {
+    std::lock_guard Guard(FProcessLock);
+    FProcess = Process;
+  }
+  if (FTerminated) Process->Terminate();
+  try {
+    FExitCode = Process->Run();
+  } catch (...) {
+    std::lock_guard Guard(FProcessLock);
+    FProcess.reset();
+    throw;
+  }
+  {
+    std::lock_guard Guard(FProcessLock);
+    FProcess.reset();
+  }
+  FlushOutput();
+  if (Process->TerminatingSignal() != 0 && !FTerminated)
+    SendMessage("Process terminated by signal " + std::to_string(Process->TerminatingSignal()), stError);
+  const bool Ok = !FTerminated && InterpretResult(FExitCode);
+  if (Ok)
+    OnSuccess(FExitCode);
+  else
+    OnFailure(FExitCode);
+  return Ok;
+}
+
+void TKMExecuteAbstractAction::TerminateAction() {
+  TKMAction::TerminateAction();
+  std::lock_guard Guard(FProcessLock);
+  if (FProcess) FProcess->Terminate();
+}
+
+bool ExecutableExists(const std::string& Executable) { return !FindExecutable(Executable).empty(); }

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "KMCommandLineBuilder.h"
+#include "KMLog.h"
+#include "KMProcess.h"
+#include "KMProperties.h"
+#include "KMTypes.h"
+#include "KMVariables.h"
+
+class TKMOptionsObject;
+class TKMProject;
+class TKMAction;
+
+// Declares a class's name for the host (the class table, saved projects).
+// Leaves the access at public.
+#define KM_DECLARE_CLASS(Class)                                   \
+public:                                                           \
+  static const char* StaticClassName() { return #Class; }         \
+  const char* ClassName() const override { return #Class; }
+
+// Declares an action class with its serialisation identifier.
+#define KM_DECLARE_ACTION(Class, Identifier)                                   \
+  KM_DECLARE_CLASS(Class)                                                      \
+  static const char* StaticSerialisationIdentifier() { return Identifier; }    \
+  std::string GetSerialisationIdentifier() const override { return Identifier; }
+
+// The host's sink for validation messages.
+class IKMActionValidationError {
+public:
+  virtual ~IKMActionValidationError() = default;
+  virtual void AddError(const std::string& Caption, const std::string& Message,
+                        TKMOptionsObject* Options = nullptr) = 0;
+};
+
+class TKMValidationErrors : public IKMActionValidationError {
+public:
+  struct TItem {
+    std::string Caption;
+    std::string Message;
+    TKMOptionsObject* Options = nullptr;
+  };
+  void AddError(const std::string& Caption, const std::string& Message, TKMOptionsObject* Options) override {
+    FItems.push_back({Caption, Message, Options});
+  }
+  const std::vector<TItem>& Items() const { return FItems; }
+  bool Empty() const { return FItems.empty(); }
+
+private:
+  std::vector<TItem> FItems;
+};
+
+// What the host gives the actions it runs: the log, the variables and the project.
+class TKMRunContext {
+public:
+  IKMLog* Log = &TKMNullLog::Instance();
+  TKMVariables Variables;
+  TKMProject* Project = nullptr;
+  bool DryRun = false;
+  // Dry runs record "<executable> <command line>" here.
+  std::function<void(const std::string& Executable, const std::string& CommandLine)> OnDryRunCommand;
+  // Dry runs report in-process actions by their description instead of running them.
+  std::function<void(const std::string& Description)> OnDryRunAction;
+};
+
+// The host's interface to an action object, as pages and dialogs see it.
+class IKMAction : public IStringExpand {
+public:
+  virtual bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result,
+                                   bool Flag) = 0;
+  // Raises EKMExpressionError when the text cannot be expanded.
+  virtual std::string ExpandExpression(const std::string& Text, bool Flag) = 0;
+  virtual std::string GetVariableValue(const std::string& Name) = 0;
+  virtual std::vector<std::string> GetVariableNames() const = 0;
+  virtual std::string GetActionName() const = 0;
+  virtual std::string GetDescription() const = 0;
+  virtual TKMAction& AsAction() = 0;
+};
+
+// The host's base class of every action.
+class TKMAction : public TKMPersistent, public IKMAction {
+public:
+  TKMAction();
+  ~TKMAction() override;
+  TKMAction(const TKMAction&) = delete;
+  TKMAction& operator=(const TKMAction&) = delete;
+
+  // Runs once the most derived constructor is done, so that it may call
+  // virtual operations; the host's factories call it (see NewAction).
+  virtual void AfterConstruction() {}
+
+  // Identity and help.
+  virtual std::string GetSerialisationIdentifier() const { return {}; }
+  std::string GetActionName() const override { return "Action"; }
+  virtual int GetHelpTopicID() const { return 0; }
+  virtual std::string GetQuickHelpFilename() const;
+  virtual std::string GetFormattedDescription() const { return GetActionName(); }
+  // The user's description when set, else the formatted one.
+  std::string GetDescription() const override;
+  void SetDescription(const std::string& Value) { FDescription = Value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+
+  // Property lists the designer uses.
+  virtual std::vector<std::string> GetHiddenProperties() const { return {}; }
+  virtual std::vector<std::string> GetReadOnlyProperties() const { return {}; }
+  virtual std::vector<std::string> GetHelpProperties() const { return {}; }
+  // "Property=Alias" pairs.
+  virtual std::vector<std::string> GetAliasProperties() const { return {}; }
+
+  virtual bool Validate(IKMActionValidationError& Errors);
+  // The action's work; answers success. Exceptions are caught by Run.
+  virtual bool Execute() { return true; }
+  // The host's entry: clears the abort flag, runs Execute and turns an
+  // exception into an error line and a failed result.
+  bool Run();
+
+  // Containers.
+  virtual bool IsContainer() const { return false; }
+  virtual void GetNextActionSource(int State, TKMNextActionSource& Next);
+  std::vector<std::unique_ptr<TKMAction>>& Children() { return FChildren; }
+  const std::vector<std::unique_ptr<TKMAction>>& Children() const { return FChildren; }
+
+  // Abort and pacing.
+  void SetCanTerminate(bool Value) { FCanTerminate = Value; }
+  bool CanTerminate() const { return FCanTerminate; }
+  // Called from another thread while the action runs.
+  virtual void TerminateAction();
+  bool Terminated() const { return FTerminated; }
+  // Waits, polling the abort flag; false when aborted meanwhile.
+  bool Sleep(int Milliseconds);
+  virtual std::string GetObjectLockIdentifier() const { return {}; }
+
+  // Log.
+  void SendMessage(const std::string& Text, TStatusTag Status = stInformation);
+  // A detail line: kept in the log, shown only in verbose output.
+  void SendLogMessage(const std::string& Text, TStatusTag Status = stInformation);
+  void OpenGroup(const std::string& Title, int GroupType = 0, TStatusTag Status = stInformation);
+  void CloseGroup(TStatusTag Status = stInformation);
+  void SendProgress(const std::string& Text, int Percent);
+  void SendMetricInt(const std::string& Category, const std::string& Name, int64_t Value, bool Accumulate);
+  void SendMetricString(const std::string& Category, const std::string& Name, const std::string& Value);
+
+  // Variables.
+  bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result,
+                           bool Flag) override;
+  std::string ExpandExpression(const std::string& Text, bool Flag) override;
+  std::string ExpandString(const std::string& Text) override;
+  std::string GetVariableValue(const std::string& Name) override;
+  std::vector<std::string> GetVariableNames() const override;
+  TKMAction& AsAction() override { return *this; }
+
+  // Host side.
+  void SetContext(TKMRunContext* Context);
+  TKMRunContext& Context() const { return *FContext; }
+  TKMProject* GetProject() const { return FContext->Project; }
+  IKMLog& Log() const { return *FContext->Log; }
+
+protected:
+  std::atomic<bool> FTerminated{false};
+
+private:
+  TKMRunContext* FContext;
+  std::string FDescription;
+  bool FEnabled = true;
+  std::atomic<bool> FCanTerminate{true};
+  std::vector<std::unique_ptr<TKMAction>> FChildren;
+};
+
+// The host class between TKMAction and the tool-running base.
+class TKMMultiExecAction : public TKMAction {};
+
+// The host's base of actions that run an external tool. Execute calls, in
+// order: GetExecutable, GetStartingDir, BeforeGetCommandLine, GetCommandLine,
+// AfterGetCommandLine (any of the three answering false stops the run),
+// BeforeExecute, then the process with the output hooks, InterpretResult and
+// OnSuccess or OnFailure. An empty or missing executable calls OnExeNotFound.
+class TKMExecuteAbstractAction : public TKMMultiExecAction {
+public:
+  bool Execute() override;
+  void TerminateAction() override;
+
+  // Setting 1: output lines (stdout and stderr, whole lines) handed to OnProcessOutput.
+  void SetProcessOutputLines(bool Value) { FProcessOutputLines = Value; }
+  bool ProcessOutputLines() const { return FProcessOutputLines; }
+  // Setting 2: output logged line by line as it arrives.
+  void SetLogOutput(bool Value) { FLogOutput = Value; }
+  bool LogOutput() const { return FLogOutput; }
+  // Setting 3: stdout and stderr chunks handed to OnStdOutData and OnStdErrData.
+  void SetCaptureStdStreams(bool Value) { FCaptureStdStreams = Value; }
+  bool CaptureStdStreams() const { return FCaptureStdStreams; }
+
+  int LastExitCode() const { return FExitCode; }
+
+protected:
+  virtual std::string GetExecutable() = 0;
+  virtual std::string GetStartingDir(const std::string& Executable);
+  virtual bool BeforeGetCommandLine(ICommandLineBuilder& Builder);
+  virtual bool GetCommandLine(ICommandLineBuilder& Builder) = 0;
+  virtual bool AfterGetCommandLine(ICommandLineBuilder& Builder);
+  virtual void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder);
+  virtual void OnExeNotFound(const std::string& Executable);
+  virtual bool InterpretResult(int ExitCode);
+  virtual void OnSuccess(int ExitCode);
+  virtual void OnFailure(int ExitCode);
+  // Environment variables added for the tool (tests and wrappers use it).
+  virtual void PrepareProcess(IProcess& Process);
+
+  // Output hooks, called with each chunk while setting 3 is on. The
+  // defaults log the output when setting 2 is on.
+  virtual void OnStdOutData(IProcess& Process, std::string_view Data);
+  virtual void OnStdErrData(IProcess& Process, std::string_view Data);
+  // The default logs the lines (status information).
+  virtual void OnProcessOutput(const std::vector<std::string>& Lines);
+
+private:
+  class TListener : public IProcessOutputListener {
+  public:
+    explicit TListener(TKMExecuteAbstractAction& Owner) : FOwner(Owner) {}
+    void OnStdOutData(IProcess& Process, std::string_view Data) override { FOwner.HandleOutput(Process, Data, false); }
+    void OnStdErrData(IProcess& Process, std::string_view Data) override { FOwner.HandleOutput(Process, Data, true); }
+
+  private:
+    TKMExecuteAbstractAction& FOwner;
+  };
+  struct TLineBuffer {
+    std::string Pending;
+    bool LastWasCR = false;
+    std::vector<std::string> Take(std::string_view Data);
+    std::vector<std::string> Flush();
+  };
+  void HandleOutput(IProcess& Process, std::string_view Data, bool IsError);
+  void FlushOutput();
+  void LogLines(const std::vector<std::string>& Lines);
+  bool RunTool(const std::string& Executable, const std::string& Directory, ICommandLineBuilder& Builder);
+
+  bool FProcessOutputLines = false;
+  bool FLogOutput = false;
+  bool FCaptureStdStreams = false;
+  int FExitCode = 0;
+  TLineBuffer FOutLog, FErrLog, FOutLines, FErrLines;
+  std::mutex FProcessLock;
+  std::shared_ptr<IProcess> FProcess;
+};
+
+// Creates an action as the host does: constructor, then AfterConstruction.
+template <class T, class... TArgs> std::unique_ptr<T> NewAction(TArgs&&... Args) {
+  auto Action = std::make_unique<T>(std::forward<TArgs>(Args)...);
+  Action->AfterConstruction();
+  return Action;
+}
+
+// Looks an executable up as the process runner will: a path, or a bare name on PATH.
+bool ExecutableExists(const std::string& Executable);

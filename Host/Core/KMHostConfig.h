@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KMDotNetInfo.h"
+
+// kmhost's configuration file (JSON). Relative paths are taken from the
+// file's folder.
+struct TKMHostConfig {
+  bool HasFrameworks = false;
+  std::vector<TKMDotNetFrameworkEntry> Frameworks;
+  std::string DefaultCLRVersion;
+  std::string OptionsFile;
+  std::string RegistryFile;
+  std::string PackageFolder;
+
+  // Raises Exception naming the file and key on a bad value.
+  static TKMHostConfig LoadFromFile(const std::string& FileName);
+  // The .NET information and CLR options: the configured frameworks, or the
+  // Mono installation of this machine.
+  void ApplyDotNet() const;
+};

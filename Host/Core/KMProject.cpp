@@ -1,0 +1,252 @@
+#include "KMProject.h"
+
+#include <nlohmann/json.hpp>
+
+#include "KMJson.h"
+#include "KMServices.h"
+#include "RtlException.h"
+#include "RtlFiles.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+const char* JsonTypeName(const json& Value) { return Value.type_name(); }
+
+TKMValue ToValue(const TKMPropertyInfo& Info, const json& Value, const std::string& Where) {
+  auto Fail = [&](const char* Expected) -> TKMValue {
+    throw Exception(Where + ": expected " + Expected + ", found " + JsonTypeName(Value));
+  };
+  switch (Info.Kind) {
+  case TKMPropertyKind::Boolean:
+    if (!Value.is_boolean()) return Fail("a Boolean");
+    return Value.get<bool>();
+  case TKMPropertyKind::Integer:
+    if (!Value.is_number_integer()) return Fail("an integer");
+    return Value.get<int64_t>();
+  case TKMPropertyKind::Enumeration: {
+    if (!Value.is_number_integer()) return Fail("an ordinal (integer)");
+    int64_t Ordinal = Value.get<int64_t>();
+    if (!Info.EnumNames.empty() && (Ordinal < 0 || Ordinal >= int64_t(Info.EnumNames.size())))
+      throw Exception(Where + ": ordinal " + std::to_string(Ordinal) + " is out of range 0.." +
+                      std::to_string(Info.EnumNames.size() - 1));
+    return Ordinal;
+  }
+  case TKMPropertyKind::Double:
+    if (!Value.is_number()) return Fail("a number");
+    return Value.get<double>();
+  case TKMPropertyKind::String:
+    if (!Value.is_string()) return Fail("a string");
+    return Value.get<std::string>();
+  case TKMPropertyKind::StringList: {
+    if (!Value.is_array()) return Fail("an array of strings");
+    TKMStringVector Items;
+    for (const auto& Item : Value) {
+      if (!Item.is_string()) return Fail("an array of strings");
+      Items.push_back(Item.get<std::string>());
+    }
+    return Items;
+  }
+  }
+  return Fail("a value");
+}
+
+ordered_json FromValue(const TKMValue& Value) {
+  return std::visit([](const auto& V) { return ordered_json(V); }, Value);
+}
+
+std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where) {
+  if (!Item.is_object()) throw Exception(Where + ": expected an object, found " + JsonTypeName(Item));
+  for (auto& [Key, Value] : Item.items())
+    if (Key != "action" && Key != "properties" && Key != "actions" && Key != "description" && Key != "enabled")
+      throw Exception(Where + ": unknown key \"" + Key + "\"");
+  auto Id = Item.find("action");
+  if (Id == Item.end() || !Id->is_string()) throw Exception(Where + ": \"action\" must name a serialisation identifier");
+  const TKMActionClass* Class = ActionService().FindByIdentifier(Id->get<std::string>());
+  if (!Class) throw Exception(Where + ": unknown action identifier \"" + Id->get<std::string>() + "\"");
+  std::unique_ptr<TKMAction> Action = Class->Create();
+
+  if (auto Props = Item.find("properties"); Props != Item.end()) {
+    if (!Props->is_object()) throw Exception(Where + ".properties: expected an object");
+    const TKMPropertyList& List = Action->Properties();
+    for (auto& [Key, Value] : Props->items())
+      if (!List.Find(Key))
+        throw Exception(Where + ".properties: unknown property \"" + Key + "\" of " + Action->ClassName());
+    // Declaration order: a property may rely on one set before it.
+    for (const auto& Info : List.Items()) {
+      auto It = Props->find(Info.Name);
+      if (It == Props->end()) continue;
+      const std::string At = Where + ".properties." + Info.Name;
+      try {
+        Info.Set(*Action, ToValue(Info, *It, At));
+      } catch (const Exception&) {
+        throw;
+      } catch (const std::exception& E) {
+        throw Exception(At + ": " + E.what());
+      }
+    }
+  }
+  if (auto Desc = Item.find("description"); Desc != Item.end()) {
+    if (!Desc->is_string()) throw Exception(Where + ".description: expected a string");
+    Action->SetDescription(Desc->get<std::string>());
+  }
+  if (auto En = Item.find("enabled"); En != Item.end()) {
+    if (!En->is_boolean()) throw Exception(Where + ".enabled: expected a Boolean");
+    Action->SetEnabled(En->get<bool>());
+  }
+  if (auto Children = Item.find("actions"); Children != Item.end()) {
+    if (!Children->is_array()) throw Exception(Where + ".actions: expected an array");
+    if (!Action->IsContainer() && !Children->empty())
+      throw Exception(Where + ".actions: " + Action->ClassName() + " holds no child actions");
+    for (size_t I = 0; I < Children->size(); ++I)
+      Action->Children().push_back(LoadAction((*Children)[I], Where + ".actions[" + std::to_string(I) + "]"));
+  }
+  return Action;
+}
+
+ordered_json SaveAction(const TKMAction& Action) {
+  ordered_json Item;
+  Item["action"] = Action.GetSerialisationIdentifier();
+  ordered_json Props = ordered_json::object();
+  for (const auto& Info : Action.Properties().Items()) Props[Info.Name] = FromValue(Info.Get(Action));
+  Item["properties"] = Props;
+  if (!Action.Enabled()) Item["enabled"] = false;
+  if (Action.IsContainer()) {
+    ordered_json Children = ordered_json::array();
+    for (const auto& Child : Action.Children()) Children.push_back(SaveAction(*Child));
+    Item["actions"] = Children;
+  }
+  return Item;
+}
+
+} // namespace
+
+TKMProject::TKMProject() { FContext.Project = this; }
+
+TKMProject::~TKMProject() = default;
+
+TKMAction& TKMProject::AddAction(std::unique_ptr<TKMAction> Action) {
+  Action->SetContext(&FContext);
+  FActions.push_back(std::move(Action));
+  return *FActions.back();
+}
+
+void TKMProject::LoadFromFile(const std::string& FileName) {
+  json Data = ParseJsonFile(FileName);
+  FFileName = FileName;
+  LoadFromText(Data.dump(), FileName);
+}
+
+void TKMProject::LoadFromText(const std::string& Text, const std::string& SourceName) {
+  json Data = ParseJsonText(Text, SourceName);
+  if (!Data.is_object()) throw Exception(SourceName + ": a project must be a JSON object");
+  for (auto& [Key, Value] : Data.items())
+    if (Key != "variables" && Key != "actions") throw Exception(SourceName + ": unknown key \"" + Key + "\"");
+  TKMVariables Variables;
+  if (auto Vars = Data.find("variables"); Vars != Data.end()) {
+    if (!Vars->is_object()) throw Exception(SourceName + ": \"variables\" must be an object");
+    for (auto& [Name, Value] : Vars->items()) {
+      if (!Value.is_string()) throw Exception(SourceName + ": variables." + Name + ": expected a string");
+      Variables.Set(Name, Value.get<std::string>());
+    }
+  }
+  std::vector<std::unique_ptr<TKMAction>> Actions;
+  if (auto List = Data.find("actions"); List != Data.end()) {
+    if (!List->is_array()) throw Exception(SourceName + ": \"actions\" must be an array");
+    Actions.reserve(List->size());
+    for (size_t I = 0; I < List->size(); ++I)
+      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]"));
+  }
+  FContext.Variables = std::move(Variables);
+  FActions.clear();
+  for (auto& Action : Actions) AddAction(std::move(Action));
+}
+
+std::string TKMProject::SaveToText() const {
+  ordered_json Data;
+  ordered_json Vars = ordered_json::object();
+  for (const auto& Name : FContext.Variables.Names()) Vars[Name] = *FContext.Variables.Get(Name);
+  Data["variables"] = Vars;
+  ordered_json List = ordered_json::array();
+  for (const auto& Action : FActions) List.push_back(SaveAction(*Action));
+  Data["actions"] = List;
+  return Data.dump(2) + "\n";
+}
+
+void TKMProject::SaveToFile(const std::string& FileName) const { WriteFileAtomic(FileName, SaveToText()); }
+
+// ------------------------------------------------------------------ runner
+
+bool TKMProjectRunner::RunAction(TKMAction& Action, TResult& Result) {
+  if (FAbort) {
+    Result.Aborted = true;
+    return false;
+  }
+  if (!Action.Enabled()) {
+    ++Result.Skipped;
+    return true;
+  }
+  IKMLog& Log = Action.Log();
+  Log.OpenGroup(Action.GetDescription(), 0, stInformation);
+  TKMValidationErrors Errors;
+  bool Valid = false;
+  try {
+    Valid = Action.Validate(Errors);
+  } catch (const std::exception& E) {
+    Errors.AddError("Validation", E.what(), nullptr);
+  }
+  for (const auto& E : Errors.Items()) Log.Message(E.Caption + " : " + E.Message, stError, false);
+  if (!Valid || !Errors.Empty()) {
+    if (Errors.Empty()) Log.Message("Validation failed", stError, false);
+    Log.CloseGroup(stError);
+    ++Result.Failed;
+    return false;
+  }
+  bool Ok = true;
+  TKMRunContext& Context = Action.Context();
+  if (Context.DryRun && !dynamic_cast<TKMExecuteAbstractAction*>(&Action)) {
+    if (Context.OnDryRunAction) Context.OnDryRunAction(Action.GetDescription());
+  } else {
+    FCurrent = &Action;
+    Ok = Action.Run();
+    FCurrent = nullptr;
+  }
+  if (!Ok) {
+    Log.CloseGroup(stError);
+    if (FAbort || Action.Terminated()) Result.Aborted = true;
+    ++Result.Failed;
+    return false;
+  }
+  ++Result.Succeeded;
+  TKMNextActionSource Next = Action.IsContainer() ? nasChildren : nasNextSibling;
+  if (!Context.DryRun) Action.GetNextActionSource(0, Next);
+  if (Next == nasChildren) {
+    for (auto& Child : Action.Children())
+      if (!RunAction(*Child, Result)) {
+        Log.CloseGroup(stError);
+        return false;
+      }
+  } else if (Action.IsContainer()) {
+    Result.Skipped += static_cast<int>(Action.Children().size());
+  }
+  Log.CloseGroup(stSuccess);
+  return true;
+}
+
+TKMProjectRunner::TResult TKMProjectRunner::Run() {
+  TResult Result;
+  FAbort = false;
+  for (auto& Action : FProject.Actions())
+    if (!RunAction(*Action, Result)) break;
+  return Result;
+}
+
+bool TKMProjectRunner::Terminate() {
+  FAbort = true;
+  TKMAction* Current = FCurrent;
+  if (!Current) return true;
+  if (!Current->CanTerminate()) return false;
+  Current->TerminateAction();
+  return true;
+}

@@ -1,0 +1,150 @@
+#include "KMServices.h"
+
+#include "RtlException.h"
+
+// ---------------------------------------------------------- action service
+
+void TKMActionService::RegisterAction(const std::string& Category, const TKMActionClass& Class,
+                                      const std::string& IconResource) {
+  FRegistrations.push_back({Category, Class, IconResource, FCurrentPackage});
+}
+
+void TKMActionService::RegisterPropertyPages(const TKMActionClass& Class, const std::vector<TKMPageClass>& Pages) {
+  for (auto& Entry : FPages)
+    if (Entry.first == Class.ClassName) {
+      Entry.second = Pages;
+      return;
+    }
+  FPages.emplace_back(Class.ClassName, Pages);
+}
+
+void TKMActionService::AddExportedClass(const TKMActionClass& Class, const std::string& Package) {
+  FExported.push_back({std::string(), Class, std::string(), Package});
+}
+
+const TKMActionClass* TKMActionService::FindByIdentifier(const std::string& Identifier) const {
+  if (Identifier.empty()) return nullptr;
+  for (const auto& R : FRegistrations)
+    if (R.Class.SerialisationIdentifier == Identifier) return &R.Class;
+  for (const auto& R : FExported)
+    if (R.Class.SerialisationIdentifier == Identifier) return &R.Class;
+  return nullptr;
+}
+
+const TKMActionClass* TKMActionService::FindByClassName(const std::string& ClassName) const {
+  for (const auto& R : FRegistrations)
+    if (R.Class.ClassName == ClassName) return &R.Class;
+  for (const auto& R : FExported)
+    if (R.Class.ClassName == ClassName) return &R.Class;
+  return nullptr;
+}
+
+std::vector<TKMPageClass> TKMActionService::PagesOf(const std::string& ClassName) const {
+  for (const auto& Entry : FPages)
+    if (Entry.first == ClassName) return Entry.second;
+  return {};
+}
+
+bool TKMActionService::HasPages(const std::string& ClassName) const {
+  for (const auto& Entry : FPages)
+    if (Entry.first == ClassName) return true;
+  return false;
+}
+
+std::unique_ptr<TKMAction> TKMActionService::CreateAction(const std::string& Identifier) const {
+  const TKMActionClass* Class = FindByIdentifier(Identifier);
+  if (!Class) throw Exception("Unknown action identifier \"" + Identifier + "\"");
+  return Class->Create();
+}
+
+void TKMActionService::Clear() {
+  FRegistrations.clear();
+  FExported.clear();
+  FPages.clear();
+  FCurrentPackage.clear();
+}
+
+TKMActionService& ActionService() {
+  static TKMActionService Service;
+  return Service;
+}
+
+// --------------------------------------------------------- options service
+
+void TKMOptionsService::RegisterOptionsClass(const TKMOptionsClass& Class, const std::string& IconResource) {
+  for (const auto& R : FRegistrations)
+    if (R->Class.ClassName == Class.ClassName) return;
+  auto Registration = std::make_unique<TRegistration>();
+  Registration->Class = Class;
+  Registration->IconResource = IconResource;
+  Registration->Instance = Class.Create();
+  LoadObject(*Registration->Instance);
+  FRegistrations.push_back(std::move(Registration));
+}
+
+void TKMOptionsService::RegisterOptionPages(const TKMOptionsClass& Class,
+                                            const std::vector<TKMOptionPageClass>& Pages) {
+  for (auto& R : FRegistrations)
+    if (R->Class.ClassName == Class.ClassName) {
+      R->Pages = Pages;
+      return;
+    }
+  throw Exception("Option pages registered for an unregistered options class " + Class.ClassName);
+}
+
+TKMOptionsObject* TKMOptionsService::GetOptions(const std::string& Category, const std::string& Name) const {
+  for (const auto& R : FRegistrations)
+    if (R->Instance->GetCategory() == Category && R->Instance->GetName() == Name) return R->Instance.get();
+  return nullptr;
+}
+
+void TKMOptionsService::LoadObject(TKMOptionsObject& Object) const {
+  if (!FStore) return;
+  auto Reader = FStore->Reader(Object.GetOptionKey());
+  Object.LoadOptions(*Reader);
+  Object.SetModified(false);
+}
+
+void TKMOptionsService::SaveObject(TKMOptionsObject& Object) {
+  if (!FStore) return;
+  auto Writer = FStore->Writer(Object.GetOptionKey());
+  Object.SaveOptions(*Writer);
+  Object.SetModified(false);
+}
+
+void TKMOptionsService::SaveModified() {
+  bool Any = false;
+  for (auto& R : FRegistrations)
+    if (R->Instance->Modified()) {
+      SaveObject(*R->Instance);
+      Any = true;
+    }
+  if (Any && FStore) FStore->Save();
+}
+
+void TKMOptionsService::AddExportedClass(const TKMOptionsClass& Class, const std::string& Package) {
+  FExported.emplace_back(Class, Package);
+}
+
+void TKMOptionsService::Clear() {
+  FRegistrations.clear();
+  FExported.clear();
+}
+
+TKMOptionsService& OptionsService() {
+  static TKMOptionsService Service;
+  return Service;
+}
+
+int KMRunRegistration(IPackageLoadContext* Context, const std::function<void(IPackageLoadContext&)>& Body) {
+  if (!Context) return 1;
+  try {
+    Body(*Context);
+    return 0;
+  } catch (const std::exception& E) {
+    Context->ReportError(E.what());
+  } catch (...) {
+    Context->ReportError("unknown exception");
+  }
+  return 1;
+}

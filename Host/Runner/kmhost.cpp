@@ -1,0 +1,197 @@
+// kmhost: loads the packages and runs a project.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "KMConsoleLog.h"
+#include "KMHostConfig.h"
+#include "KMPackageLoader.h"
+#include "KMProject.h"
+#include "KMServices.h"
+#include "RtlException.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char* Description =
+    "kmhost loads the plug-in packages and runs automation projects.\n"
+    "\n"
+    "Exit status: 0 when every action succeeded, 1 when an action failed,\n"
+    "2 for a usage, configuration, package or project error.\n"
+    "\n"
+    "Configuration (--config FILE or the KMHOST_CONFIG variable), JSON, every key optional:\n"
+    "  {\"frameworks\": [{\"version\": \"v4.0\", \"frameworkDir32\": \"...\", \"frameworkDir64\": \"...\",\n"
+    "                   \"sdkDir32\": \"...\", \"sdkDir64\": \"...\", \"tools\": {\"csc.exe\": \"...\"}}],\n"
+    "   \"defaultCLRVersion\": \"v4.0\", \"options\": \"<options file>\", \"registry\": \"<.reg file>\",\n"
+    "   \"packages\": \"<package folder>\"}\n"
+    "Without frameworks, a Mono installation of this machine serves v2.0, v3.5 and v4.0.\n"
+    "Packages: every *.so of the package folder (--packages, the config, KMHOST_PACKAGES,\n"
+    "or ../packages beside the kmhost program).";
+
+std::string ExeFolder() {
+  std::error_code Ec;
+  fs::path Self = fs::read_symlink("/proc/self/exe", Ec);
+  return Ec ? std::string(".") : Self.parent_path().string();
+}
+
+struct TSetup {
+  std::string ConfigFile;
+  std::string PackageFolder;
+  TKMHostConfig Config;
+  TKMOptionsStore Options;
+};
+
+// Reads the configuration and loads the packages; reports and answers false on error.
+bool Prepare(TSetup& Setup, bool HasUserInterface) {
+  if (Setup.ConfigFile.empty())
+    if (const char* Env = std::getenv("KMHOST_CONFIG")) Setup.ConfigFile = Env;
+  if (!Setup.ConfigFile.empty()) Setup.Config = TKMHostConfig::LoadFromFile(Setup.ConfigFile);
+  Setup.Config.ApplyDotNet();
+  if (!Setup.Config.OptionsFile.empty()) Setup.Options.LoadFromFile(Setup.Config.OptionsFile);
+  OptionsService().SetStore(&Setup.Options);
+
+  std::string Folder = Setup.PackageFolder;
+  if (Folder.empty()) Folder = Setup.Config.PackageFolder;
+  if (Folder.empty())
+    if (const char* Env = std::getenv("KMHOST_PACKAGES")) Folder = Env;
+  if (Folder.empty()) Folder = (fs::path(ExeFolder()) / ".." / "packages").lexically_normal().string();
+
+  TKMPackageLoader Loader(HasUserInterface);
+  Loader.LoadFolder(Folder);
+  bool Ok = true;
+  for (const auto& Package : Loader.Packages())
+    if (!Package.Ok()) {
+      std::cerr << "kmhost: package " << Package.Path << ": " << Package.Error << "\n";
+      Ok = false;
+    }
+  return Ok;
+}
+
+int List(TSetup& Setup, bool All) {
+  if (!Prepare(Setup, false)) return ExitUsage;
+  for (const auto& R : ActionService().Registrations())
+    std::cout << R.Category << '\t' << R.Class.SerialisationIdentifier << '\t' << R.Class.ClassName << '\t'
+              << R.IconResource << '\n';
+  if (All)
+    for (const auto& R : ActionService().ExportedClasses()) {
+      bool Registered = false;
+      for (const auto& Reg : ActionService().Registrations())
+        Registered = Registered || Reg.Class.ClassName == R.Class.ClassName;
+      if (!Registered)
+        std::cout << '\t' << R.Class.SerialisationIdentifier << '\t' << R.Class.ClassName << '\t' << '\n';
+    }
+  return ExitOk;
+}
+
+int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose,
+        const std::vector<std::string>& Vars) {
+  if (!Prepare(Setup, false)) return ExitUsage;
+  TKMProject Project;
+  Project.LoadFromFile(ProjectFile);
+  for (const auto& Var : Vars) {
+    auto Eq = Var.find('=');
+    if (Eq == std::string::npos || Eq == 0) {
+      std::cerr << "kmhost: --var expects NAME=VALUE, got \"" << Var << "\"\n";
+      return ExitUsage;
+    }
+    Project.Variables().Set(Var.substr(0, Eq), Var.substr(Eq + 1));
+  }
+
+  TKMConsoleLog Log(stdout, Verbose, isatty(STDOUT_FILENO) != 0);
+  TKMRunContext& Context = Project.Context();
+  Context.Log = &Log;
+  Context.DryRun = DryRun;
+  Context.OnDryRunCommand = [](const std::string& Exe, const std::string& CommandLine) {
+    std::cout << Exe << (CommandLine.empty() ? "" : " ") << CommandLine << std::endl;
+  };
+  Context.OnDryRunAction = [](const std::string& Text) { std::cout << Text << std::endl; };
+
+  TKMProjectRunner Runner(Project);
+
+  // Ctrl+C aborts the running action; a second one ends kmhost.
+  sigset_t Signals;
+  sigemptyset(&Signals);
+  sigaddset(&Signals, SIGINT);
+  sigaddset(&Signals, SIGTERM);
+  sigaddset(&Signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
+  std::thread Watcher([&] {
+    int Count = 0;
+    for (int Sig = 0; sigwait(&Signals, &Sig) == 0;) {
+      if (Sig == SIGUSR1) return;
+      if (++Count > 1) std::_Exit(130);
+      if (!Runner.Terminate()) std::cerr << "kmhost: the running action cannot be aborted\n";
+    }
+  });
+
+  auto Result = Runner.Run();
+  OptionsService().SaveModified();
+
+  pthread_kill(Watcher.native_handle(), SIGUSR1);
+  Watcher.join();
+
+  std::string Summary = std::string(Result.Ok() ? "Succeeded" : (Result.Aborted ? "Aborted" : "Failed")) + ": " +
+                        std::to_string(Result.Succeeded) + " succeeded, " + std::to_string(Result.Failed) +
+                        " failed, " + std::to_string(Result.Skipped) + " skipped, " +
+                        std::to_string(Log.Warnings()) + " warnings";
+  std::string Metrics = Log.MetricsText();
+  if (!Metrics.empty()) Summary += "; " + Metrics;
+  std::cout << Summary << std::endl;
+  return Result.Ok() ? ExitOk : ExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  CLI::App App(Description, "kmhost");
+  App.require_subcommand(1);
+  TSetup Setup;
+  App.add_option("--config", Setup.ConfigFile, "Configuration file (JSON); default: $KMHOST_CONFIG");
+  App.add_option("--packages", Setup.PackageFolder, "Folder of the plug-in packages");
+
+  bool All = false;
+  auto* ListCmd = App.add_subcommand(
+      "list", "Print every registered action, tab-separated: category, serialisation identifier, class, icon");
+  ListCmd->add_flag("--all", All, "Add the exported but unregistered actions (empty category)");
+
+  std::string ProjectFile;
+  bool DryRun = false, Verbose = false;
+  std::vector<std::string> Vars;
+  auto* RunCmd = App.add_subcommand(
+      "run", "Validate and run the project's actions in order, print the log and a one-line summary");
+  RunCmd->add_option("project", ProjectFile, "Project file (JSON)")->required();
+  RunCmd->add_flag("--dry-run", DryRun,
+                   "Go through every hook up to the finished command line, print it, start nothing");
+  RunCmd->add_option("--var", Vars, "Set a project variable, NAME=VALUE (repeatable)");
+  RunCmd->add_flag("-v,--verbose", Verbose, "Show detail lines");
+  RunCmd->add_option("--config", Setup.ConfigFile, "Configuration file (JSON)");
+  RunCmd->add_option("--packages", Setup.PackageFolder, "Folder of the plug-in packages");
+  ListCmd->add_option("--config", Setup.ConfigFile, "Configuration file (JSON)");
+  ListCmd->add_option("--packages", Setup.PackageFolder, "Folder of the plug-in packages");
+
+  try {
+    App.parse(argc, argv);
+  } catch (const CLI::ParseError& E) {
+    int Code = App.exit(E);
+    return Code == 0 ? ExitOk : ExitUsage;
+  }
+  try {
+    if (*ListCmd) return List(Setup, All);
+    return Run(Setup, ProjectFile, DryRun, Verbose, Vars);
+  } catch (const std::exception& E) {
+    std::cerr << "kmhost: " << E.what() << "\n";
+    return ExitUsage;
+  }
+}

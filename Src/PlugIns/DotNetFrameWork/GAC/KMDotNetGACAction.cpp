@@ -1,0 +1,142 @@
+#include "KMDotNetGACAction.h"
+
+#include "RtlStrings.h"
+
+// ------------------------------------------------------------ TKMGACAction
+
+TKMGACAction::TKMGACAction() = default;
+
+void TKMGACAction::AfterConstruction() {
+  TKMDotNetAction::AfterConstruction();
+  // A new GAC action always starts on the default version.
+  FOverrideSDKDefault = false;
+  FReferenceCount = false;
+  FForce = false;
+}
+
+void TKMGACAction::DefineProperties(TKMPropertyList& P) const {
+  TKMDotNetAction::DefineProperties(P);
+  P.Str("AssemblyName", &TKMGACAction::FAssemblyName);
+  P.Str("AssemblyPath", &TKMGACAction::FAssemblyPath);
+  P.Str("AssemblyListFile", &TKMGACAction::FAssemblyListFile);
+  P.Bool("UseListFile", &TKMGACAction::FUseListFile);
+  P.Bool("Force", &TKMGACAction::FForce);
+  P.Bool("ReferenceCount", &TKMGACAction::FReferenceCount);
+  P.Str("RefScheme", &TKMGACAction::FRefScheme);
+  P.Str("RefID", &TKMGACAction::FRefID);
+  P.Str("RefDescription", &TKMGACAction::FRefDescription);
+}
+
+bool TKMGACAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  if (FForce) Builder.AddArgument("/f", "", 2);
+  if (FReferenceCount) {
+    std::string Scheme, ID, Description;
+    if (!TryExpandExpression("Scheme", FRefScheme, Scheme, true)) return false;
+    if (!TryExpandExpression("ID", FRefID, ID, true)) return false;
+    if (!TryExpandExpression("Description", FRefDescription, Description, true)) return false;
+    Builder.AddArgument("/r", "\"" + Scheme + "\" \"" + ID + "\" \"" + Description + "\"", 2);
+  }
+  return true;
+}
+
+bool TKMGACAction::AddExpanded(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
+                               const std::string& Value) {
+  std::string Expanded;
+  if (!TryExpandExpression(Caption, Value, Expanded, true)) return false;
+  Builder.AddArgument(Switch, Expanded, 2);
+  return true;
+}
+
+// -------------------------------------------------------------- install
+
+void TGACInstallAction::AfterConstruction() {
+  TKMGACAction::AfterConstruction();
+  FUseListFile = false;
+}
+
+bool TGACInstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  if (!TKMGACAction::GetCommandLine(Builder)) return false;
+  if (FUseListFile) return AddExpanded(Builder, "/il", "Assembly Listfile", FAssemblyListFile);
+  return AddExpanded(Builder, "/i", "Assembly Path", FAssemblyPath);
+}
+
+std::string TGACInstallAction::GetFormattedDescription() const {
+  if (FUseListFile) return GetActionName() + Format(" [ Assembly List: %s ]", FAssemblyListFile);
+  return GetActionName() + Format(" [ Assembly Path: %s ]", FAssemblyPath);
+}
+
+bool TGACInstallAction::Validate(IKMActionValidationError& Errors) {
+  const bool Result = TKMGACAction::Validate(Errors);
+  if (FUseListFile && FAssemblyListFile.empty()) {
+    Errors.AddError("List File", "Assembly list file has not been set");
+    return false;
+  }
+  if (!FUseListFile && FAssemblyPath.empty()) {
+    Errors.AddError("Assembly Path", "Assembly path has not been set");
+    return false;
+  }
+  return Result;
+}
+
+// ------------------------------------------------------------ uninstall
+
+void TGACUninstallAction::AfterConstruction() {
+  TKMGACAction::AfterConstruction();
+  FUseAssemblyPath = false;
+}
+
+void TGACUninstallAction::DefineProperties(TKMPropertyList& P) const {
+  TKMGACAction::DefineProperties(P);
+  P.Bool("UseAssemblyPath", &TGACUninstallAction::FUseAssemblyPath);
+}
+
+bool TGACUninstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  if (!TKMGACAction::GetCommandLine(Builder)) return false;
+  if (FUseListFile) return AddExpanded(Builder, "/ul", "Assembly Listfile", FAssemblyListFile);
+  if (FUseAssemblyPath) return AddExpanded(Builder, "/u", "Assembly Path", FAssemblyPath);
+  return AddExpanded(Builder, "/u", "Assembly", FAssemblyName);
+}
+
+std::string TGACUninstallAction::GetFormattedDescription() const {
+  if (FUseListFile) return GetActionName() + Format(" [ Assembly List: %s ]", FAssemblyListFile);
+  if (FUseAssemblyPath) return GetActionName() + Format(" [ Assembly Path: %s ]", FAssemblyPath);
+  return GetActionName() + Format(" [ Assembly Name: %s ]", FAssemblyName);
+}
+
+bool TGACUninstallAction::Validate(IKMActionValidationError& Errors) {
+  const bool Result = TKMGACAction::Validate(Errors);
+  if (FUseListFile) {
+    if (FAssemblyListFile.empty()) {
+      Errors.AddError("List File", "Assembly list file has not been set");
+      return false;
+    }
+  } else if (FUseAssemblyPath) {
+    if (FAssemblyPath.empty()) {
+      Errors.AddError("Assembly Path", "Assembly path has not been set");
+      return false;
+    }
+  } else if (FAssemblyName.empty()) {
+    Errors.AddError("Assembly Name", "Assembly name has not been set");
+    return false;
+  }
+  return Result;
+}
+
+// -------------------------------------------------------- download cache
+
+void TGACListAction::AfterConstruction() {
+  TKMGACAction::AfterConstruction();
+  FDeleteDownloadCache = false;
+}
+
+void TGACListAction::DefineProperties(TKMPropertyList& P) const {
+  TKMGACAction::DefineProperties(P);
+  P.Bool("DeleteDownloadCache", &TGACListAction::FDeleteDownloadCache);
+}
+
+bool TGACListAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  Builder.AddArgument(FDeleteDownloadCache ? "/cdl" : "/ldl", "", 2);
+  return true;
+}
+
+bool TGACListAction::Validate(IKMActionValidationError& Errors) { return TKMGACAction::Validate(Errors); }

@@ -1,0 +1,18 @@
+# km_add_subdirs(DIR...): add each listed folder that has a CMakeLists.txt,
+# except those named in KM_SKIP_DIRS (paths from the top, for local builds).
+function(km_add_subdirs)
+  file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(dir ${ARGN})
+    if(here)
+      set(rel ${here}/${dir})
+    else()
+      set(rel ${dir})
+    endif()
+    if(rel IN_LIST KM_SKIP_DIRS)
+      continue()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

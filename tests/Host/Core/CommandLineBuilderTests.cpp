@@ -1,0 +1,176 @@
+#include "KMCommandLineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+struct TAdd {
+  std::string Switch;
+  std::string Value;
+  int Mode = QuoteModeWhenNeeded;
+  bool Secret = false;
+  // When set, the switch separator is changed before this argument.
+  const char* SwitchSeparator = nullptr;
+};
+
+struct TBuilderCase {
+  const char* Name;
+  std::vector<TAdd> Adds;
+  std::string Text;         // GetSecretCommandLineText
+  std::string Shown = "=";  // GetCommandLineText; "=" means the same as Text
+  const char* ArgumentSeparator = nullptr;
+};
+
+void PrintTo(const TBuilderCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class CommandLineBuilderCases : public ::testing::TestWithParam<TBuilderCase> {};
+
+TEST_P(CommandLineBuilderCases, BuildsText) {
+  const auto& Case = GetParam();
+  auto Builder = NewCommandLineBuilder();
+  if (Case.ArgumentSeparator) Builder->SetArgumentSeparator(Case.ArgumentSeparator);
+  for (const auto& Add : Case.Adds) {
+    if (Add.SwitchSeparator) Builder->SetSwitchSeparator(Add.SwitchSeparator);
+    if (Add.Secret)
+      Builder->AddSecretArgument(Add.Switch, Add.Value, Add.Mode);
+    else
+      Builder->AddArgument(Add.Switch, Add.Value, Add.Mode);
+  }
+  EXPECT_EQ(Builder->GetSecretCommandLineText(), Case.Text);
+  EXPECT_EQ(Builder->GetCommandLineText(), Case.Shown == "=" ? Case.Text : Case.Shown);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineBuilderCases, ::testing::Values(
+  TBuilderCase{"Mode2PlainValue", {{"/out", "a.dll"}}, "/out a.dll"},
+  TBuilderCase{"Mode2ValueWithBlank", {{"/out", "my file.dll"}}, R"(/out "my file.dll")"},
+  TBuilderCase{"Mode2ValueWithTab", {{"", "a\tb"}}, "\"a\tb\""},
+  TBuilderCase{"Mode4PlainValue", {{"/out", "a.dll", 4}}, R"(/out "a.dll")"},
+  TBuilderCase{"Mode0ValueWithBlank", {{"/out", "my file", 0}}, "/out my file"},
+  TBuilderCase{"ColonSeparator", {{"/out", R"(C:\x y)", 2, false, ":"}}, R"(/out:"C:\x y")"},
+  TBuilderCase{"EmptySeparator", {{"-out:", "a b", 2, false, ""}}, R"(-out:"a b")"},
+  TBuilderCase{"SwitchAloneEachMode", {{"/f", "", 0}, {"/g", "", 2}, {"/h", "", 4}}, "/f /g /h"},
+  TBuilderCase{"ValueAlone", {{"", "ab"}, {"", "a b"}, {"", "ab", 4}}, R"(ab "a b" "ab")"},
+  TBuilderCase{"BothEmptyMode2And4GiveEmptyArgument", {{"", "", 2}, {"", "", 4}}, R"("" "")"},
+  TBuilderCase{"BothEmptyMode0AddsNothing", {{"a", ""}, {"", "", 0}, {"b", ""}}, "a b"},
+  TBuilderCase{"BothEmptyMode0First", {{"", "", 0}, {"a", ""}}, "a"},
+  TBuilderCase{"EnclosedValueNotRequotedMode2", {{"", R"("a" "b" "c")"}}, R"("a" "b" "c")"},
+  TBuilderCase{"EnclosedValueNotRequotedMode4", {{"/p", R"("x y")", 4}}, R"(/p "x y")"},
+  TBuilderCase{"InnerQuoteEscaped", {{"", R"(say "hi")"}}, R"("say \"hi\"")"},
+  TBuilderCase{"LoneQuote", {{"", "\""}}, R"("\"")"},
+  TBuilderCase{"TrailingBackslashDoubledWhenQuoted", {{"/out", R"(C:\my dir\)"}}, R"(/out "C:\my dir\\")"},
+  TBuilderCase{"TrailingBackslashKeptWhenUnquoted", {{"/out", R"(C:\dir\)"}}, R"(/out C:\dir\)"},
+  TBuilderCase{"BackslashesBeforeQuote", {{"", R"(a\"b)", 4}}, R"("a\\\"b")"},
+  TBuilderCase{"InnerBackslashesLiteral", {{"", R"(a\\b c)", 4}}, R"("a\\b c")"},
+  TBuilderCase{"SwitchNeverQuoted", {{"-New Application", ""}}, "-New Application"},
+  TBuilderCase{"ResponseFileSwitch", {{R"(@"/tmp/my dir/kmresp.rsp")", ""}}, R"(@"/tmp/my dir/kmresp.rsp")"},
+  TBuilderCase{"SeparatorAppliesFromItsChangeOn",
+               {{"/fc", "", 0}, {"/base", "100", 0, false, "="}, {"/debug", "", 0, false, ""},
+                {"/key", "k", 4, false, ":"}},
+               R"(/fc /base=100 /debug /key:"k")"},
+  TBuilderCase{"ArgumentSeparator", {{"a", ""}, {"", "", 0}, {"b", ""}, {"", "c"}}, "a,b,c", "=", ","},
+  TBuilderCase{"SecretHidden", {{"/v", "1"}, {"-Password", "p w", 2, true}}, R"(/v 1 -Password "p w")",
+               "/v 1 -Password ********"},
+  TBuilderCase{"SecretWithSeparator", {{"/pw", "x", 2, true, ":"}}, "/pw:x", "/pw:********"},
+  TBuilderCase{"SecretWithoutSwitch", {{"", "s3cret", 4, true}}, R"("s3cret")", "********"}
+));
+// clang-format on
+
+TEST(CommandLineBuilder, EmptyUntilSomethingVisibleIsAddedAndAfterClear) {
+  auto Builder = NewCommandLineBuilder();
+  EXPECT_TRUE(Builder->IsEmpty());
+  Builder->AddArgument("", "", QuoteModeVerbatim);
+  EXPECT_TRUE(Builder->IsEmpty());
+  Builder->SetSwitchSeparator(":");
+  Builder->AddArgument("/a", "1");
+  EXPECT_FALSE(Builder->IsEmpty());
+  Builder->Clear();
+  EXPECT_TRUE(Builder->IsEmpty());
+  EXPECT_EQ(Builder->GetCommandLineText(), "");
+  Builder->AddArgument("/b", "2");
+  EXPECT_EQ(Builder->GetCommandLineText(), "/b:2");  // separators survive Clear
+}
+
+TEST(CommandLineBuilder, UnknownQuotingModeIsRefused) {
+  auto Builder = NewCommandLineBuilder();
+  EXPECT_THROW(Builder->AddArgument("/a", "b", 3), ECommandLineError);
+  EXPECT_THROW(Builder->AddSecretArgument("/a", "", 1), ECommandLineError);
+  EXPECT_TRUE(Builder->IsEmpty());
+}
+
+// Every string over a small alphabet of the characters that matter, up to
+// six long: the builder's text splits back into exactly the value.
+TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
+  const std::string Alphabet = std::string("a \t\"\\");
+  std::vector<std::string> Values = {""};
+  for (size_t Begin = 0, Length = 1; Length <= 6; ++Length) {
+    const size_t End = Values.size();
+    for (size_t I = Begin; I < End; ++I)
+      for (char C : Alphabet) Values.push_back(Values[I] + C);
+    Begin = End;
+  }
+  for (std::string Extra :
+       {R"(C:\Program Files\)", R"(C:\a b\\)", "x\ny", R"(\\server\share\)", "\xC3\xA9t\xC3\xA9 \"\""})
+    Values.push_back(Extra);
+
+  size_t Checked = 0;
+  for (const auto& Value : Values) {
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') continue;  // taken as already quoted
+    for (int Mode : {QuoteModeWhenNeeded, QuoteModeAlways}) {
+      auto Alone = NewCommandLineBuilder();
+      Alone->AddArgument("", Value, Mode);
+      ASSERT_EQ(SplitCommandLine(Alone->GetCommandLineText()), TArgs{Value}) << "[" << Value << "] mode " << Mode;
+
+      auto Joined = NewCommandLineBuilder();
+      Joined->SetSwitchSeparator(":");
+      Joined->AddArgument("/first", "");
+      Joined->AddArgument("/x", Value, Mode);
+      Joined->AddArgument("last", "");
+      const TArgs Expected = {"/first", Value.empty() ? "/x" : "/x:" + Value, "last"};
+      ASSERT_EQ(SplitCommandLine(Joined->GetCommandLineText()), Expected) << "[" << Value << "] mode " << Mode;
+      ++Checked;
+    }
+  }
+  EXPECT_GT(Checked, 20000u);
+}
+
+struct TSplitCase {
+  const char* Name;
+  std::string Text;
+  TArgs Args;
+};
+
+void PrintTo(const TSplitCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class SplitCommandLineCases : public ::testing::TestWithParam<TSplitCase> {};
+
+TEST_P(SplitCommandLineCases, FollowsWindowsRules) { EXPECT_EQ(SplitCommandLine(GetParam().Text), GetParam().Args); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLineCases, ::testing::Values(
+  TSplitCase{"Empty", "", {}},
+  TSplitCase{"BlanksOnly", " \t  ", {}},
+  TSplitCase{"LeadingAndTrailingBlanks", "  a   b\t ", {"a", "b"}},
+  TSplitCase{"TabSeparates", "a\tb", {"a", "b"}},
+  TSplitCase{"NewlineDoesNotSeparate", "a\nb", {"a\nb"}},
+  TSplitCase{"QuotedBlankAndTab", "\"a b\" \"c\td\"", {"a b", "c\td"}},
+  TSplitCase{"QuotesInsideWord", R"(a"b c"d e)", {"ab cd", "e"}},
+  TSplitCase{"BackslashesWithoutQuoteLiteral", R"(a\\b\c\)", {R"(a\\b\c\)"}},
+  TSplitCase{"EvenBackslashesThenQuote", R"(a\\\\"b c")", {R"(a\\b c)"}},
+  TSplitCase{"OddBackslashesThenQuote", R"(a\\\"b)", {R"(a\"b)"}},
+  TSplitCase{"OneBackslashThenQuote", R"(\"a b\")", {"\"a", "b\""}},
+  TSplitCase{"QuotedTrailingBackslashes", R"("a\\" b)", {R"(a\)", "b"}},
+  TSplitCase{"EmptyQuotes", R"("" "" x)", {"", "", "x"}},
+  TSplitCase{"DoubledQuoteInsideQuotedPartEndsIt", R"("a""b c")", {"a\"b", "c"}},
+  TSplitCase{"TripledQuotes", R"("""a""" b)", {"\"a\"", "b"}},
+  TSplitCase{"UnterminatedQuote", R"(x "a b)", {"x", "a b"}},
+  TSplitCase{"QuotedPartJoinsNeighbours", R"(/out:"C:\my dir\\")", {R"(/out:C:\my dir\)"}}
+));
+// clang-format on
+
+}  // namespace

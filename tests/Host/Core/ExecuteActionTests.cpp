@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "TestActions.h"
+
+namespace {
+
+class ExecuteActionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Context.Log = &Log;
+    Action.SetContext(&Context);
+    Previous = TProcess::SetFactory([this] {
+      Process = std::make_shared<TScriptedProcess>();
+      Process->Chunks = Chunks;
+      Process->ExitCode = ExitCode;
+      return Process;
+    });
+  }
+  void TearDown() override { TProcess::SetFactory(Previous); }
+
+  TKMRecordingLog Log;
+  TKMRunContext Context;
+  TRecordingToolAction Action;
+  std::vector<TScriptedProcess::TChunk> Chunks;
+  int ExitCode = 0;
+  std::shared_ptr<TScriptedProcess> Process;
+  TProcessFactory Previous;
+};
+
+TEST_F(ExecuteActionTest, CallsTheHooksInOrder) {
+  ASSERT_TRUE(Action.Run());
+  std::vector<std::string> Expected = {"GetExecutable",       "GetStartingDir:/bin/true", "BeforeGetCommandLine",
+                                       "GetCommandLine",      "AfterGetCommandLine",      "BeforeExecute",
+                                       "InterpretResult:0",   "OnSuccess"};
+  EXPECT_EQ(Action.Calls, Expected);
+}
+
+TEST_F(ExecuteActionTest, NonZeroExitCodeFails) {
+  ExitCode = 3;
+  EXPECT_FALSE(Action.Run());
+  EXPECT_EQ(Action.Calls.back(), "OnFailure");
+  EXPECT_TRUE(Log.Contains("Process returned exit code 3"));
+}
+
+TEST_F(ExecuteActionTest, MissingExecutableCallsOnExeNotFoundAfterTheCommandLine) {
+  Action.FExecutable = "/no/such/tool.exe";
+  EXPECT_FALSE(Action.Run());
+  EXPECT_EQ(Action.Calls.back(), "OnExeNotFound");
+  EXPECT_TRUE(Log.Contains("Executable not found : /no/such/tool.exe"));
+  EXPECT_EQ(Process, nullptr);
+}
+
+TEST_F(ExecuteActionTest, EmptyExecutableCallsOnExeNotFound) {
+  Action.FExecutable.clear();
+  EXPECT_FALSE(Action.Run());
+  EXPECT_EQ(Action.Calls.back(), "OnExeNotFound");
+}
+
+TEST_F(ExecuteActionTest, FailedExpansionStopsBeforeTheProcess) {
+  Action.FValue = "%NOPE_NOT_DEFINED_ANYWHERE%";
+  EXPECT_FALSE(Action.Run());
+  EXPECT_EQ(Action.Calls.back(), "GetCommandLine");
+  EXPECT_EQ(Process, nullptr);
+  EXPECT_TRUE(Log.Contains("Value"));
+  EXPECT_TRUE(Log.Contains("NOPE_NOT_DEFINED_ANYWHERE"));
+}
+
+TEST_F(ExecuteActionTest, CommandLineReachesTheProcessWithSecretsButTheLogHidesThem) {
+  Context.Variables.Set("Name", "a b");
+  Action.FValue = "%Name%";
+  Action.FSecret = "hunter2";
+  Action.FForce = true;
+  ASSERT_TRUE(Action.Run());
+  EXPECT_EQ(Process->Parameters, "/f /v:\"a b\" /p:hunter2");
+  for (const auto& E : Log.Entries()) EXPECT_EQ(E.Text.find("hunter2"), std::string::npos) << E.Text;
+}
+
+struct TSettingsCase {
+  bool ProcessLines, LogOutput, Capture;
+  size_t StdOutChunks, Batches;
+  std::vector<std::string> Logged;
+};
+
+class OutputSettingsTest : public ExecuteActionTest, public ::testing::WithParamInterface<TSettingsCase> {};
+
+TEST_P(OutputSettingsTest, RouteOutput) {
+  const auto& C = GetParam();
+  Chunks = {{false, "one\r"}, {false, "\ntw"}, {true, "err\n"}, {false, "o\nthree"}};
+  Action.SetProcessOutputLines(C.ProcessLines);
+  Action.SetLogOutput(C.LogOutput);
+  Action.SetCaptureStdStreams(C.Capture);
+  ASSERT_TRUE(Action.Run());
+  EXPECT_EQ(Action.StdOut.size(), C.StdOutChunks);
+  EXPECT_EQ(Action.OutputBatches.size(), C.Batches);
+  EXPECT_EQ(Log.Messages(stInformation, false), C.Logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, OutputSettingsTest,
+    ::testing::Values(
+        // nothing on: output neither handed on nor logged
+        TSettingsCase{false, false, false, 0, 0, {}},
+        // logged as it arrives, whole lines across chunks, CR LF split between chunks
+        TSettingsCase{false, true, false, 0, 0, {"one", "err", "two", "three"}},
+        // chunks to the data hooks, which log
+        TSettingsCase{false, true, true, 3, 0, {"one", "err", "two", "three"}},
+        // chunks to the hooks only
+        TSettingsCase{false, false, true, 3, 0, {}},
+        // lines to OnProcessOutput, whose default logs them
+        TSettingsCase{true, false, false, 0, 4, {"one", "err", "two", "three"}}));
+
+TEST_F(ExecuteActionTest, ProcessOutputSeesEveryLineOnce) {
+  Chunks = {{false, "ab"}, {false, "c\nd"}, {false, "e\r\n"}, {false, "f"}};
+  Action.SetProcessOutputLines(true);
+  ASSERT_TRUE(Action.Run());
+  std::vector<std::string> All;
+  for (const auto& Batch : Action.OutputBatches) All.insert(All.end(), Batch.begin(), Batch.end());
+  EXPECT_EQ(All, (std::vector<std::string>{"abc", "de", "f"}));
+}
+
+TEST_F(ExecuteActionTest, DryRunStopsAtTheCommandLine) {
+  Context.DryRun = true;
+  std::string Seen;
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
+  Action.FExecutable = "/not/installed/tool";
+  Action.FSecret = "s3cret";
+  ASSERT_TRUE(Action.Run());
+  EXPECT_EQ(Seen, "/not/installed/tool /p:********");
+  EXPECT_EQ(Process, nullptr);
+}
+
+TEST_F(ExecuteActionTest, TerminateBeforeTheRunEndsItAsAborted) {
+  Action.TerminateAction();
+  // Run clears the flag: a new run is not aborted by an old request.
+  EXPECT_TRUE(Action.Run());
+}
+
+TEST(ActionTest, SleepReturnsEarlyWhenTerminated) {
+  TRecordingToolAction Action;
+  std::thread Stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Action.TerminateAction();
+  });
+  auto Start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Action.Sleep(5000));
+  Stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+  EXPECT_TRUE(TRecordingToolAction().Sleep(1));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "KMTestSupport.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string FakeTool = KM_FAKETOOL;
+const std::string TestPackages = KM_BINARY_DIR "/testpackages/TestPackage";
+
+class KmhostTest : public ::testing::Test {
+protected:
+  std::string Write(const std::string& Name, const std::string& Text) { return Dir.Write(Name, Text); }
+
+  std::string ToolProject(const std::string& Script, const std::string& Extra = "") {
+    return Write("project.json", R"({"variables": {"Who": "world"}, "actions": [{"action": "action.test.tool",
+      "properties": {"ToolPath": ")" + FakeTool + R"(", "Script": ")" + Script + R"(", "Message": "hello %Who%")" +
+                                     Extra + "}}]}");
+  }
+
+  TToolRun Kmhost_(const std::string& Args, std::function<void(IProcess&)> During = nullptr) {
+    return RunKmhost(Args, std::move(During));
+  }
+
+  TTempFolder Dir;
+};
+
+TEST_F(KmhostTest, ListsRegisteredAndExportedActions) {
+  auto R = Kmhost_("list --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(R.Out, "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n");
+  R = Kmhost_("list --all --packages " + TestPackages);
+  EXPECT_EQ(R.Out, "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n"
+                   "\taction.test.echo\tTTestEchoAction\t\n");
+}
+
+TEST_F(KmhostTest, RunsAToolActionEndToEnd) {
+  auto R = Kmhost_("run " + ToolProject("args;err:warned\\n;out:done") + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("> Test Tool [ hello %Who% ]"));
+  EXPECT_THAT(R.Out, HasSubstr("/message:hello world\n"));
+  EXPECT_THAT(R.Out, HasSubstr("warned\n"));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Tool finished"));
+  EXPECT_THAT(R.Out, HasSubstr("Succeeded: 1 succeeded, 0 failed, 0 skipped, 0 warnings; Test.OutputBytes=25"));
+}
+
+TEST_F(KmhostTest, DryRunPrintsTheCommandLineWithSecretsHidden) {
+  std::string Project = ToolProject("exit:5", R"(, "Password": "topsecret", "Verbose": true)");
+  auto R = Kmhost_("run " + Project + " --dry-run --var Who=you --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(FakeTool + " /verbose /message:\"hello you\" /password:********\n"));
+  EXPECT_THAT(R.Out, ::testing::Not(HasSubstr("topsecret")));
+}
+
+TEST_F(KmhostTest, FailingToolAndUndefinedVariableExitWithOne) {
+  auto R = Kmhost_("run " + ToolProject("exit:4") + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Process returned exit code 4"));
+  EXPECT_THAT(R.Out, HasSubstr("Failed: 0 succeeded, 1 failed"));
+
+  Write("undef.json", R"({"actions": [{"action": "action.test.echo", "properties": {"Text": "%Nope%"}}]})");
+  R = Kmhost_("run " + Dir / "undef.json" + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Error expanding Text : Undefined variable \"Nope\""));
+}
+
+TEST_F(KmhostTest, ToolKilledBySignalFails) {
+  auto R = Kmhost_("run " + ToolProject("signal:9") + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_THAT(R.Out, HasSubstr("Process terminated by signal 9"));
+}
+
+TEST_F(KmhostTest, BigOutputOnBothStreamsDoesNotDeadlock) {
+  auto R = Kmhost_("run " + ToolProject("mixfill:4000000") + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0);
+  EXPECT_THAT(R.Out, HasSubstr("Test.OutputBytes=4000000"));
+}
+
+TEST_F(KmhostTest, InterruptAbortsTheRunningTool) {
+  auto Start = std::chrono::steady_clock::now();
+  auto R = Kmhost_("run " + ToolProject("out:started\\n;sleep:20000") + " --packages " + TestPackages,
+                   [](IProcess& P) {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                     kill(P.ProcessId(), SIGINT);
+                   });
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Aborted: 0 succeeded, 1 failed"));
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+}
+
+TEST_F(KmhostTest, BadInputExitsWithTwoAndSaysWhere) {
+  std::string Bad = Write("bad.json", "{\n \"actions\": [\n  {\"action\": \"action.test.tool\",}\n ]\n}");
+  auto R = Kmhost_("run " + Bad + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("bad.json: malformed JSON at line 3"));
+
+  std::string Unknown = Write("unknown.json", R"({"actions": [{"action": "action.none"}]})");
+  R = Kmhost_("run " + Unknown + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("unknown action identifier \"action.none\""));
+
+  R = Kmhost_("run " + Unknown + " --packages " + Dir / "nowhere");
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("Package folder not found"));
+
+  R = Kmhost_("list --packages " KM_BINARY_DIR "/testpackages/BadPackage");
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("exports no KMRegister"));
+
+  R = Kmhost_("list --packages " KM_BINARY_DIR "/testpackages/ThrowingPackage");
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("registration failed: no licence"));
+
+  R = Kmhost_("run");
+  EXPECT_EQ(R.ExitCode, 2);
+  R = Kmhost_("run " + Unknown + " --config " + Write("config.json", R"({"frameworks": 3})"));
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_THAT(R.Out, HasSubstr("\"frameworks\" must be an array"));
+}
+
+TEST_F(KmhostTest, ValidationErrorFailsTheRun) {
+  std::string P = Write("p.json", R"({"actions": [{"action": "action.test.tool"}]})");
+  auto R = Kmhost_("run " + P + " --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 1);
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Tool Path : Tool path has not been set"));
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include <functional>
+
+#include "DotNetTestSupport.h"
+#include "KMDotNetGACAction.h"
+
+namespace {
+
+using GACTest = TDotNetFixture;
+
+struct TGACCase {
+  const char* Name;
+  std::function<std::unique_ptr<TKMGACAction>()> Create;
+  std::function<void(TKMGACAction&)> Setup;
+  const char* CommandLine;
+  const char* Description; // nullptr: the host's
+};
+
+template <class T> std::function<std::unique_ptr<TKMGACAction>()> Make() {
+  return [] { return std::unique_ptr<TKMGACAction>(NewOpen<T>()); };
+}
+
+std::string Line(TKMGACAction& Action, TKMRunContext& Context) {
+  Action.SetContext(&Context);
+  Context.DryRun = true;
+  std::string Seen = "<not run>";
+  Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
+  if (!Action.Run()) return "<false>";
+  return Seen;
+}
+
+TEST_F(GACTest, CommandLinesAndDescriptions) {
+  Install({{"v2.0"}}, "v2.0");
+  Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
+  Context.Variables.Set("Dir", "/opt/my libs");
+  const std::vector<TGACCase> Cases = {
+      {"install", Make<TGACInstallAction>(), [](auto& A) { A.FAssemblyPath = "%Dir%/a.dll"; },
+       "/i \"/opt/my libs/a.dll\"", "GAC Install [ Assembly Path: %Dir%/a.dll ]"},
+      {"install forced with reference", Make<TGACInstallAction>(),
+       [](auto& A) {
+         A.FAssemblyPath = "a.dll";
+         A.FForce = true;
+         A.FReferenceCount = true;
+         A.FRefScheme = "FILEPATH";
+         A.FRefID = "c:\\app\\app.exe";
+         A.FRefDescription = "My App";
+       },
+       "/f /r \"FILEPATH\" \"c:\\app\\app.exe\" \"My App\" /i a.dll", "GAC Install [ Assembly Path: a.dll ]"},
+      {"install list", Make<TGACInstallAction>(),
+       [](auto& A) {
+         A.FUseListFile = true;
+         A.FAssemblyListFile = "list.txt";
+       },
+       "/il list.txt", "GAC Install [ Assembly List: list.txt ]"},
+      {"reference with empty description", Make<TGACInstallAction>(),
+       [](auto& A) {
+         A.FAssemblyPath = "a.dll";
+         A.FReferenceCount = true;
+         A.FRefScheme = "OPAQUE";
+         A.FRefID = "id";
+       },
+       "/r \"OPAQUE\" \"id\" \"\" /i a.dll", "GAC Install [ Assembly Path: a.dll ]"},
+      {"uninstall by name", Make<TGACUninstallAction>(), [](auto& A) { A.FAssemblyName = "Foo, Version=1.0.0.0"; },
+       "/u \"Foo, Version=1.0.0.0\"", "GAC Uninstall [ Assembly Name: Foo, Version=1.0.0.0 ]"},
+      {"uninstall by path", Make<TGACUninstallAction>(),
+       [](auto& A) {
+         static_cast<TGACUninstallAction&>(A).FUseAssemblyPath = true;
+         A.FAssemblyPath = "b.dll";
+       },
+       "/u b.dll", "GAC Uninstall [ Assembly Path: b.dll ]"},
+      {"uninstall: list wins over path", Make<TGACUninstallAction>(),
+       [](auto& A) {
+         static_cast<TGACUninstallAction&>(A).FUseAssemblyPath = true;
+         A.FUseListFile = true;
+         A.FAssemblyListFile = "l.txt";
+         A.FAssemblyPath = "b.dll";
+       },
+       "/ul l.txt", "GAC Uninstall [ Assembly List: l.txt ]"},
+      {"download cache list, force ignored", Make<TGACListAction>(), [](auto& A) { A.FForce = true; }, "/ldl",
+       nullptr},
+      {"download cache delete", Make<TGACListAction>(),
+       [](auto& A) { static_cast<TGACListAction&>(A).FDeleteDownloadCache = true; }, "/cdl", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Action = C.Create();
+    C.Setup(*Action);
+    EXPECT_EQ(Line(*Action, Context), C.CommandLine);
+    EXPECT_EQ(Action->GetDescription(), C.Description ? C.Description : Action->GetActionName());
+  }
+}
+
+TEST_F(GACTest, FailedExpansionStopsTheRun) {
+  Install({{"v2.0"}}, "v2.0");
+  Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
+  auto Action = NewAction<TGACInstallAction>();
+  Action->FAssemblyPath = "a.dll";
+  Action->FReferenceCount = true;
+  Action->FRefID = "%Missing%";
+  EXPECT_EQ(Line(*Action, Context), "<false>");
+  EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Error expanding ID : Undefined variable \"Missing\""});
+}
+
+TEST_F(GACTest, Validation) {
+  Install({{"v2.0"}}, "v2.0");
+  struct TCase {
+    std::function<std::unique_ptr<TKMGACAction>()> Create;
+    std::function<void(TKMGACAction&)> Setup;
+    std::vector<std::string> Errors;
+  };
+  auto Uninstall = [](TKMGACAction& A) -> TGACUninstallAction& { return static_cast<TGACUninstallAction&>(A); };
+  const std::vector<TCase> Cases = {
+      {Make<TGACInstallAction>(), [](auto&) {}, {"Assembly Path: Assembly path has not been set"}},
+      {Make<TGACInstallAction>(), [](auto& A) { A.FUseListFile = true; },
+       {"List File: Assembly list file has not been set"}},
+      {Make<TGACInstallAction>(), [](auto& A) { A.FAssemblyPath = "%X%"; }, {}},
+      {Make<TGACUninstallAction>(), [](auto&) {}, {"Assembly Name: Assembly name has not been set"}},
+      {Make<TGACUninstallAction>(), [&](auto& A) { Uninstall(A).FUseAssemblyPath = true; },
+       {"Assembly Path: Assembly path has not been set"}},
+      {Make<TGACUninstallAction>(),
+       [&](auto& A) {
+         Uninstall(A).FUseAssemblyPath = true;
+         A.FUseListFile = true;
+       },
+       {"List File: Assembly list file has not been set"}},
+      {Make<TGACListAction>(), [](auto&) {}, {}},
+  };
+  for (size_t I = 0; I < Cases.size(); ++I) {
+    SCOPED_TRACE(I);
+    auto Action = Cases[I].Create();
+    Cases[I].Setup(*Action);
+    TKMValidationErrors Errors;
+    EXPECT_EQ(Action->Validate(Errors), Cases[I].Errors.empty());
+    std::vector<std::string> Seen;
+    for (const auto& E : Errors.Items()) Seen.push_back(E.Caption + ": " + E.Message);
+    EXPECT_EQ(Seen, Cases[I].Errors);
+  }
+}
+
+TEST_F(GACTest, IdentityAndDefaults) {
+  Install({{"v0.9"}}, "v0.9");
+  auto Install_ = NewAction<TGACInstallAction>();
+  // Starts on the default version even when it is below the minimum.
+  EXPECT_FALSE(Install_->GetOverrideSDKDefault());
+  EXPECT_EQ(Install_->GetSDKVersion(), "v0.9");
+  EXPECT_EQ(Install_->GetSerialisationIdentifier(), "action.dotnet.gac.install");
+  EXPECT_EQ(Install_->GetHelpTopicID(), 2630);
+  EXPECT_EQ(Install_->GetQuickHelpFilename(), "Plugins\\GACInstall.html");
+  auto Uninstall = NewAction<TGACUninstallAction>();
+  EXPECT_EQ(Uninstall->GetSerialisationIdentifier(), "action.dotnet.gac.uninstall");
+  EXPECT_EQ(Uninstall->GetHelpTopicID(), 2640);
+  EXPECT_EQ(Uninstall->GetQuickHelpFilename(), "Plugins\\GACUninstall.html");
+  auto List = NewAction<TGACListAction>();
+  EXPECT_EQ(List->GetSerialisationIdentifier(), "action.dotnet.gac.list");
+  EXPECT_EQ(List->GetHelpTopicID(), 2650);
+  EXPECT_EQ(List->GetQuickHelpFilename(), "Plugins\\GACList.html");
+  std::vector<std::string> Names;
+  for (const auto& P : Uninstall->Properties().Items()) Names.push_back(P.Name);
+  EXPECT_EQ(Names, (std::vector<std::string>{"OverrideSDKDefault", "Architecture", "SDKVersion", "AssemblyName",
+                                             "AssemblyPath", "AssemblyListFile", "UseListFile", "Force",
+                                             "ReferenceCount", "RefScheme", "RefID", "RefDescription",
+                                             "UseAssemblyPath"}));
+  // Below the minimum at run time.
+  Install_->FAssemblyPath = "a.dll";
+  EXPECT_EQ(Line(*Install_, Context), "<false>");
+  EXPECT_EQ(Log.Messages(stError),
+            std::vector<std::string>{
+                "The current SDK version (v0.9) is less than the minimum version required (v1.0)"});
+}
+
+} // namespace
