@@ -110,37 +110,6 @@ void TKMAction::SetContext(TKMRunContext* Context) {
 
 // ------------------------------------------------- TKMExecuteAbstractAction
 
-std::vector<std::string> TKMExecuteAbstractAction::TLineBuffer::Take(std::string_view Data) {
-  std::vector<std::string> Lines;
-  for (char C : Data) {
-    if (C == '\n') {
-      if (LastWasCR) {
-        LastWasCR = false;
-        continue;
-      }
-      Lines.push_back(std::move(Pending));
-      Pending.clear();
-    } else if (C == '\r') {
-      Lines.push_back(std::move(Pending));
-      Pending.clear();
-      LastWasCR = true;
-      continue;
-    } else {
-      Pending += C;
-    }
-    LastWasCR = false;
-  }
-  return Lines;
-}
-
-std::vector<std::string> TKMExecuteAbstractAction::TLineBuffer::Flush() {
-  std::vector<std::string> Lines;
-  if (!Pending.empty()) Lines.push_back(std::move(Pending));
-  Pending.clear();
-  LastWasCR = false;
-  return Lines;
-}
-
 std::string TKMExecuteAbstractAction::GetStartingDir(const std::string&) { return {}; }
 
 bool TKMExecuteAbstractAction::BeforeGetCommandLine(ICommandLineBuilder&) { return true; }
@@ -172,11 +141,17 @@ void TKMExecuteAbstractAction::OnFailure(int ExitCode) {
 void TKMExecuteAbstractAction::PrepareProcess(IProcess&) {}
 
 void TKMExecuteAbstractAction::OnStdOutData(IProcess&, std::string_view Data) {
-  if (FLogOutput) LogLines(FOutLog.Take(Data));
+  if (FLogOutput) LogChunk(FOutLog, Data);
 }
 
 void TKMExecuteAbstractAction::OnStdErrData(IProcess&, std::string_view Data) {
-  if (FLogOutput) LogLines(FErrLog.Take(Data));
+  if (FLogOutput) LogChunk(FErrLog, Data);
+}
+
+void TKMExecuteAbstractAction::LogChunk(TLineSplitter& Splitter, std::string_view Data) {
+  std::vector<std::string> Lines;
+  Splitter.Add(Data, Lines);
+  LogLines(Lines);
 }
 
 void TKMExecuteAbstractAction::OnProcessOutput(const std::vector<std::string>& Lines) { LogLines(Lines); }
@@ -192,23 +167,24 @@ void TKMExecuteAbstractAction::HandleOutput(IProcess& Process, std::string_view 
     else
       OnStdOutData(Process, Data);
   } else if (FLogOutput) {
-    LogLines((IsError ? FErrLog : FOutLog).Take(Data));
+    LogChunk(IsError ? FErrLog : FOutLog, Data);
   }
   if (FProcessOutputLines) {
-    auto Lines = (IsError ? FErrLines : FOutLines).Take(Data);
+    std::vector<std::string> Lines;
+    (IsError ? FErrLines : FOutLines).Add(Data, Lines);
     if (!Lines.empty()) OnProcessOutput(Lines);
   }
 }
 
 void TKMExecuteAbstractAction::FlushOutput() {
-  LogLines(FOutLog.Flush());
-  LogLines(FErrLog.Flush());
-  if (FProcessOutputLines) {
-    auto Lines = FOutLines.Flush();
-    auto ErrLines = FErrLines.Flush();
-    Lines.insert(Lines.end(), ErrLines.begin(), ErrLines.end());
-    if (!Lines.empty()) OnProcessOutput(Lines);
-  }
+  std::vector<std::string> Lines;
+  FOutLog.Finish(Lines);
+  FErrLog.Finish(Lines);
+  LogLines(Lines);
+  Lines.clear();
+  FOutLines.Finish(Lines);
+  FErrLines.Finish(Lines);
+  if (FProcessOutputLines && !Lines.empty()) OnProcessOutput(Lines);
 }
 
 bool TKMExecuteAbstractAction::Execute() {
@@ -240,7 +216,7 @@ bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std:
   PrepareProcess(*Process);
   TListener Listener(*this);
   Process->SetOutputListener(&Listener);
-  FOutLog = FErrLog = FOutLines = FErrLines = TLineBuffer();
+  FOutLog = FErrLog = FOutLines = FErrLines = TLineSplitter(true);
   {
     std::lock_guard Guard(FProcessLock);
     FProcess = Process;

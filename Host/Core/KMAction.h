@@ -228,22 +228,17 @@ private:
   private:
     TKMExecuteAbstractAction& FOwner;
   };
-  struct TLineBuffer {
-    std::string Pending;
-    bool LastWasCR = false;
-    std::vector<std::string> Take(std::string_view Data);
-    std::vector<std::string> Flush();
-  };
   void HandleOutput(IProcess& Process, std::string_view Data, bool IsError);
   void FlushOutput();
   void LogLines(const std::vector<std::string>& Lines);
+  void LogChunk(TLineSplitter& Splitter, std::string_view Data);
   bool RunTool(const std::string& Executable, const std::string& Directory, ICommandLineBuilder& Builder);
 
   bool FProcessOutputLines = false;
   bool FLogOutput = false;
   bool FCaptureStdStreams = false;
   int FExitCode = 0;
-  TLineBuffer FOutLog, FErrLog, FOutLines, FErrLines;
+  TLineSplitter FOutLog{true}, FErrLog{true}, FOutLines{true}, FErrLines{true};
   std::mutex FProcessLock;
   std::shared_ptr<IProcess> FProcess;
 };
