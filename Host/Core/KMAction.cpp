@@ -18,6 +18,11 @@ TKMAction::TKMAction() : FContext(&DefaultContext()) {}
 
 TKMAction::~TKMAction() = default;
 
+void TKMAction::AfterConstruction() {
+  AddScripts();
+  for (auto& Script : FScripts) InitialiseScriptParams(*Script);
+}
+
 std::string TKMAction::GetQuickHelpFilename() const { return std::string("Actions\\") + ClassName() + ".html"; }
 
 std::string TKMAction::GetDescription() const {
@@ -38,6 +43,26 @@ bool TKMAction::Run() {
 
 void TKMAction::GetNextActionSource(int, TKMNextActionSource& Next) {
   Next = IsContainer() ? nasChildren : nasNextSibling;
+}
+
+void TKMAction::RegisterScriptEvent(const std::string& Name) {
+  if (!GetScriptByName(Name)) FScripts.push_back(std::make_unique<TKMScriptEvent>(Name));
+}
+
+TKMScriptEvent* TKMAction::GetScriptByName(const std::string& Name) {
+  for (auto& S : FScripts)
+    if (S->Name() == Name) return S.get();
+  return nullptr;
+}
+
+bool TKMAction::ExecuteScript(TKMScriptEvent& Event) {
+  try {
+    ScriptEngine().Execute(Event);
+    return true;
+  } catch (const std::exception& E) {
+    SendMessage(E.what(), stError);
+    return false;
+  }
 }
 
 void TKMAction::TerminateAction() { FTerminated = true; }

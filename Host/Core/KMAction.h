@@ -10,6 +10,7 @@
 #include "KMLog.h"
 #include "KMProcess.h"
 #include "KMProperties.h"
+#include "KMScripts.h"
 #include "KMTypes.h"
 #include "KMVariables.h"
 
@@ -92,7 +93,9 @@ public:
 
   // Runs once the most derived constructor is done, so that it may call
   // virtual operations; the host's factories call it (see NewAction).
-  virtual void AfterConstruction() {}
+  // TKMAction's registers the script events (AddScripts) and declares their
+  // parameters (InitialiseScriptParams).
+  virtual void AfterConstruction();
 
   // Identity and help.
   virtual std::string GetSerialisationIdentifier() const { return {}; }
@@ -125,6 +128,18 @@ public:
   virtual void GetNextActionSource(int State, TKMNextActionSource& Next);
   std::vector<std::unique_ptr<TKMAction>>& Children() { return FChildren; }
   const std::vector<std::unique_ptr<TKMAction>>& Children() const { return FChildren; }
+
+  // Script events: AddScripts registers the class's events,
+  // InitialiseScriptParams declares an event's parameters.
+  virtual void AddScripts() {}
+  virtual void InitialiseScriptParams(TKMScriptEvent&) {}
+  void RegisterScriptEvent(const std::string& Name);
+  // nullptr when the class has no event of that name.
+  TKMScriptEvent* GetScriptByName(const std::string& Name);
+  std::vector<std::unique_ptr<TKMScriptEvent>>& Scripts() { return FScripts; }
+  const std::vector<std::unique_ptr<TKMScriptEvent>>& Scripts() const { return FScripts; }
+  // Runs the event; an error is logged (status error) and answers false.
+  bool ExecuteScript(TKMScriptEvent& Event);
 
   // Abort and pacing.
   void SetCanTerminate(bool Value) { FCanTerminate = Value; }
@@ -170,6 +185,7 @@ private:
   bool FEnabled = true;
   std::atomic<bool> FCanTerminate{true};
   std::vector<std::unique_ptr<TKMAction>> FChildren;
+  std::vector<std::unique_ptr<TKMScriptEvent>> FScripts;
 };
 
 // The host class between TKMAction and the tool-running base.
