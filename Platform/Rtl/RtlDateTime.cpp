@@ -477,12 +477,12 @@ std::string DateTimeToStr(TDateTime DateTime) { return FormatDateTime("c", DateT
 std::string DateToStr(TDateTime DateTime) { return FormatDateTime("ddddd", DateTime); }
 std::string TimeToStr(TDateTime DateTime) { return FormatDateTime("tt", DateTime); }
 
-bool TryStrToDateTime(const std::string& S, TDateTime& Value) {
+bool TryStrToDateTime(const std::string& S, TDateTime& Value, const TFormatSettings& Settings) {
   std::string_view T(S);
   while (!T.empty() && static_cast<unsigned char>(T.front()) <= ' ') T.remove_prefix(1);
   while (!T.empty() && static_cast<unsigned char>(T.back()) <= ' ') T.remove_suffix(1);
   std::size_t P = 0;
-  auto ReadInt = [&](int MinDigits, int MaxDigits, int& Out) {
+  auto ReadInt = [&](int MinDigits, int MaxDigits, int& Out, int* DigitCount = nullptr) {
     int Digits = 0;
     int V = 0;
     while (P < T.size() && T[P] >= '0' && T[P] <= '9' && Digits < MaxDigits) {
@@ -491,6 +491,7 @@ bool TryStrToDateTime(const std::string& S, TDateTime& Value) {
       ++Digits;
     }
     Out = V;
+    if (DigitCount) *DigitCount = Digits;
     return Digits >= MinDigits;
   };
   auto Expect = [&](char C) {
@@ -500,14 +501,39 @@ bool TryStrToDateTime(const std::string& S, TDateTime& Value) {
     }
     return false;
   };
-  int Y, M, D, H = 0, N = 0, Sec = 0, Ms = 0;
-  if (!ReadInt(4, 4, Y) || !Expect('-') || !ReadInt(1, 2, M) || !Expect('-') || !ReadInt(1, 2, D)) return false;
+  // The order of the date's parts, from the short date format.
+  std::string Order;
+  for (char C : Settings.ShortDateFormat) {
+    const char U = UpCase(C);
+    if ((U == 'Y' || U == 'M' || U == 'D') && Order.find(U) == std::string::npos) Order += U;
+  }
+  if (Order.size() != 3) Order = "YMD";
+  int Parts[3] = {0, 0, 0};
+  int YearDigits = 4;
+  for (int I = 0; I < 3; ++I) {
+    if (I > 0 && !Expect(Settings.DateSeparator)) return false;
+    if (Order[static_cast<std::size_t>(I)] == 'Y') {
+      if (!ReadInt(1, 4, Parts[I], &YearDigits)) return false;
+    } else if (!ReadInt(1, 2, Parts[I])) {
+      return false;
+    }
+  }
+  int Y = 0, M = 0, D = 0;
+  for (int I = 0; I < 3; ++I) {
+    switch (Order[static_cast<std::size_t>(I)]) {
+      case 'Y': Y = Parts[I]; break;
+      case 'M': M = Parts[I]; break;
+      default: D = Parts[I]; break;
+    }
+  }
+  if (YearDigits <= 2) Y += Y < 50 ? 2000 : 1900;
+  int H = 0, N = 0, Sec = 0, Ms = 0;
   if (P < T.size()) {
     if (T[P] != ' ' && T[P] != 'T') return false;
     ++P;
     while (P < T.size() && T[P] == ' ') ++P;
-    if (!ReadInt(1, 2, H) || !Expect(':') || !ReadInt(1, 2, N)) return false;
-    if (Expect(':')) {
+    if (!ReadInt(1, 2, H) || !Expect(Settings.TimeSeparator) || !ReadInt(1, 2, N)) return false;
+    if (Expect(Settings.TimeSeparator)) {
       if (!ReadInt(1, 2, Sec)) return false;
       if (Expect('.')) {
         const std::size_t Start = P;
@@ -521,6 +547,16 @@ bool TryStrToDateTime(const std::string& S, TDateTime& Value) {
   if (!TryEncodeDate(Y, M, D, Date) || !TryEncodeTime(H, N, Sec, Ms, Time)) return false;
   Value = Date < 0 ? Date - Time : Date + Time;
   return true;
+}
+
+bool TryStrToDateTime(const std::string& S, TDateTime& Value) {
+  return TryStrToDateTime(S, Value, DefaultFormatSettings());
+}
+
+TDateTime StrToDateTime(const std::string& S, const TFormatSettings& Settings) {
+  TDateTime V;
+  if (!TryStrToDateTime(S, V, Settings)) throw EConvertError("'" + S + "' is not a valid date and time");
+  return V;
 }
 
 TDateTime StrToDateTime(const std::string& S) {

@@ -103,6 +103,13 @@ std::string TimeToStr(TDateTime DateTime);  // "hh:nn:ss"
 TDateTime StrToDateTime(const std::string& S);
 bool TryStrToDateTime(const std::string& S, TDateTime& Value);
 TDateTime StrToDateTimeDef(const std::string& S, TDateTime Default);
+// The same with the order of year, month and day taken from
+// Settings.ShortDateFormat and its DateSeparator / TimeSeparator, e.g.
+// ShortDateFormat "yyyy/mm/dd" with DateSeparator '/' reads
+// "2024/03/05 14:07:09". A year of one or two digits is taken in the
+// century window of Delphi (00-49 -> 20xx, 50-99 -> 19xx).
+TDateTime StrToDateTime(const std::string& S, const TFormatSettings& Settings);
+bool TryStrToDateTime(const std::string& S, TDateTime& Value, const TFormatSettings& Settings);
 
 // A TDateTime stored as decimal text: FloatToStr's shortest round-trip
 // form, which StorageTextToDateTime (StrToFloat) reads back exactly.

@@ -59,7 +59,7 @@ void RoundDecimal(TDecimal& X, int Keep) {
       --I;
     }
     if (I < 0) {
-      X.Digits.insert(0, "1");
+      X.Digits = "1" + X.Digits;
       ++X.Exp;
     } else {
       ++X.Digits[static_cast<std::size_t>(I)];
@@ -92,10 +92,10 @@ std::string FormatExponent(double V, int Precision) {
     for (int I = 1; I < Precision; ++I) R += DigitAt(X, I);
   }
   const int E = X.Digits.empty() ? 0 : X.Exp - 1;
-  std::string ExpText = std::to_string(std::abs(E));
-  while (ExpText.size() < 3) ExpText.insert(0, "0");
+  const std::string ExpText = std::to_string(std::abs(E));
   R += 'E';
   R += E < 0 ? '-' : '+';
+  if (ExpText.size() < 3) R.append(3 - ExpText.size(), '0');
   R += ExpText;
   return R;
 }
@@ -288,9 +288,9 @@ std::string FormatArgs(std::string_view Fmt, const std::vector<TFormatArg>& Args
       }
       case 'x': {
         if (A.Kind == K::Int)
-          Text = IntToHexBits(static_cast<std::uint64_t>(A.I), A.Bits <= 32 ? 4 : 8, Precision);
+          Text = IntToHexBits(static_cast<std::uint64_t>(A.I), A.Bits <= 32 ? 4 : 8, std::max(Precision, 0));
         else if (A.Kind == K::UInt)
-          Text = IntToHexBits(A.U, 8, Precision);
+          Text = IntToHexBits(A.U, 8, std::max(Precision, 0));
         else
           FormatError(false, Fmt);
         break;

@@ -333,6 +333,7 @@ std::string UIntToStr(std::uint64_t Value) { return std::to_string(Value); }
 
 std::string IntToHexBits(std::uint64_t Bits, int ByteWidth, int Digits) {
   if (ByteWidth < 8) Bits &= (1ull << (ByteWidth * 8)) - 1;
+  if (Digits < 0) Digits = ByteWidth * 2;
   static const char Hex[] = "0123456789ABCDEF";
   std::string R;
   do {
@@ -604,18 +605,12 @@ std::string EnsureLastChar(std::string_view S, char Ch) {
 }
 
 // ============================================================ StrUtils ====
+// Case folding may change byte lengths, so the folded texts are compared.
 bool StartsText(std::string_view ASubText, std::string_view AText) {
-  if (ASubText.size() > AText.size()) {
-    // Case folding may change byte lengths; compare folded texts.
-    return AnsiLowerCase(AText).starts_with(AnsiLowerCase(ASubText));
-  }
-  return AnsiSameText(AText.substr(0, ASubText.size()), ASubText) ||
-         AnsiLowerCase(AText).starts_with(AnsiLowerCase(ASubText));
+  return AnsiLowerCase(AText).starts_with(AnsiLowerCase(ASubText));
 }
 
 bool EndsText(std::string_view ASubText, std::string_view AText) {
-  if (ASubText.size() <= AText.size() && AnsiSameText(AText.substr(AText.size() - ASubText.size()), ASubText))
-    return true;
   return AnsiLowerCase(AText).ends_with(AnsiLowerCase(ASubText));
 }
 

@@ -55,10 +55,11 @@ bool TryStrToInt64(const std::string& S, std::int64_t& Value);
 std::string IntToStr(std::int64_t Value);
 std::string UIntToStr(std::uint64_t Value);
 // Upper-case hex of the value's two's complement in its own width
-// (IntToHex(-1, 2) == "FFFFFFFF" for an int), at least Digits digits.
+// (IntToHex(-1, 2) == "FFFFFFFF" for an int), at least Digits digits;
+// without Digits, all the digits of the width (IntToHex(255) == "000000FF").
 std::string IntToHexBits(std::uint64_t Bits, int ByteWidth, int Digits);
 template <std::integral T>
-std::string IntToHex(T Value, int Digits = 0) {
+std::string IntToHex(T Value, int Digits = -1) {
   using U = std::make_unsigned_t<T>;
   return IntToHexBits(static_cast<std::uint64_t>(static_cast<U>(Value)), static_cast<int>(sizeof(T)), Digits);
 }
@@ -114,6 +115,9 @@ public:
     } else if constexpr (std::is_floating_point_v<D>) {
       Kind = TKind::Float;
       F = static_cast<double>(Value);
+    } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
+      Kind = TKind::String;
+      if (Value != nullptr) S = Value;
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       Kind = TKind::String;
       S = std::string(std::string_view(Value));
