@@ -1,5 +1,5 @@
 #pragma once
-// Delphi's exception hierarchy: every runtime error the Parts name derives
+// Delphi's exception hierarchy: every runtime error the packages raise derives
 // from Exception and carries its text in Message().
 
 #include <exception>

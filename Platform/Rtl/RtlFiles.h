@@ -1,5 +1,5 @@
 #pragma once
-// Files and folders with the Windows rules the Parts expect, on Linux:
+// Files and folders with the Windows rules the packages expect, on Linux:
 // hidden = the name starts with '.'; no file is a system file; read-only =
 // no write permission bit set. As on Windows, a read-only file cannot be
 // deleted (DeleteFile), overwritten (CopyFile, WriteFileAtomic) or
