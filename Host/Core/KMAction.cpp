@@ -1,5 +1,7 @@
 #include "KMAction.h"
 
+#include "KMProject.h"
+
 #include <chrono>
 #include <thread>
 
@@ -127,6 +129,14 @@ std::string TKMAction::GetVariableValue(const std::string& Name) {
 }
 
 std::vector<std::string> TKMAction::GetVariableNames() const { return FContext->Variables.Names(); }
+
+IProjectObjectService* TKMAction::GetProjectObjectService() const {
+  return FContext->Project ? &FContext->Project->Objects() : nullptr;
+}
+
+IProjectValueStore* TKMAction::GetProjectValueStore() const {
+  return FContext->Project ? &FContext->Project->ValueStore() : nullptr;
+}
 
 void TKMAction::SetContext(TKMRunContext* Context) {
   FContext = Context ? Context : &DefaultContext();

@@ -16,6 +16,8 @@
 
 class TKMOptionsObject;
 class TKMProject;
+class IProjectObjectService;
+class IProjectValueStore;
 class TKMAction;
 
 // Declares a class's name for the host (the class table, saved projects).
@@ -106,6 +108,9 @@ public:
   // The user's description when set, else the formatted one.
   std::string GetDescription() const override;
   void SetDescription(const std::string& Value) { FDescription = Value; }
+  // The action's identity in its project (the value store's key).
+  std::string GetObjectId() const { return FObjectId; }
+  void SetObjectId(const std::string& Value) { FObjectId = Value; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
 
@@ -174,6 +179,9 @@ public:
   void SetContext(TKMRunContext* Context);
   TKMRunContext& Context() const { return *FContext; }
   TKMProject* GetProject() const { return FContext->Project; }
+  // The project's services; nullptr outside a project.
+  IProjectObjectService* GetProjectObjectService() const;
+  IProjectValueStore* GetProjectValueStore() const;
   IKMLog& Log() const { return *FContext->Log; }
 
 protected:
@@ -182,6 +190,7 @@ protected:
 private:
   TKMRunContext* FContext;
   std::string FDescription;
+  std::string FObjectId;
   bool FEnabled = true;
   std::atomic<bool> FCanTerminate{true};
   std::vector<std::unique_ptr<TKMAction>> FChildren;

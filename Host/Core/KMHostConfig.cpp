@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "KMJson.h"
+#include "Registry.h"
 #include "RtlException.h"
 
 namespace fs = std::filesystem;
@@ -70,4 +71,8 @@ void TKMHostConfig::ApplyDotNet() const {
   DotNetFrameWorkInfoService().SetFrameworks(HasFrameworks ? Frameworks
                                                            : TKMDotNetFrameWorkInfoService::DetectMono());
   if (!DefaultCLRVersion.empty()) CLROptions().SetDefaultCLRVersion(DefaultCLRVersion);
+}
+
+void TKMHostConfig::ApplyRegistry() const {
+  if (!RegistryFile.empty()) TRegistry::SetDefaultFile(RegistryFile);
 }

@@ -20,4 +20,6 @@ struct TKMHostConfig {
   // The .NET information and CLR options: the configured frameworks, or the
   // Mono installation of this machine.
   void ApplyDotNet() const;
+  // The registry file, when one is named.
+  void ApplyRegistry() const;
 };

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "KMJson.h"
 #include "KMServices.h"
 #include "RtlException.h"
@@ -56,10 +58,11 @@ ordered_json FromValue(const TKMValue& Value) {
   return std::visit([](const auto& V) { return ordered_json(V); }, Value);
 }
 
-std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where) {
+std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where, const std::string& DefaultId) {
   if (!Item.is_object()) throw Exception(Where + ": expected an object, found " + JsonTypeName(Item));
   for (auto& [Key, Value] : Item.items())
-    if (Key != "action" && Key != "properties" && Key != "actions" && Key != "description" && Key != "enabled")
+    if (Key != "action" && Key != "properties" && Key != "actions" && Key != "description" && Key != "enabled" &&
+        Key != "id" && Key != "scripts")
       throw Exception(Where + ": unknown key \"" + Key + "\"");
   auto Id = Item.find("action");
   if (Id == Item.end() || !Id->is_string()) throw Exception(Where + ": \"action\" must name a serialisation identifier");
@@ -95,12 +98,27 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
     if (!En->is_boolean()) throw Exception(Where + ".enabled: expected a Boolean");
     Action->SetEnabled(En->get<bool>());
   }
+  Action->SetObjectId(DefaultId);
+  if (auto Id = Item.find("id"); Id != Item.end()) {
+    if (!Id->is_string() || Id->get<std::string>().empty()) throw Exception(Where + ".id: expected a non-empty string");
+    Action->SetObjectId(Id->get<std::string>());
+  }
+  if (auto Scripts = Item.find("scripts"); Scripts != Item.end()) {
+    if (!Scripts->is_object()) throw Exception(Where + ".scripts: expected an object");
+    for (auto& [Name, Text] : Scripts->items()) {
+      TKMScriptEvent* Event = Action->GetScriptByName(Name);
+      if (!Event) throw Exception(Where + ".scripts: " + Action->ClassName() + " has no script event \"" + Name + "\"");
+      if (!Text.is_string()) throw Exception(Where + ".scripts." + Name + ": expected a string");
+      Event->SetScript(Text.get<std::string>());
+    }
+  }
   if (auto Children = Item.find("actions"); Children != Item.end()) {
     if (!Children->is_array()) throw Exception(Where + ".actions: expected an array");
     if (!Action->IsContainer() && !Children->empty())
       throw Exception(Where + ".actions: " + Action->ClassName() + " holds no child actions");
     for (size_t I = 0; I < Children->size(); ++I)
-      Action->Children().push_back(LoadAction((*Children)[I], Where + ".actions[" + std::to_string(I) + "]"));
+      Action->Children().push_back(LoadAction((*Children)[I], Where + ".actions[" + std::to_string(I) + "]",
+                                              DefaultId + "/" + std::to_string(I)));
   }
   return Action;
 }
@@ -111,7 +129,12 @@ ordered_json SaveAction(const TKMAction& Action) {
   ordered_json Props = ordered_json::object();
   for (const auto& Info : Action.Properties().Items()) Props[Info.Name] = FromValue(Info.Get(Action));
   Item["properties"] = Props;
+  if (!Action.GetObjectId().empty()) Item["id"] = Action.GetObjectId();
   if (!Action.Enabled()) Item["enabled"] = false;
+  ordered_json Scripts = ordered_json::object();
+  for (const auto& Event : Action.Scripts())
+    if (!Event->Script().empty()) Scripts[Event->Name()] = Event->Script();
+  if (!Scripts.empty()) Item["scripts"] = Scripts;
   if (Action.IsContainer()) {
     ordered_json Children = ordered_json::array();
     for (const auto& Child : Action.Children()) Children.push_back(SaveAction(*Child));
@@ -133,16 +156,25 @@ TKMAction& TKMProject::AddAction(std::unique_ptr<TKMAction> Action) {
 }
 
 void TKMProject::LoadFromFile(const std::string& FileName) {
-  json Data = ParseJsonFile(FileName);
+  namespace fs = std::filesystem;
+  const std::string Text = ReadFileBytes(FileName);
+  const fs::path Path = fs::absolute(FileName);
+  LoadText(Text, FileName, Path.parent_path().string());
   FFileName = FileName;
-  LoadFromText(Data.dump(), FileName);
+  FValueStore.Open(fs::path(Path).replace_extension(".values.json").string());
+  if (!FValueStore.OpenWarning().empty()) FContext.Log->Message(FValueStore.OpenWarning(), stWarning, false);
 }
 
 void TKMProject::LoadFromText(const std::string& Text, const std::string& SourceName) {
+  LoadText(Text, SourceName, std::string());
+}
+
+void TKMProject::LoadText(const std::string& Text, const std::string& SourceName, const std::string& BaseFolder) {
   json Data = ParseJsonText(Text, SourceName);
   if (!Data.is_object()) throw Exception(SourceName + ": a project must be a JSON object");
   for (auto& [Key, Value] : Data.items())
-    if (Key != "variables" && Key != "actions") throw Exception(SourceName + ": unknown key \"" + Key + "\"");
+    if (Key != "variables" && Key != "actions" && Key != "fileSets" && Key != "propertySets")
+      throw Exception(SourceName + ": unknown key \"" + Key + "\"");
   TKMVariables Variables;
   if (auto Vars = Data.find("variables"); Vars != Data.end()) {
     if (!Vars->is_object()) throw Exception(SourceName + ": \"variables\" must be an object");
@@ -156,8 +188,9 @@ void TKMProject::LoadFromText(const std::string& Text, const std::string& Source
     if (!List->is_array()) throw Exception(SourceName + ": \"actions\" must be an array");
     Actions.reserve(List->size());
     for (size_t I = 0; I < List->size(); ++I)
-      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]"));
+      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]", std::to_string(I)));
   }
+  FObjects.Load(Data.value("fileSets", json()), Data.value("propertySets", json()), SourceName, BaseFolder);
   FContext.Variables = std::move(Variables);
   FActions.clear();
   for (auto& Action : Actions) AddAction(std::move(Action));
@@ -171,6 +204,7 @@ std::string TKMProject::SaveToText() const {
   ordered_json List = ordered_json::array();
   for (const auto& Action : FActions) List.push_back(SaveAction(*Action));
   Data["actions"] = List;
+  FObjects.Save(Data);
   return Data.dump(2) + "\n";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KMAction.h"
+#include "KMProjectObjects.h"
 
 // A project: its variables and its actions in order. It owns the actions and
 // gives them its run context.
@@ -26,9 +27,14 @@ public:
   TKMVariables& Variables() { return FContext.Variables; }
   std::vector<std::unique_ptr<TKMAction>>& Actions() { return FActions; }
   TKMAction& AddAction(std::unique_ptr<TKMAction> Action);
+  TKMProjectObjects& Objects() { return FObjects; }
+  TKMProjectValueStore& ValueStore() { return FValueStore; }
 
 private:
+  void LoadText(const std::string& Text, const std::string& SourceName, const std::string& BaseFolder);
   std::string FFileName;
+  TKMProjectObjects FObjects;
+  TKMProjectValueStore FValueStore;
   TKMRunContext FContext;
   std::vector<std::unique_ptr<TKMAction>> FActions;
 };

@@ -59,6 +59,7 @@ bool Prepare(TSetup& Setup, bool HasUserInterface) {
     if (const char* Env = std::getenv("KMHOST_CONFIG")) Setup.ConfigFile = Env;
   if (!Setup.ConfigFile.empty()) Setup.Config = TKMHostConfig::LoadFromFile(Setup.ConfigFile);
   Setup.Config.ApplyDotNet();
+  Setup.Config.ApplyRegistry();
   if (!Setup.Config.OptionsFile.empty()) Setup.Options.LoadFromFile(Setup.Config.OptionsFile);
   OptionsService().SetStore(&Setup.Options);
 
