@@ -24,7 +24,8 @@ function(km_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KM_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    KM_PACKAGE_DIR="${KM_PACKAGE_DIR}")
+    KM_PACKAGE_DIR="${KM_PACKAGE_DIR}" KM_FAKETOOL="$<TARGET_FILE:kmfaketool>")
+  add_dependencies(${name} kmfaketool)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
