@@ -1,0 +1,603 @@
+// libisofs without libburn: its own copy of struct burn_source is used here.
+#include <stdint.h>
+#define LIBISOFS_WITHOUT_LIBBURN
+#include <libisofs/libisofs.h>
+
+#include "Imapi2IsoImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <utility>
+#include <filesystem>
+#include <vector>
+
+#include "Imapi2FileSystem.h"
+#include "RtlStrings.h"
+
+namespace {
+
+constexpr std::int64_t MaxSingleExtent = 0xFFFFFFFFLL;  // bytes a file may have below level 3
+
+void EnsureIsofs() {
+  static std::once_flag Once;
+  static int Result = 0;
+  std::call_once(Once, [] {
+    Result = iso_init();
+    if (Result >= 0) {
+      char Charset[] = "UTF-8";
+      iso_set_local_charset(Charset, 0);
+      char Queue[] = "WARNING";
+      char Print[] = "NEVER";
+      char Id[] = "libisofs : ";
+      iso_set_msgs_severities(Queue, Print, Id);
+    }
+  });
+  if (Result < 0) OleError(IMAPI_E_FSI_INTERNAL_ERROR, "The imaging library (libisofs) could not be initialised.");
+}
+
+// The queued libisofs messages of at least the given severity (of one image
+// when ForImage is not negative); empties the queue.
+std::vector<std::string> TakeMessages(const char* Minimum = "WARNING", int ForImage = -1) {
+  std::vector<std::string> Messages;
+  std::string Threshold = Minimum;
+  char Text[ISO_MSGS_MESSAGE_LEN] = {};
+  char Severity[80] = {};
+  int ErrorCode = 0;
+  int ImageId = 0;
+  while (iso_obtain_msgs(Threshold.data(), &ErrorCode, &ImageId, Text, Severity) > 0) {
+    if (ForImage < 0 || ImageId == ForImage) Messages.emplace_back(Text);
+  }
+  return Messages;
+}
+
+[[noreturn]] void RaiseIso(HRESULT Code, const std::string& Context, int Result) {
+  std::string Text = Context + ": " + iso_error_to_msg(Result);
+  for (const std::string& Message : TakeMessages("SORRY")) {
+    if (Text.find(Message) == std::string::npos) Text += "; " + Message;
+  }
+  OleError(Code, Text);
+}
+
+time_t ToUnix(TDateTime Utc) { return static_cast<time_t>(std::llround((Utc - UnixDateDelta) * SecsPerDay)); }
+TDateTime FromUnix(time_t Seconds) { return UnixDateDelta + static_cast<double>(Seconds) / SecsPerDay; }
+
+struct TImageUnref {
+  void operator()(IsoImage* Image) const { iso_image_unref(Image); }
+};
+using TIsoImagePtr = std::unique_ptr<IsoImage, TImageUnref>;
+
+struct TWriteOptsFree {
+  void operator()(IsoWriteOpts* Options) const { iso_write_opts_free(Options); }
+};
+using TWriteOptsPtr = std::unique_ptr<IsoWriteOpts, TWriteOptsFree>;
+
+TIsoImagePtr NewImage(const std::string& VolumeName) {
+  IsoImage* Image = nullptr;
+  const int Result = iso_image_new(VolumeName.c_str(), &Image);
+  if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be created", Result);
+  iso_tree_set_follow_symlinks(Image, 1);
+  iso_image_set_ignore_aclea(Image, 3);
+  return TIsoImagePtr(Image);
+}
+
+// ---- reading a previous session through the recorder ----
+
+constexpr std::int32_t CacheBlocks = 32;
+
+struct TReaderSourceData {
+  std::shared_ptr<IImapiRecorderDevice> Device;
+  std::unique_ptr<IImapiBlockReader> Reader;
+  std::vector<std::uint8_t> Cache = std::vector<std::uint8_t>(CacheBlocks * ImapiSectorSize);
+  std::int64_t CacheStart = -1;
+  std::int32_t CacheCount = 0;
+  std::string Error;
+};
+
+TReaderSourceData& DataOf(IsoDataSource* Source) { return *static_cast<TReaderSourceData*>(Source->data); }
+
+int ReaderOpen(IsoDataSource* Source) {
+  TReaderSourceData& Data = DataOf(Source);
+  try {
+    if (!Data.Reader) Data.Reader = Data.Device->OpenReader();
+    return ISO_SUCCESS;
+  } catch (const std::exception& E) {
+    Data.Error = E.what();
+    return static_cast<int>(ISO_DATA_SOURCE_FAILURE);
+  }
+}
+
+int ReaderClose(IsoDataSource* Source) {
+  DataOf(Source).Reader.reset();
+  return ISO_SUCCESS;
+}
+
+int ReaderReadBlock(IsoDataSource* Source, uint32_t Lba, uint8_t* Buffer) {
+  TReaderSourceData& Data = DataOf(Source);
+  try {
+    if (Data.CacheStart < 0 || Lba < Data.CacheStart || Lba >= Data.CacheStart + Data.CacheCount) {
+      if (!Data.Reader) Data.Reader = Data.Device->OpenReader();
+      Data.CacheStart = -1;
+      // Read ahead; near the end of the media fall back to one block.
+      try {
+        Data.Reader->ReadBlocks(static_cast<std::int32_t>(Lba), CacheBlocks, Data.Cache.data());
+        Data.CacheCount = CacheBlocks;
+      } catch (const EOleException&) {
+        Data.Reader->ReadBlocks(static_cast<std::int32_t>(Lba), 1, Data.Cache.data());
+        Data.CacheCount = 1;
+      }
+      Data.CacheStart = Lba;
+    }
+    std::memcpy(Buffer, Data.Cache.data() + (Lba - Data.CacheStart) * ImapiSectorSize, ImapiSectorSize);
+    return ISO_SUCCESS;
+  } catch (const std::exception& E) {
+    Data.Error = E.what();
+    return static_cast<int>(ISO_DATA_SOURCE_FAILURE);
+  }
+}
+
+void ReaderFree(IsoDataSource* Source) { delete static_cast<TReaderSourceData*>(Source->data); }
+
+// Imports the session into Image; answers the FsiFileSystems found on it.
+std::int32_t ImportInto(IsoImage* Image, const IMultisessionSequential& Session, TIsoImportMode Mode) {
+  if (!Session.ImportRecorder()) OleError(IMAPI_E_EMPTY_DISC, "The previous session names no recorder to read it from.");
+  auto Owned = std::make_unique<TReaderSourceData>();
+  Owned->Device = Session.ImportRecorder()->DevicePtr();
+  auto* Source = static_cast<IsoDataSource*>(std::calloc(1, sizeof(IsoDataSource)));
+  if (Source == nullptr) OleError(E_OUTOFMEMORY);
+  TReaderSourceData* Data = Owned.release();
+  Source->version = 0;
+  Source->refcount = 1;
+  Source->open = ReaderOpen;
+  Source->close = ReaderClose;
+  Source->read_block = ReaderReadBlock;
+  Source->free_data = ReaderFree;
+  Source->data = Data;
+
+  IsoReadOpts* Options = nullptr;
+  iso_read_opts_new(&Options, 0);
+  iso_read_opts_set_start_block(Options, static_cast<uint32_t>(Session.StartAddressOfPreviousSession()));
+  iso_read_opts_set_no_iso1999(Options, 1);
+  iso_read_opts_set_no_aaip(Options, 1);
+  if (Mode == iimISO9660) {
+    iso_read_opts_set_no_rockridge(Options, 1);
+    iso_read_opts_set_no_joliet(Options, 1);
+  } else if (Mode == iimJoliet) {
+    iso_read_opts_set_no_rockridge(Options, 1);
+    iso_read_opts_set_preferjoliet(Options, 1);
+  }
+  IsoReadImageFeatures* Features = nullptr;
+  const int Result = iso_image_import(Image, Source, Options, &Features);
+  iso_read_opts_free(Options);
+  // The drive is given back at once: appending never reads old file data.
+  Data->Reader.reset();
+  const std::string ReadError = Data->Error;
+  iso_data_source_unref(Source);
+  if (Result < 0) {
+    const std::string Context = "The previous session at block " +
+                                std::to_string(Session.StartAddressOfPreviousSession()) + " could not be read" +
+                                (ReadError.empty() ? std::string() : " (" + ReadError + ")");
+    RaiseIso(IMAPI_E_FILE_SYSTEM_NOT_FOUND, Context, Result);
+  }
+  std::int32_t Found = FsiFileSystemISO9660;
+  if (Features != nullptr) {
+    if (iso_read_image_features_has_joliet(Features)) Found |= FsiFileSystemJoliet;
+    iso_read_image_features_destroy(Features);
+  }
+  return Found;
+}
+
+// ---- user streams: file data from any IStream ----
+
+// libisofs hides struct iso_stream from C++ (a member is named "class");
+// this has its layout.
+struct TIsoStreamLayout {
+  IsoStreamIface* Class;
+  int RefCount;
+  void* Data;
+};
+
+struct TUserStreamData {
+  std::shared_ptr<IStream> Stream;
+  off_t Size = 0;
+  ino_t Ino = 0;
+};
+
+TUserStreamData& DataOf(IsoStream* Stream) {
+  return *static_cast<TUserStreamData*>(reinterpret_cast<TIsoStreamLayout*>(Stream)->Data);
+}
+
+int UserOpen(IsoStream* Stream) {
+  try {
+    DataOf(Stream).Stream->Seek(0, STREAM_SEEK_SET);
+    return ISO_SUCCESS;
+  } catch (const std::exception&) {
+    return static_cast<int>(ISO_FILE_ERROR);
+  }
+}
+
+int UserClose(IsoStream*) { return ISO_SUCCESS; }
+off_t UserGetSize(IsoStream* Stream) { return DataOf(Stream).Size; }
+
+int UserRead(IsoStream* Stream, void* Buffer, size_t Count) {
+  try {
+    auto* Bytes = static_cast<char*>(Buffer);
+    std::size_t Done = 0;
+    while (Done < Count) {
+      const std::size_t Got = DataOf(Stream).Stream->Read(Bytes + Done, Count - Done);
+      if (Got == 0) break;
+      Done += Got;
+    }
+    return static_cast<int>(Done);
+  } catch (const std::exception&) {
+    return static_cast<int>(ISO_FILE_READ_ERROR);
+  }
+}
+
+int UserIsRepeatable(IsoStream*) { return 1; }
+
+void UserGetId(IsoStream* Stream, unsigned int* FsId, dev_t* DevId, ino_t* InoId) {
+  *FsId = 0;
+  *DevId = 0;
+  *InoId = DataOf(Stream).Ino;
+}
+
+void UserFree(IsoStream* Stream) { delete &DataOf(Stream); }
+int UserUpdateSize(IsoStream*) { return ISO_SUCCESS; }
+
+IsoStreamIface UserStreamClass = {1,        {'u', 's', 'e', 'r'}, UserOpen, UserClose,  UserGetSize, UserRead,
+                                  UserIsRepeatable, UserGetId, UserFree, UserUpdateSize, nullptr, nullptr, nullptr};
+
+IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size) {
+  // libisofs frees the struct with free() when its last reference goes.
+  auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
+  if (Layout == nullptr) OleError(E_OUTOFMEMORY);
+  auto* State = new TUserStreamData;
+  State->Stream = Data;
+  State->Size = static_cast<off_t>(Size);
+  {
+    // libisofs' serial counter is one global.
+    static std::mutex SerialLock;
+    std::lock_guard Guard(SerialLock);
+    State->Ino = serial_id++;
+  }
+  Layout->Class = &UserStreamClass;
+  Layout->RefCount = 1;
+  Layout->Data = State;
+  return reinterpret_cast<IsoStream*>(Layout);
+}
+
+// ---- the result stream ----
+
+class TIsoResultStream : public IStream {
+public:
+  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options)
+      : FImage(std::move(Image)), FOptions(std::move(Options)) {
+    Start();
+  }
+  ~TIsoResultStream() override { Stop(); }
+  TIsoResultStream(const TIsoResultStream&) = delete;
+  TIsoResultStream& operator=(const TIsoResultStream&) = delete;
+
+  std::uint64_t Size() const { return FSize; }
+
+  std::size_t Read(void* Buffer, std::size_t Count) override {
+    std::lock_guard Guard(FLock);
+    return ReadLocked(static_cast<char*>(Buffer), Count);
+  }
+
+  std::size_t Write(const void*, std::size_t) override { OleError(STG_E_ACCESSDENIED); }
+
+  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
+    std::lock_guard Guard(FLock);
+    const std::uint64_t Target = StreamSeekTarget(FPosition, FSize, Offset, Origin);
+    if (Target < FPosition) {  // generate the image anew
+      Stop();
+      FPosition = 0;
+      Start();
+      FBroken = false;
+    }
+    std::vector<char> Scratch(256 * 1024);
+    while (FPosition < std::min(Target, FSize))
+      ReadLocked(Scratch.data(), static_cast<std::size_t>(std::min<std::uint64_t>(Scratch.size(),
+                                                                                  Target - FPosition)));
+    FPosition = Target;
+    return FPosition;
+  }
+
+  TStatStg Stat() override { return TStatStg{{}, FSize}; }
+  void Commit() override {}
+
+private:
+  void Start() {
+    burn_source* Source = nullptr;
+    const int Result = iso_image_create_burn_source(FImage.get(), FOptions.get(), &Source);
+    if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be laid out", Result);
+    FSource = Source;
+    FSize = static_cast<std::uint64_t>(FSource->get_size(FSource));
+    FPosition = 0;
+  }
+
+  void Stop() noexcept {
+    if (FSource == nullptr) return;
+    FSource->cancel(FSource);
+    FSource->free_data(FSource);
+    std::free(FSource);
+    FSource = nullptr;
+  }
+
+  std::size_t ReadLocked(char* Buffer, std::size_t Count) {
+    if (FBroken)
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
+               "The image stream failed; seek to its start to generate the image again.");
+    if (FSource == nullptr) Start();  // a failed restart is retried
+    if (FPosition >= FSize) return 0;
+    // libisofs delivers no partial block at the end: never ask past it.
+    const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
+    std::size_t Done = 0;
+    while (Done < Want) {
+      const int Chunk = static_cast<int>(std::min<std::size_t>(Want - Done, 1 << 20));
+      const int Got = FSource->read_xt != nullptr
+                          ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
+                          : FSource->read(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk);
+      if (Got <= 0) Fail("The image could not be generated at byte " + std::to_string(FPosition + Done));
+      Done += static_cast<std::size_t>(Got);
+    }
+    FPosition += Done;
+    // libisofs fills a file it cannot read with zeros and only says so:
+    // such an image is no copy of the files, so its last read fails.
+    if (FPosition >= FSize) {
+      const std::vector<std::string> Problems = TakeMessages("SORRY", iso_image_get_msg_id(FImage.get()));
+      if (!Problems.empty()) {
+        std::string Text = "The image is incomplete";
+        for (const std::string& Message : Problems) Text += "; " + Message;
+        Fail(Text);
+      }
+    }
+    return Done;
+  }
+
+  [[noreturn]] void Fail(std::string Text) {
+    for (const std::string& Message : TakeMessages("SORRY")) Text += "; " + Message;
+    Stop();
+    FBroken = true;
+    OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text);
+  }
+
+  std::mutex FLock;
+  TIsoImagePtr FImage;
+  TWriteOptsPtr FOptions;
+  burn_source* FSource = nullptr;
+  bool FBroken = false;
+  std::uint64_t FSize = 0;
+  std::uint64_t FPosition = 0;
+};
+
+// ---- building ----
+
+void ApplyTimes(IsoNode* Node, const IFsiItem& Item) {
+  iso_node_set_mtime(Node, ToUnix(Item.LastModifiedTime()));
+  iso_node_set_atime(Node, ToUnix(Item.LastAccessedTime()));
+  iso_node_set_ctime(Node, ToUnix(Item.CreationTime()));
+}
+
+bool HasBigFile(const IFsiDirectoryItem& Folder) {
+  return std::any_of(Folder.Items().begin(), Folder.Items().end(), [](const std::shared_ptr<IFsiItem>& Item) {
+    if (Item->IsDirectory()) return HasBigFile(static_cast<const IFsiDirectoryItem&>(*Item));
+    return static_cast<const IFsiFileItem&>(*Item).DataSize() >= MaxSingleExtent;
+  });
+}
+
+IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
+                     const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath) {
+  if (!SourcePath.empty()) {
+    IsoNode* Node = nullptr;
+    const int Result = iso_tree_add_new_node(Image, Parent, Name.c_str(), SourcePath.c_str(), &Node);
+    if (Result < 0)
+      RaiseIso(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath + " cannot be added",
+               Result);
+    if (iso_node_get_type(Node) != LIBISO_FILE) {
+      iso_node_remove(Node);
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
+                                                     " is no longer a regular file.");
+    }
+    return Node;
+  }
+  IsoStream* Data = NewUserStream(Stream, Size);
+  IsoFile* File = nullptr;
+  const int Result = iso_tree_add_new_file(Parent, Name.c_str(), Data, &File);
+  if (Result < 0) {
+    iso_stream_unref(Data);
+    RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The data of " + ItemPath + " cannot be added", Result);
+  }
+  return reinterpret_cast<IsoNode*>(File);
+}
+
+// A name in the root that neither the tree nor earlier sessions use.
+std::string FreeRootName(IsoImage* Image, const IFsiDirectoryItem& Root, const std::string& Stem,
+                         const std::string& Extension) {
+  for (int Index = 0;; ++Index) {
+    const std::string Name = Stem + (Index == 0 ? std::string() : std::to_string(Index)) + Extension;
+    IsoNode* Existing = nullptr;
+    bool Taken = iso_dir_get_node(iso_image_get_root(Image), Name.c_str(), &Existing) == 1;
+    for (const auto& Item : Root.Items()) Taken = Taken || AnsiSameText(Item->Name(), Name);
+    if (!Taken) return Name;
+  }
+}
+
+constexpr int HiddenEverywhere = LIBISO_HIDE_ON_RR | LIBISO_HIDE_ON_JOLIET | LIBISO_HIDE_ON_1999;
+
+void SetBootImage(IsoImage* Image, const IFsiDirectoryItem& Root, const IBootOptions& Boot) {
+  static constexpr std::uint64_t FloppySizes[] = {0, 1228800, 1474560, 2949120};
+  const std::int32_t Emulation = Boot.Emulation();
+  if (Emulation >= Emulation12MFloppy && Emulation <= Emulation288MFloppy &&
+      Boot.ImageSize() != FloppySizes[Emulation])
+    OleError(IMAPI_E_BOOT_EMULATION_IMAGE_SIZE_MISMATCH,
+             "A floppy-emulation boot image must have " + std::to_string(FloppySizes[Emulation]) +
+                 " bytes; it has " + std::to_string(Boot.ImageSize()) + ".");
+  ElToritoBootImage* Existing = nullptr;
+  if (iso_image_get_boot_image(Image, &Existing, nullptr, nullptr) == 1) iso_image_remove_boot_image(Image);
+
+  const std::string ImageName = FreeRootName(Image, Root, "boot", ".img");
+  const auto* FileStream = dynamic_cast<const TImapiFileStream*>(Boot.BootImage().get());
+  const std::string SourcePath = FileStream && FileStream->Readable()
+                                     ? std::filesystem::absolute(FileStream->FileName()).string()
+                                     : std::string();
+  IsoNode* Node = AddFileData(Image, iso_image_get_root(Image), ImageName, SourcePath, Boot.BootImage(),
+                              static_cast<std::int64_t>(Boot.ImageSize()), "the boot image");
+  iso_node_set_hidden(Node, HiddenEverywhere | LIBISO_HIDE_BUT_WRITE);
+
+  const enum eltorito_boot_media_type Type = Emulation == EmulationNone       ? ELTORITO_NO_EMUL
+                                             : Emulation == EmulationHardDisk ? ELTORITO_HARD_DISC_EMUL
+                                                                              : ELTORITO_FLOPPY_EMUL;
+  const std::string CatalogPath = "/" + FreeRootName(Image, Root, "boot", ".cat");
+  ElToritoBootImage* BootImage = nullptr;
+  const int Result =
+      iso_image_set_boot_image(Image, ("/" + ImageName).c_str(), Type, CatalogPath.c_str(), &BootImage);
+  if (Result < 0) RaiseIso(IMAPI_E_BOOT_IMAGE_DATA, "The boot image cannot be used", Result);
+  iso_image_set_boot_catalog_hidden(Image, HiddenEverywhere);
+  el_torito_set_boot_platform_id(BootImage, static_cast<uint8_t>(Boot.PlatformId()));
+  uint8_t Id[28] = {};
+  std::memcpy(Id, Boot.Manufacturer().data(), std::min<std::size_t>(Boot.Manufacturer().size(), 24));
+  el_torito_set_id_string(BootImage, Id);
+  if (Type == ELTORITO_NO_EMUL) {
+    // Load the whole image, as mkisofs does: 512-byte sectors, whole blocks.
+    const std::uint64_t Sectors = std::min<std::uint64_t>((Boot.ImageSize() + 2047) / 2048 * 4, 0xFFFF);
+    el_torito_set_load_size(BootImage, static_cast<short>(static_cast<std::uint16_t>(Sectors)));
+  }
+}
+
+TWriteOptsPtr NewWriteOptions(std::int32_t Level, bool Joliet, bool Appending, std::int32_t NextWritableAddress,
+                              time_t CreationTime) {
+  IsoWriteOpts* Raw = nullptr;
+  const int Result = iso_write_opts_new(&Raw, 0);
+  if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image options could not be created", Result);
+  TWriteOptsPtr Options(Raw);
+  iso_write_opts_set_iso_level(Raw, Level);
+  iso_write_opts_set_rockridge(Raw, 1);
+  // Every generation of the image gives the same bytes: no made-up inode
+  // numbers (Rock Ridge 1.10 form) and fixed volume times.
+  iso_write_opts_set_rrip_version_1_10(Raw, 1);
+  char NoUuid[] = "";
+  iso_write_opts_set_pvd_times(Raw, CreationTime, CreationTime, 0, 0, NoUuid);
+  iso_write_opts_set_joliet(Raw, Joliet ? 1 : 0);
+  if (Joliet) {
+    iso_write_opts_set_joliet_long_names(Raw, 1);
+    iso_write_opts_set_joliet_longer_paths(Raw, 1);
+  }
+  // Directory records carry each item's own time, in UTC.
+  iso_write_opts_set_always_gmt(Raw, 1);
+  iso_write_opts_set_dir_rec_mtime(Raw, Joliet ? 3 : 1);
+  // Readable by everyone, owned by nobody in particular.
+  iso_write_opts_set_replace_mode(Raw, 1, 1, 1, 1);
+  if (Appending) {
+    iso_write_opts_set_appendable(Raw, 1);
+    iso_write_opts_set_ms_block(Raw, static_cast<uint32_t>(NextWritableAddress));
+  }
+  return Options;
+}
+
+}  // namespace
+
+void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder) {
+  for (const auto& Item : Folder.Items()) {
+    IsoNode* Node = nullptr;
+    if (Item->Imported()) {
+      // Kept from the previous session; only changed times are written anew.
+      if (iso_dir_get_node(Dir, Item->Name().c_str(), &Node) != 1) continue;
+      if (Item->FTimesChanged) ApplyTimes(Node, *Item);
+    } else if (Item->IsDirectory()) {
+      IsoDir* NewDir = nullptr;
+      const int Result = iso_tree_add_new_dir(Dir, Item->Name().c_str(), &NewDir);
+      if (Result < 0)
+        RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The folder " + Item->FullPath() + " cannot be added", Result);
+      Node = reinterpret_cast<IsoNode*>(NewDir);
+      ApplyTimes(Node, *Item);
+    } else {
+      const auto& File = static_cast<const IFsiFileItem&>(*Item);
+      Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
+                         Item->FullPath());
+      ApplyTimes(Node, *Item);
+    }
+    if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
+      AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item));
+  }
+}
+
+void TIsoImageBuilder::SetImportedTimes(IFsiItem& Item, IsoNode* Node) {
+  Item.FLastModifiedTime = FromUnix(iso_node_get_mtime(Node));
+  Item.FLastAccessedTime = FromUnix(iso_node_get_atime(Node));
+  Item.FCreationTime = FromUnix(iso_node_get_ctime(Node));
+  Item.FImported = true;
+}
+
+void TIsoImageBuilder::ReadChildren(IsoDir* Dir, IFsiDirectoryItem& Folder) {
+  IsoDirIter* Iter = nullptr;
+  if (iso_dir_get_children(Dir, &Iter) < 0) return;
+  IsoNode* Node = nullptr;
+  while (iso_dir_iter_next(Iter, &Node) == 1) {
+    const enum IsoNodeType Type = iso_node_get_type(Node);
+    if (Type == LIBISO_BOOT || iso_node_get_hidden(Node) != 0) continue;
+    const std::string Name = iso_node_get_name(Node);
+    if (Folder.FindChild(Name)) continue;  // names differing only in case: the first one stands for both
+    if (Type == LIBISO_DIR) {
+      auto Child = std::make_shared<IFsiDirectoryItem>(Name, 0, Folder.FState);
+      SetImportedTimes(*Child, Node);
+      Folder.Attach(Child);
+      ReadChildren(reinterpret_cast<IsoDir*>(Node), *Child);
+    } else {
+      auto Child = std::make_shared<IFsiFileItem2>(Name, 0);
+      SetImportedTimes(*Child, Node);
+      if (Type == LIBISO_FILE) Child->FDataSize = iso_file_get_size(reinterpret_cast<IsoFile*>(Node));
+      Folder.Attach(Child);
+    }
+  }
+  iso_dir_iter_free(Iter);
+}
+
+std::int32_t TIsoImageBuilder::Import(MsftFileSystemImage& Image, TIsoImportMode Mode) {
+  EnsureIsofs();
+  TakeMessages("NEVER");
+  TIsoImagePtr Iso = NewImage("");
+  const std::int32_t Found = ImportInto(Iso.get(), Image.ImportSession(), Mode);
+  ReadChildren(iso_image_get_root(Iso.get()), *Image.FRoot);
+  for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
+  return Found;
+}
+
+std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(MsftFileSystemImage& Image) {
+  EnsureIsofs();
+  TakeMessages("NEVER");
+  TIsoImagePtr Iso = NewImage(Image.VolumeName());
+  const bool Appending = Image.FImportMode >= 0;
+  std::int32_t NextWritableAddress = 0;
+  if (Appending) {
+    const IMultisessionSequential& Session = Image.ImportSession();
+    ImportInto(Iso.get(), Session, static_cast<TIsoImportMode>(Image.FImportMode));
+    NextWritableAddress = Session.NextWritableAddress();
+    if (!Image.VolumeName().empty()) iso_image_set_volume_id(Iso.get(), Image.VolumeName().c_str());
+  }
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), *Image.Root());
+  if (Image.BootImageOptions()) SetBootImage(Iso.get(), *Image.Root(), *Image.BootImageOptions());
+
+  std::int32_t Level = Image.ISO9660InterchangeLevel();
+  if (Level < 3 && HasBigFile(*Image.Root())) {
+    Level = 3;
+    Image.FState->Warn("A file of 4 GiB or more needs ISO 9660 level 3; the image uses level 3.");
+  }
+  const bool Joliet = (Image.FileSystemsToCreate() & FsiFileSystemJoliet) != 0;
+  auto Stream = std::make_shared<TIsoResultStream>(
+      std::move(Iso), NewWriteOptions(Level, Joliet, Appending, NextWritableAddress, std::time(nullptr)));
+  for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
+
+  const std::uint64_t Blocks = Stream->Size() / ImapiSectorSize;
+  if (Blocks > static_cast<std::uint64_t>(INT32_MAX))
+    OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image has more blocks than an image can count.");
+  if (Image.FreeMediaBlocks() > 0 && Blocks > static_cast<std::uint64_t>(Image.FreeMediaBlocks()))
+    OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image needs " + std::to_string(Blocks) + " blocks; the media has " +
+                                           std::to_string(Image.FreeMediaBlocks()) + " free.");
+  return std::make_shared<IFileSystemImageResult>(Stream, static_cast<std::int32_t>(Blocks));
+}

@@ -1,0 +1,231 @@
+#include "Imapi2Stream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+HRESULT HResultFromErrno(int Error, const std::string& FileName) {
+  switch (Error) {
+    case ENOENT: {
+      std::error_code Ec;
+      const std::filesystem::path Parent = std::filesystem::path(FileName).parent_path();
+      if (!Parent.empty() && !std::filesystem::is_directory(Parent, Ec)) return HRESULT_PATH_NOT_FOUND;
+      return HRESULT_FILE_NOT_FOUND;
+    }
+    case ENOTDIR:
+      return HRESULT_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return HRESULT_ACCESS_DENIED;
+    case EROFS:
+      return HRESULT_WRITE_PROTECT;
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EBUSY:
+      return HRESULT_SHARING_VIOLATION;
+    case ENOSPC:
+      return HRESULT_DISK_FULL;
+    case ENOMEM:
+      return E_OUTOFMEMORY;
+    default:
+      return E_FAIL;
+  }
+}
+
+[[noreturn]] void RaiseFileError(int Error, const std::string& FileName) {
+  const HRESULT Code = HResultFromErrno(Error, FileName);
+  OleError(Code, HResultMessage(Code) + " (" + FileName + ": " + std::strerror(Error) + ")");
+}
+
+int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
+  int Handle;
+  do {
+    Handle = ::open(FileName.c_str(), Flags | O_CLOEXEC, Mode);
+  } while (Handle < 0 && errno == EINTR);
+  return Handle;
+}
+
+// A shared (deny-write) or exclusive (writer) advisory lock.
+bool TryLock(int Handle, bool Exclusive) {
+  return ::flock(Handle, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+
+}  // namespace
+
+std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::int64_t Offset,
+                               TStreamSeekOrigin Origin) {
+  std::int64_t Base;
+  switch (Origin) {
+    case STREAM_SEEK_SET:
+      Base = 0;
+      break;
+    case STREAM_SEEK_CUR:
+      Base = static_cast<std::int64_t>(Position);
+      break;
+    case STREAM_SEEK_END:
+      Base = static_cast<std::int64_t>(Size);
+      break;
+    default:
+      OleError(STG_E_INVALIDFUNCTION);
+  }
+  const std::int64_t Target = Base + Offset;
+  if (Target < 0) OleError(STG_E_INVALIDFUNCTION, "Seek before the start of the stream.");
+  return static_cast<std::uint64_t>(Target);
+}
+
+// ---- TImapiFileStream ----
+
+TImapiFileStream::~TImapiFileStream() { Close(); }
+
+void TImapiFileStream::Close() noexcept {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  if (!FTempName.empty()) ::unlink(FTempName.c_str());
+  FTempName.clear();
+  if (FLockHandle >= 0) ::close(FLockHandle);
+  FLockHandle = -1;
+}
+
+std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& FileName, std::uint32_t Mode) {
+  const std::uint32_t Access = Mode & 0x3;
+  const bool Create = (Mode & STGM_CREATE) != 0;
+  if (Access == 0x3 || (Create && Access == STGM_READ)) OleError(E_INVALIDARG, "Unsupported stream mode.");
+  if (FileName.empty()) OleError(HRESULT_FILE_NOT_FOUND);
+
+  std::shared_ptr<TImapiFileStream> Stream(new TImapiFileStream());
+  Stream->FFileName = FileName;
+  Stream->FReadable = Access != STGM_WRITE;
+  Stream->FWritable = Access != STGM_READ;
+  const bool DenyWrite = (Mode & (STGM_SHARE_DENY_WRITE | STGM_SHARE_EXCLUSIVE)) != 0;
+
+  if (!Create) {
+    const int Flags = Access == STGM_READ ? O_RDONLY : (Access == STGM_WRITE ? O_WRONLY : O_RDWR);
+    Stream->FHandle = OpenFile(FileName, Flags);
+    if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
+    struct stat Info {};
+    if (::fstat(Stream->FHandle, &Info) == 0 && S_ISDIR(Info.st_mode)) RaiseFileError(EISDIR, FileName);
+    const bool Exclusive = Stream->FWritable || (Mode & STGM_SHARE_EXCLUSIVE) != 0;
+    if ((DenyWrite || Stream->FWritable) && !TryLock(Stream->FHandle, Exclusive))
+      RaiseFileError(EWOULDBLOCK, FileName);
+    return Stream;
+  }
+
+  // Creating: keep readers that deny writing from being overrun, then write
+  // beside the target.
+  const int Existing = OpenFile(FileName, O_RDONLY);
+  if (Existing >= 0) {
+    Stream->FLockHandle = Existing;
+    if (!TryLock(Existing, true)) RaiseFileError(EWOULDBLOCK, FileName);
+  }
+  const std::filesystem::path Target(FileName);
+  std::string Template =
+      (Target.parent_path() / ("." + Target.filename().string() + ".tmp-XXXXXX")).string();
+  Stream->FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
+  if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
+  Stream->FTempName = Template;
+  ::fchmod(Stream->FHandle, 0644);
+  return Stream;
+}
+
+std::size_t TImapiFileStream::Read(void* Buffer, std::size_t Count) {
+  if (!FReadable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  auto* Bytes = static_cast<char*>(Buffer);
+  std::size_t Done = 0;
+  while (Done < Count) {
+    const ssize_t Got = ::read(FHandle, Bytes + Done, Count - Done);
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      OleError(STG_E_READFAULT, HResultMessage(STG_E_READFAULT) + " (" + FFileName + ": " + std::strerror(errno) + ")");
+    }
+    if (Got == 0) break;
+    Done += static_cast<std::size_t>(Got);
+  }
+  return Done;
+}
+
+std::size_t TImapiFileStream::Write(const void* Buffer, std::size_t Count) {
+  if (!FWritable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  const auto* Bytes = static_cast<const char*>(Buffer);
+  std::size_t Done = 0;
+  while (Done < Count) {
+    const ssize_t Put = ::write(FHandle, Bytes + Done, Count - Done);
+    if (Put < 0) {
+      if (errno == EINTR) continue;
+      const HRESULT Code = errno == ENOSPC ? HRESULT_DISK_FULL : STG_E_WRITEFAULT;
+      OleError(Code, HResultMessage(Code) + " (" + FFileName + ": " + std::strerror(errno) + ")");
+    }
+    Done += static_cast<std::size_t>(Put);
+  }
+  return Done;
+}
+
+std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
+  if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  const off_t Current = ::lseek(FHandle, 0, SEEK_CUR);
+  const std::uint64_t Target =
+      StreamSeekTarget(static_cast<std::uint64_t>(Current), Stat().Size, Offset, Origin);
+  if (::lseek(FHandle, static_cast<off_t>(Target), SEEK_SET) < 0) OleError(STG_E_INVALIDFUNCTION);
+  return Target;
+}
+
+TStatStg TImapiFileStream::Stat() {
+  if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  struct stat Info {};
+  if (::fstat(FHandle, &Info) != 0) OleError(STG_E_READFAULT);
+  return TStatStg{FFileName, static_cast<std::uint64_t>(Info.st_size)};
+}
+
+void TImapiFileStream::Commit() {
+  if (FHandle < 0 || FTempName.empty()) return;
+  if (::fsync(FHandle) != 0) OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
+  if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError(errno, FFileName);
+  FTempName.clear();
+}
+
+// ---- TImapiMemoryStream ----
+
+TImapiMemoryStream::TImapiMemoryStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
+
+std::size_t TImapiMemoryStream::Read(void* Buffer, std::size_t Count) {
+  if (FPosition >= FBytes.size()) return 0;
+  const std::size_t Got = std::min<std::size_t>(Count, FBytes.size() - FPosition);
+  std::memcpy(Buffer, FBytes.data() + FPosition, Got);
+  FPosition += Got;
+  return Got;
+}
+
+std::size_t TImapiMemoryStream::Write(const void* Buffer, std::size_t Count) {
+  if (FPosition + Count > FBytes.size()) FBytes.resize(FPosition + Count);
+  std::memcpy(FBytes.data() + FPosition, Buffer, Count);
+  FPosition += Count;
+  return Count;
+}
+
+std::uint64_t TImapiMemoryStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
+  FPosition = StreamSeekTarget(FPosition, FBytes.size(), Offset, Origin);
+  return FPosition;
+}
+
+TStatStg TImapiMemoryStream::Stat() { return TStatStg{{}, FBytes.size()}; }
+
+// ---- SHCreateStreamOnFile ----
+
+HRESULT SHCreateStreamOnFile(const std::string& FileName, std::uint32_t Mode, std::shared_ptr<IStream>& Stream) {
+  Stream.reset();
+  try {
+    Stream = TImapiFileStream::Open(FileName, Mode);
+    return S_OK;
+  } catch (const EOleException& E) {
+    return E.ErrorCode();
+  }
+}

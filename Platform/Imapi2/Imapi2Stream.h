@@ -1,0 +1,104 @@
+#pragma once
+// Byte streams as the imaging and recording calls take and give them: a
+// seekable stream read in blocks, over a file, over memory, or over an image
+// being generated.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Imapi2Types.h"
+
+enum TStreamSeekOrigin : std::int32_t { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 };
+
+struct TStatStg {
+  std::string Name;       // file name, or empty
+  std::uint64_t Size = 0;  // bytes
+};
+
+class IStream {
+public:
+  virtual ~IStream() = default;
+  // Bytes read into Buffer; fewer than Count only at the end, 0 past it.
+  virtual std::size_t Read(void* Buffer, std::size_t Count) = 0;
+  virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
+  // The new position from the start.
+  virtual std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) = 0;
+  virtual TStatStg Stat() = 0;
+  virtual void Commit() = 0;
+};
+
+// Open modes of SHCreateStreamOnFile (the values of the STGM flags).
+inline constexpr std::uint32_t STGM_READ = 0x0;
+inline constexpr std::uint32_t STGM_WRITE = 0x1;
+inline constexpr std::uint32_t STGM_READWRITE = 0x2;
+inline constexpr std::uint32_t STGM_SHARE_EXCLUSIVE = 0x10;
+inline constexpr std::uint32_t STGM_SHARE_DENY_WRITE = 0x20;
+inline constexpr std::uint32_t STGM_SHARE_DENY_NONE = 0x40;
+inline constexpr std::uint32_t STGM_CREATE = 0x1000;
+
+// A stream on a file of this machine.
+// - Reading (STGM_READ, optionally STGM_SHARE_DENY_WRITE): with deny-write
+//   the file carries a shared lock; a writer of this layer holding it gives
+//   a sharing violation, and vice versa.
+// - Creating (STGM_CREATE with STGM_WRITE or STGM_READWRITE): the bytes go
+//   to a temporary file beside the target, which replaces the target at
+//   Commit. A stream released without Commit removes its temporary file and
+//   leaves the target as it was.
+// - Writing an existing file in place (STGM_WRITE or STGM_READWRITE alone).
+class TImapiFileStream : public IStream {
+public:
+  ~TImapiFileStream() override;
+  TImapiFileStream(const TImapiFileStream&) = delete;
+  TImapiFileStream& operator=(const TImapiFileStream&) = delete;
+
+  // Raises EOleException with the system's code on failure.
+  static std::shared_ptr<TImapiFileStream> Open(const std::string& FileName, std::uint32_t Mode);
+
+  const std::string& FileName() const noexcept { return FFileName; }
+  bool Readable() const noexcept { return FReadable; }
+
+  std::size_t Read(void* Buffer, std::size_t Count) override;
+  std::size_t Write(const void* Buffer, std::size_t Count) override;
+  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override;
+  TStatStg Stat() override;
+  void Commit() override;
+
+private:
+  TImapiFileStream() = default;
+  void Close() noexcept;
+
+  std::string FFileName;
+  std::string FTempName;  // set while a created file is not committed
+  int FHandle = -1;
+  int FLockHandle = -1;   // lock on the target of a created file
+  bool FReadable = false;
+  bool FWritable = false;
+};
+
+// A stream over bytes held in memory (readable and writable).
+class TImapiMemoryStream : public IStream {
+public:
+  explicit TImapiMemoryStream(std::string Bytes = {});
+  const std::string& Bytes() const noexcept { return FBytes; }
+
+  std::size_t Read(void* Buffer, std::size_t Count) override;
+  std::size_t Write(const void* Buffer, std::size_t Count) override;
+  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override;
+  TStatStg Stat() override;
+  void Commit() override {}
+
+private:
+  std::string FBytes;
+  std::uint64_t FPosition = 0;
+};
+
+// SHCreateStreamOnFile: S_OK and the stream, or the system's code (for
+// example 0x80070002 file not found, 0x80070003 folder not found,
+// 0x80070020 sharing violation) and no stream.
+HRESULT SHCreateStreamOnFile(const std::string& FileName, std::uint32_t Mode, std::shared_ptr<IStream>& Stream);
+
+// Computes the new position of a seek, or raises STG_E_INVALIDFUNCTION.
+std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::int64_t Offset,
+                               TStreamSeekOrigin Origin);

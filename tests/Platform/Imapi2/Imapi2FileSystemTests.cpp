@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "Imapi2TestSupport.h"
+
+namespace {
+
+class FileSystemImageTest : public ::testing::Test {
+protected:
+  std::shared_ptr<IStream> Memory(const std::string& Bytes) { return std::make_shared<TImapiMemoryStream>(Bytes); }
+
+  TTempFolder Temp;
+  MsftFileSystemImage Image;
+};
+
+TEST_F(FileSystemImageTest, NamesCollideIgnoringCase) {
+  auto Root = Image.Root();
+  Root->AddFile("a.txt", Memory("a"));
+  Root->AddDirectory("Sub");
+  Root->AddFile("\\Sub\\Ärger.txt", Memory("x"));
+  struct TCase {
+    const char* Path;
+    bool Folder;
+  };
+  const TCase Cases[] = {{"A.TXT", false}, {"a.txt", false}, {"A.txt", true},     {"sub", false},
+                         {"SUB", true},    {"\\sub\\ärger.TXT", false}, {"Sub/ÄRGER.txt", true}};
+  for (const TCase& Case : Cases) {
+    const HRESULT Code = CodeOf([&] {
+      if (Case.Folder)
+        Root->AddDirectory(Case.Path);
+      else
+        Root->AddFile(Case.Path, Memory("b"));
+    });
+    EXPECT_EQ(Code, 0xC0AAB112u) << Case.Path;
+  }
+  EXPECT_EQ(Image.FileCount(), 2);
+  EXPECT_EQ(Image.DirectoryCount(), 1);
+}
+
+TEST_F(FileSystemImageTest, PathsResolveWithEitherSeparatorAndReportErrors) {
+  auto Root = Image.Root();
+  Root->AddDirectory("Docs");
+  Root->AddDirectory("Docs\\Deep");
+  auto File = Root->AddFile("/Docs/Deep/Leaf.bin", Memory("leaf"));
+  EXPECT_EQ(File->FullPath(), "\\Docs\\Deep\\Leaf.bin");
+  EXPECT_EQ(Root->Item("docs\\DEEP\\leaf.BIN"), File);
+  EXPECT_EQ(Root->Item("Docs")->FullPath(), "\\Docs");
+  EXPECT_EQ(Root->FullPath(), "\\");
+  EXPECT_EQ(File->DataSize(), 4);
+
+  EXPECT_EQ(CodeOf([&] { Root->AddDirectory("Missing\\Child"); }), IMAPI_E_DIR_NOT_FOUND);
+  EXPECT_EQ(CodeOf([&] { Root->AddFile("Docs\\Deep\\Leaf.bin\\x", Memory("")); }), IMAPI_E_DIR_NOT_FOUND);
+  EXPECT_EQ(CodeOf([&] { Root->Item("Docs\\Nothing"); }), IMAPI_E_ITEM_NOT_FOUND);
+  EXPECT_EQ(CodeOf([&] { Root->AddDirectory(".."); }), IMAPI_E_INVALID_PATH);
+  EXPECT_EQ(CodeOf([&] { Root->AddDirectory("bad\x01name"); }), IMAPI_E_INVALID_PATH);
+  EXPECT_EQ(CodeOf([&] { Root->AddDirectory("\\"); }), IMAPI_E_INVALID_PATH);
+  EXPECT_EQ(CodeOf([&] { Root->AddFile("x", nullptr); }), E_POINTER);
+}
+
+TEST_F(FileSystemImageTest, AddTreeKeepsStructureAndTimesAndIsAllOrNothing) {
+  WriteBytes(Temp / "src/top.txt", "top");
+  WriteBytes(Temp / "src/Sub/Inner/deep.txt", "deep");
+  WriteBytes(Temp / "src/.hidden", "h");
+  ::mkfifo((Temp / "src/pipe").c_str(), 0600);
+  ::symlink((Temp / "src").c_str(), (Temp / "src/Sub/loop").c_str());
+  struct timespec Times[2] = {{1600000000, 0}, {1500000000, 0}};  // access, modification
+  ::utimensat(AT_FDCWD, (Temp / "src/top.txt").c_str(), Times, 0);
+
+  Image.Root()->AddTree(Temp / "src", true);
+  auto Top = Image.Root()->Item("src\\top.txt");
+  EXPECT_EQ(Image.Root()->Item("src\\Sub\\Inner\\deep.txt")->FullPath(), "\\src\\Sub\\Inner\\deep.txt");
+  EXPECT_NO_THROW(Image.Root()->Item("src\\.hidden"));
+  EXPECT_NEAR(Top->LastModifiedTime(), UnixDateDelta + 1500000000.0 / SecsPerDay, 1e-6);
+  EXPECT_NEAR(Top->LastAccessedTime(), UnixDateDelta + 1600000000.0 / SecsPerDay, 1e-6);
+  EXPECT_EQ(Image.FileCount(), 3);
+  ASSERT_EQ(Image.Warnings().size(), 2u);  // the fifo and the loop
+
+  // Adding the contents again collides; nothing of the second tree lands.
+  WriteBytes(Temp / "more/new.txt", "n");
+  WriteBytes(Temp / "more/SRC", "clash");
+  EXPECT_EQ(CodeOf([&] { Image.Root()->AddTree(Temp / "more", false); }), IMAPI_E_DUP_NAME);
+  EXPECT_EQ(CodeOf([&] { Image.Root()->Item("new.txt"); }), IMAPI_E_ITEM_NOT_FOUND);
+
+  WriteBytes(Temp / "cased/readme", "1");
+  WriteBytes(Temp / "cased/README", "2");
+  EXPECT_EQ(CodeOf([&] { Image.Root()->AddTree(Temp / "cased", true); }), IMAPI_E_DUP_NAME);
+  EXPECT_EQ(CodeOf([&] { Image.Root()->Item("cased"); }), IMAPI_E_ITEM_NOT_FOUND);
+  EXPECT_EQ(CodeOf([&] { Image.Root()->AddTree(Temp / "absent", true); }), HRESULT_PATH_NOT_FOUND);
+}
+
+TEST_F(FileSystemImageTest, FileSystemAndVolumeSettingsAreChecked) {
+  EXPECT_EQ(Image.FileSystemsToCreate(), FsiFileSystemISO9660 | FsiFileSystemJoliet);
+  EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(FsiFileSystemUDF); }), E_NOTIMPL);
+  EXPECT_NE(MessageOf([&] { Image.SetFileSystemsToCreate(FsiFileSystemUDF); }).find("UDF"), std::string::npos);
+  EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(0); }), IMAPI_E_INVALID_PARAM);
+  EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(8); }), IMAPI_E_INVALID_PARAM);
+  EXPECT_TRUE(Image.Warnings().empty());
+  Image.SetFileSystemsToCreate(FsiFileSystemJoliet | FsiFileSystemUDF);
+  ASSERT_EQ(Image.Warnings().size(), 1u);
+  EXPECT_NE(Image.Warnings()[0].find("UDF"), std::string::npos);
+  EXPECT_EQ(Image.FileSystemsToCreate(), 6);
+
+  Image.SetVolumeName("Thirty-two characters exactly!!!");
+  EXPECT_EQ(CodeOf([&] { Image.SetVolumeName("Thirty-three characters, one more"); }), IMAPI_E_INVALID_VOLUME_NAME);
+  EXPECT_EQ(CodeOf([&] { Image.SetISO9660InterchangeLevel(4); }), IMAPI_E_INVALID_PARAM);
+  Image.ChooseImageDefaultsForMediaType(IMAPI_MEDIA_TYPE_CDR);
+  EXPECT_EQ(Image.FreeMediaBlocks(), 359844);
+  Image.ChooseImageDefaultsForMediaType(IMAPI_MEDIA_TYPE_DISK);
+  EXPECT_EQ(Image.FreeMediaBlocks(), 0);
+}
+
+TEST_F(FileSystemImageTest, ResultStreamHasItsBlocksAndRegeneratesFromTheStart) {
+  const std::string Data = Pattern(300000, 3);
+  WriteBytes(Temp / "big.bin", Data);
+  Image.Root()->AddFile("big.bin", TImapiFileStream::Open(Temp / "big.bin", STGM_READ));
+  Image.Root()->AddFile("small.txt", Memory("memory bytes of a small file"));
+  auto Result = Image.CreateResultImage();
+  EXPECT_EQ(Result->BlockSize(), 2048);
+  auto Stream = Result->ImageStream();
+  EXPECT_EQ(Stream->Stat().Size, static_cast<std::uint64_t>(Result->TotalBlocks()) * 2048);
+
+  const std::string First = ReadAll(*Stream, 2048);
+  EXPECT_EQ(First.size(), Stream->Stat().Size);
+  EXPECT_NE(First.find(Data), std::string::npos) << "file data not in the image";
+  EXPECT_NE(First.find("memory bytes of a small file"), std::string::npos);
+
+  EXPECT_EQ(Stream->Seek(0, STREAM_SEEK_SET), 0u);
+  EXPECT_TRUE(SameBytes(ReadAll(*Stream, 1 << 20), First));
+  EXPECT_EQ(Stream->Seek(32768, STREAM_SEEK_SET), 32768u);
+  std::string Tail = ReadAll(*Stream, 4096);
+  EXPECT_TRUE(SameBytes(Tail, First.substr(32768)));
+  EXPECT_EQ(CodeOf([&] { Stream->Write("x", 1); }), STG_E_ACCESSDENIED);
+}
+
+TEST_F(FileSystemImageTest, TreeChangesAfterTheResultDoNotTouchIt) {
+  Image.Root()->AddFile("one.txt", Memory("one"));
+  auto Result = Image.CreateResultImage();
+  Image.Root()->AddFile("two.txt", Memory(Pattern(100000, 9)));
+  const std::string Bytes = ReadAll(*Result->ImageStream());
+  EXPECT_EQ(Bytes.size(), static_cast<std::size_t>(Result->TotalBlocks()) * 2048);
+  EXPECT_EQ(Bytes.find(Pattern(100000, 9)), std::string::npos);
+  EXPECT_GT(Image.CreateResultImage()->TotalBlocks(), Result->TotalBlocks() + 40);
+}
+
+TEST_F(FileSystemImageTest, FreeMediaBlocksLimitsTheImage) {
+  Image.Root()->AddFile("data.bin", Memory(Pattern(1 << 20, 4)));
+  Image.SetFreeMediaBlocks(100);
+  EXPECT_EQ(CodeOf([&] { Image.CreateResultImage(); }), IMAPI_E_IMAGE_SIZE_LIMIT);
+  Image.SetFreeMediaBlocks(0);
+  EXPECT_GT(Image.CreateResultImage()->TotalBlocks(), 512);
+}
+
+TEST_F(FileSystemImageTest, MissingSourceFileFailsClearly) {
+  WriteBytes(Temp / "gone.txt", "soon gone");
+  Image.Root()->AddFile("gone.txt", TImapiFileStream::Open(Temp / "gone.txt", STGM_READ));
+  std::filesystem::remove(Temp / "gone.txt");
+  const std::string Message = MessageOf([&] { Image.CreateResultImage(); });
+  EXPECT_NE(Message.find("gone.txt"), std::string::npos) << Message;
+}
+
+TEST_F(FileSystemImageTest, SourceFileLostBeforeReadingFailsTheImage) {
+  WriteBytes(Temp / "late.txt", Pattern(50000, 8));
+  Image.Root()->AddFile("late.txt", TImapiFileStream::Open(Temp / "late.txt", STGM_READ));
+  auto Result = Image.CreateResultImage();
+  std::filesystem::remove(Temp / "late.txt");
+  auto Stream = Result->ImageStream();
+  const std::string Message = MessageOf([&] { ReadAll(*Stream); });
+  EXPECT_NE(Message.find("late.txt"), std::string::npos) << Message;
+  EXPECT_EQ(CodeOf([&] { ReadAll(*Stream); }), IMAPI_E_DATA_STREAM_READ_FAILURE);
+}
+
+TEST_F(FileSystemImageTest, BootOptionsAreChecked) {
+  auto Boot = std::make_shared<BootOptions>();
+  EXPECT_EQ(CodeOf([&] { Boot->SetManufacturer("A manufacturer name too long"); }), IMAPI_E_INVALID_PARAM);
+  EXPECT_EQ(CodeOf([&] { Boot->SetPlatformId(7); }), IMAPI_E_INVALID_PARAM);
+  EXPECT_EQ(CodeOf([&] { Boot->SetEmulation(5); }), IMAPI_E_INVALID_PARAM);
+  EXPECT_EQ(CodeOf([&] { Boot->AssignBootImage(Memory("")); }), IMAPI_E_BOOT_IMAGE_DATA);
+  EXPECT_EQ(CodeOf([&] { Image.SetBootImageOptions(Boot); }), IMAPI_E_BOOT_IMAGE_DATA);
+
+  Boot->AssignBootImage(Memory(Pattern(4096, 5)));
+  Boot->SetEmulation(Emulation144MFloppy);
+  Image.SetBootImageOptions(Boot);
+  Image.Root()->AddFile("a.txt", Memory("a"));
+  EXPECT_EQ(CodeOf([&] { Image.CreateResultImage(); }), IMAPI_E_BOOT_EMULATION_IMAGE_SIZE_MISMATCH);
+  Boot->SetEmulation(EmulationNone);
+  Boot->SetManufacturer("Quendrel");
+  const std::string Bytes = ReadAll(*Image.CreateResultImage()->ImageStream());
+  EXPECT_NE(Bytes.find(Pattern(4096, 5)), std::string::npos);
+  EXPECT_NE(Bytes.find("Quendrel"), std::string::npos);
+}
+
+// Reading a large image keeps memory flat: the image is generated as it is read.
+TEST_F(FileSystemImageTest, ReadingALargeImageDoesNotGrowMemory) {
+  {
+    std::ofstream Sparse(Temp / "sparse.bin", std::ios::binary);
+  }
+  std::filesystem::resize_file(Temp / "sparse.bin", 512ull << 20);
+  Image.Root()->AddFile("sparse.bin", TImapiFileStream::Open(Temp / "sparse.bin", STGM_READ));
+  auto Result = Image.CreateResultImage();
+  EXPECT_GT(Result->TotalBlocks(), 512 * 512);
+
+  const auto ResidentKiB = [] {
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+      if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
+    return 0L;
+  };
+  auto Stream = Result->ImageStream();
+  std::string Block(64 * 1024, '\0');
+  for (int I = 0; I < 64; ++I) Stream->Read(Block.data(), Block.size());  // warm up
+  const long Before = ResidentKiB();
+  std::uint64_t Total = 0;
+  for (std::size_t Got; (Got = Stream->Read(Block.data(), Block.size())) > 0;) Total += Got;
+  EXPECT_EQ(Total + 64 * Block.size(), Stream->Stat().Size);
+  EXPECT_LT(ResidentKiB() - Before, 64 * 1024) << "memory grew while reading 512 MiB";
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <filesystem>
+
+#include "Imapi2TestSupport.h"
+
+namespace {
+
+class StreamTest : public ::testing::Test {
+protected:
+  TTempFolder Temp;
+};
+
+TEST_F(StreamTest, FileStreamReadsSeeksAndStats) {
+  const std::string Bytes = Pattern(5000, 1);
+  WriteBytes(Temp / "data.bin", Bytes);
+  auto Stream = TImapiFileStream::Open(Temp / "data.bin", STGM_READ | STGM_SHARE_DENY_WRITE);
+  EXPECT_EQ(Stream->Stat().Size, 5000u);
+  EXPECT_EQ(Stream->Stat().Name, Temp / "data.bin");
+  EXPECT_TRUE(SameBytes(ReadAll(*Stream), Bytes));
+  EXPECT_EQ(Stream->Seek(100, STREAM_SEEK_SET), 100u);
+  EXPECT_EQ(Stream->Seek(-50, STREAM_SEEK_END), 4950u);
+  EXPECT_EQ(Stream->Seek(-4950, STREAM_SEEK_CUR), 0u);
+  char First[4] = {};
+  EXPECT_EQ(Stream->Read(First, 4), 4u);
+  EXPECT_EQ(std::string(First, 4), Bytes.substr(0, 4));
+  EXPECT_EQ(CodeOf([&] { Stream->Seek(-1, STREAM_SEEK_SET); }), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(CodeOf([&] { Stream->Write("x", 1); }), STG_E_ACCESSDENIED);
+}
+
+TEST_F(StreamTest, OpenFailuresGiveTheSystemCodes) {
+  std::filesystem::create_directories(Temp / "folder");
+  struct TCase {
+    std::string Path;
+    std::uint32_t Mode;
+    HRESULT Code;
+  };
+  const TCase Cases[] = {
+      {Temp / "missing.iso", STGM_READ, HRESULT_FILE_NOT_FOUND},
+      {Temp / "no/such/folder/a.iso", STGM_READ, HRESULT_PATH_NOT_FOUND},
+      {Temp / "no/such/folder/a.iso", STGM_CREATE | STGM_WRITE, HRESULT_PATH_NOT_FOUND},
+      {Temp / "folder", STGM_READ, HRESULT_ACCESS_DENIED},
+  };
+  for (const TCase& Case : Cases) {
+    std::shared_ptr<IStream> Stream;
+    EXPECT_EQ(SHCreateStreamOnFile(Case.Path, Case.Mode, Stream), Case.Code) << Case.Path;
+    EXPECT_EQ(Stream, nullptr);
+    EXPECT_FALSE(HResultMessage(Case.Code).empty());
+  }
+}
+
+TEST_F(StreamTest, DenyWriteReadersAndWritersExcludeEachOther) {
+  WriteBytes(Temp / "image.iso", "old");
+  std::shared_ptr<IStream> Reader;
+  ASSERT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_READ | STGM_SHARE_DENY_WRITE, Reader), S_OK);
+  std::shared_ptr<IStream> Writer;
+  EXPECT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_CREATE | STGM_WRITE, Writer), HRESULT_SHARING_VIOLATION);
+  EXPECT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_WRITE, Writer), HRESULT_SHARING_VIOLATION);
+  std::shared_ptr<IStream> SecondReader;
+  EXPECT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_READ | STGM_SHARE_DENY_WRITE, SecondReader), S_OK);
+  Reader.reset();
+  SecondReader.reset();
+  ASSERT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_CREATE | STGM_WRITE, Writer), S_OK);
+  EXPECT_EQ(SHCreateStreamOnFile(Temp / "image.iso", STGM_READ | STGM_SHARE_DENY_WRITE, Reader),
+            HRESULT_SHARING_VIOLATION);
+}
+
+TEST_F(StreamTest, CreatedFileReplacesTheTargetOnlyAtCommit) {
+  WriteBytes(Temp / "out.iso", "previous image");
+  {
+    auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_WRITE);
+    Stream->Write("new", 3);
+    EXPECT_EQ(ReadBytes(Temp / "out.iso"), "previous image");
+  }  // released without Commit
+  EXPECT_EQ(ReadBytes(Temp / "out.iso"), "previous image");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Path()), {}), 1) << "temporary file left";
+
+  auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_WRITE);
+  Stream->Write("new image", 9);
+  Stream->Commit();
+  EXPECT_EQ(ReadBytes(Temp / "out.iso"), "new image");
+}
+
+TEST(MemoryStreamTest, ReadsWritesAndSeeks) {
+  TImapiMemoryStream Stream("abcdef");
+  char Two[2] = {};
+  EXPECT_EQ(Stream.Read(Two, 2), 2u);
+  Stream.Seek(0, STREAM_SEEK_END);
+  Stream.Write("gh", 2);
+  EXPECT_EQ(Stream.Bytes(), "abcdefgh");
+  EXPECT_EQ(Stream.Stat().Size, 8u);
+  Stream.Seek(6, STREAM_SEEK_SET);
+  EXPECT_EQ(ReadAll(Stream), "gh");
+}
+
+TEST(OleErrorTest, CarriesCodeAndText) {
+  EXPECT_EQ(MessageOf([] { OleError(E_IMAPI_RECORDER_MEDIA_NO_MEDIA); }), "There is no media in the device.");
+  EXPECT_EQ(MessageOf([] { OleError(0x80001234); }), "Error 0x80001234");
+  EXPECT_EQ(CodeOf([] { OleError(IMAPI_E_DUP_NAME, "taken"); }), 0xC0AAB112u);
+  EXPECT_EQ(E_IMAPI_REQUEST_CANCELLED, 0xC0AA0002u);
+  EXPECT_TRUE(Failed(E_IMAPI_REQUEST_CANCELLED));
+  EXPECT_TRUE(Succeeded(S_OK));
+}
+
+}  // namespace
