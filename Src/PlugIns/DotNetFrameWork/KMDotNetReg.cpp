@@ -1,13 +1,25 @@
 // The package's entry point and the table of the classes it exports.
+#include "KMASPNetCompilerAction.h"
+#include "KMCSharpCompilerAction.h"
+#include "KMJSharpDotNetCompilerAction.h"
+#include "KMVBDotNetCompilerAction.h"
+#include "KMDotNetASPdotNETIISRegAction.h"
 #include "KMDotNetGACAction.h"
+#include "KMDotNetGACFrames.h"
+#include "KMDotNetRegSvcsAction.h"
+#include "KMMSILAssembler.h"
+#include "KMNGen20InstallAction.h"
+#include "KMNGen20UninstallAction.h"
+#include "KMNGen20UpdateAction.h"
+#include "KMResgenAction.h"
 #include "KMServices.h"
 
 namespace {
 
 const char* const Category = ".Net Tools";
 
-template <class T> void RegisterWithPages(IPackageLoadContext& Context, const std::string& Icon,
-                                          const std::vector<TKMPageClass>& Pages) {
+template <class T>
+void RegisterWithPages(IPackageLoadContext& Context, const std::string& Icon, const std::vector<TKMPageClass>& Pages) {
   ActionService().RegisterAction(Category, ActionClassOf<T>(), Icon);
   if (Context.HasUserInterface()) ActionService().RegisterPropertyPages(ActionClassOf<T>(), Pages);
 }
@@ -16,15 +28,32 @@ template <class T> void RegisterWithPages(IPackageLoadContext& Context, const st
 
 KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
   return KMRunRegistration(Context, [](IPackageLoadContext& C) {
-    RegisterWithPages<TGACInstallAction>(C, "GACINSTALL", {});
-    RegisterWithPages<TGACUninstallAction>(C, "GACUNINSTALL", {});
-    RegisterWithPages<TGACListAction>(C, "GACLIST", {});
+    RegisterWithPages<TASPIISRegGeneric>(C, "RUNASPNETREGIIS", {});
+    RegisterWithPages<TASPNetCompilerAction>(C, "ASPNETCOMPILER", {});
+    RegisterWithPages<TGACInstallAction>(C, "GACINSTALL", {PageClassOf<TGACInstallFrame>()});
+    RegisterWithPages<TGACUninstallAction>(C, "GACUNINSTALL", {PageClassOf<TGACUninstallFrame>()});
+    RegisterWithPages<TGACListAction>(C, "GACLIST", {PageClassOf<TGACListFrame>()});
+    RegisterWithPages<TRegsvcsAction>(C, "REGSVCS", {PageClassOf<TDotNetToolGenericVersionFrame>()});
   });
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table{
-      {ActionClassOf<TGACInstallAction>(), ActionClassOf<TGACUninstallAction>(), ActionClassOf<TGACListAction>()},
-      {}};
+  static const TKMClassTable Table{{
+                                       ActionClassOf<TASPIISRegGeneric>(),
+                                       ActionClassOf<TASPNetCompilerAction>(),
+                                       ActionClassOf<TGACInstallAction>(),
+                                       ActionClassOf<TGACUninstallAction>(),
+                                       ActionClassOf<TGACListAction>(),
+                                       ActionClassOf<TRegsvcsAction>(),
+                                       ActionClassOf<TKMCSharpCompilerAction>(),
+                                       ActionClassOf<TKMVBDotNetCompilerAction>(),
+                                       ActionClassOf<TKMJSharpCompilerAction>(),
+                                       ActionClassOf<TKMResGenAction>(),
+                                       ActionClassOf<TKMNGen20InstallAction>(),
+                                       ActionClassOf<TKMNGen20UninstallAction>(),
+                                       ActionClassOf<TKMNGen20UpdateAction>(),
+                                       ActionClassOf<TKMMSILAssemblerAction>(),
+                                   },
+                                   {}};
   return &Table;
 }

@@ -1,0 +1,320 @@
+#include "KMDotNetManagedCompilerAction.h"
+
+#include <algorithm>
+
+#include "RtlFiles.h"
+#include "RtlPaths.h"
+#include "RtlStrings.h"
+
+namespace {
+
+const char* const ResponseFileName = "kmresp.rsp";
+const char* const ResolveReferenceEvent = "OnResolveProjectReference";
+
+// The resource's path below the project folder, its delimiters turned into dots.
+std::string ResourceName(const std::string& ProjectDir, const std::string& Part) {
+  std::string Name = ExtractRelativePath(ProjectDir, TPathUtils::ExpandRelativePath(ProjectDir, Part));
+  std::replace(Name.begin(), Name.end(), PathDelim, '.');
+  std::replace(Name.begin(), Name.end(), '\\', '.');
+  return Name;
+}
+
+} // namespace
+
+const std::vector<std::string>& DotNetTargetNames() {
+  static const std::vector<std::string> Names{"Exe", "Lib", "Module", "WindowsExe"};
+  return Names;
+}
+
+const std::vector<std::string>& DotNetDebugOptionNames() {
+  static const std::vector<std::string> Names{"DebugOff", "DebugFull", "DebugPDBOnly"};
+  return Names;
+}
+
+const std::vector<std::string>& DotNetWarningLevelNames() {
+  static const std::vector<std::string> Names{"WarnOff", "WarnLevel1", "WarnLevel2", "WarnLevel3", "WarnLevel4"};
+  return Names;
+}
+
+std::string ResourceEntry(const std::string& Part) {
+  const auto Eq = Part.find('=');
+  if (Eq == std::string::npos) return StripQuotes(Trim(Part));
+  const std::string Name = StripQuotes(Trim(Part.substr(0, Eq)));
+  const std::string Value = StripQuotes(Trim(Part.substr(Eq + 1)));
+  return Value.empty() ? Name : Name + "," + Value;
+}
+
+// ------------------------------------------------- TKMManagedCompilerAction
+
+TKMManagedCompilerAction::TKMManagedCompilerAction() = default;
+
+void TKMManagedCompilerAction::AfterConstruction() {
+  TKMDotNetAction::AfterConstruction();
+  ResetOptions();
+  // A new compiler always follows the user's default framework version.
+  FOverrideSDKDefault = false;
+  FLibLocations.clear();
+  FKeepResponseFile = true;
+}
+
+void TKMManagedCompilerAction::DefineProperties(TKMPropertyList& P) const {
+  TKMDotNetAction::DefineProperties(P);
+  P.Bool("KeepResponseFile", &TKMManagedCompilerAction::FKeepResponseFile);
+}
+
+void TKMManagedCompilerAction::InitialiseScriptParams(TKMScriptEvent& Script) {
+  TKMDotNetAction::InitialiseScriptParams(Script);
+  if (Script.Name() != ResolveReferenceEvent) return;
+  Script.DeclareParam("Action", false, "IKMAction");
+  Script.DeclareParam("AssemblyName", false, "string");
+  Script.DeclareParam("ResolvedAssemblyFilePath", true, "string");
+}
+
+void TKMManagedCompilerAction::ResetOptions() {
+  FOptimize = false;
+  FTarget = TDotNetTarget::Lib;
+  FOutputFile.clear();
+  FDebug = TDotNetDebugOptions::DebugFull;
+  FWarnAsError = false;
+  for (std::string* Field : {&FModules, &FReferences, &FSupressWarnings, &FDefines, &FLinkResources, &FResources,
+                             &FIcon, &FWin32Resources, &FBaseAddress, &FCodePage, &FMainClass, &FRecurseDir,
+                             &FRecurseFiles, &FFiles, &FProjectDir, &FLicenseResources, &FProjectResources})
+    Field->clear();
+}
+
+bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch, const std::string& Caption,
+                                                       const std::string& Value, const std::string& SecondValue,
+                                                       TStringList& List, bool AddWhenEmpty,
+                                                       const std::string& Separator) {
+  std::string First, Second;
+  if (!TryExpandExpression(Caption, Trim(Value), First, false)) return false;
+  if (!TryExpandExpression(Caption + " (2nd parameter)", Trim(SecondValue), Second, false)) return false;
+  if (!First.empty()) {
+    if (First.find(' ') != std::string::npos && First.find('"') == std::string::npos) First = "\"" + First + "\"";
+    if (!Second.empty()) First += Separator + Second;
+    List.Add(Switch + ":" + First);
+  } else if (AddWhenEmpty) {
+    List.Add(Switch);
+  }
+  return true;
+}
+
+bool TKMManagedCompilerAction::AddMultiplePathsToResponseFile(const std::string& Caption, const std::string& Switch,
+                                                              const std::string& Value, TStringList& List) {
+  std::string Expanded;
+  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
+  for (const auto& Part : SplitString(Expanded, ";,")) {
+    const std::string Path = Trim(Part);
+    if (!Path.empty()) List.Add("/" + Switch + ":" + DoubleQuoteString(Path));
+  }
+  return true;
+}
+
+bool TKMManagedCompilerAction::GenerateResponseFile(const std::string& ProjectDir, TStringList& List) {
+  switch (FTarget) {
+  case TDotNetTarget::Exe: List.Add("/target:exe"); break;
+  case TDotNetTarget::Lib: List.Add("/target:library"); break;
+  case TDotNetTarget::Module: List.Add("/target:module"); break;
+  case TDotNetTarget::WindowsExe: List.Add("/target:winexe"); break;
+  }
+  if (FOptimize) List.Add("/optimize");
+  if (!AddOptionToResponseFile("/addmodule", "Modules", FModules, "", List, false, ",")) return false;
+  if (!AddMultiplePathsToResponseFile("References", "reference", FReferences, List)) return false;
+  if (FNoLogo && !AddOptionToResponseFile("/nologo", "Suppress Compiler Info", "", "", List, true)) return false;
+  if (FDebug == TDotNetDebugOptions::DebugFull) List.Add("/debug:full");
+  if (FDebug == TDotNetDebugOptions::DebugPDBOnly) List.Add("/debug:pdbonly");
+  if (!AddOptionToResponseFile("/nowarn", "No warnings", FSupressWarnings, "", List)) return false;
+  if (FWarnAsError) List.Add("/warnaserror+");
+  if (!AddOptionToResponseFile("/define", "Define Preprocessor Symbols", FDefines, "", List)) return false;
+  if (!AddLinkResourceLines(List)) return false;
+  if (!AddResourceLines("Resource", FResources, ProjectDir, TResourceNaming::UnlessResourcesFile, List)) return false;
+  if (!AddResourceLines("Resource", FProjectResources, ProjectDir, TResourceNaming::Always, List)) return false;
+  if (!AddResourceLines("Licenses", FLicenseResources, ProjectDir, TResourceNaming::Never, List)) return false;
+  if ((FTarget == TDotNetTarget::Lib || FTarget == TDotNetTarget::Module) &&
+      !AddOptionToResponseFile("/baseaddress", "Base Address", FBaseAddress, "", List))
+    return false;
+  if (!AddOptionToResponseFile("/codepage", "Code Page", FCodePage, "", List)) return false;
+  if (!AddOptionToResponseFile("/main", "Main Class", FMainClass, "", List)) return false;
+  if (!AddOptionToResponseFile("/out", "Output File", FOutputFile, "", List)) return false;
+  if (!AddRecurseLine(List)) return false;
+  if (FOutputInUTF8) List.Add("/utf8output");
+  return AddFileLines(List);
+}
+
+bool TKMManagedCompilerAction::AddLinkResourceLines(TStringList& List) {
+  if (FLinkResources.empty()) return true;
+  std::string Expanded;
+  if (!TryExpandExpression("Link Resource", FLinkResources, Expanded, false)) return false;
+  for (const auto& Part : SplitString(Expanded, ",")) {
+    const std::string Entry = ResourceEntry(Part);
+    if (!Entry.empty()) List.Add("/linkresource:" + DoubleQuoteString(Entry));
+  }
+  return true;
+}
+
+bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, const std::string& Value,
+                                                const std::string& ProjectDir, TResourceNaming Naming,
+                                                TStringList& List) {
+  if (Value.empty()) return true;
+  std::string Expanded;
+  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
+  for (const auto& Part : SplitString(Expanded, ",")) {
+    const std::string Entry = ResourceEntry(Part);
+    if (Entry.empty()) continue;
+    // An entry that names its resource ("file=name") keeps that name.
+    const bool Named = Part.find('=') != std::string::npos;
+    const bool UseNamespace =
+        !FRootNameSpace.empty() && !Named &&
+        (Naming == TResourceNaming::Always ||
+         (Naming == TResourceNaming::UnlessResourcesFile && LowerCase(ExtractFileExt(Entry)) != ".resources"));
+    if (UseNamespace)
+      List.Add("/resource:" + DoubleQuoteString(Entry) + "," +
+               DoubleQuoteString(FRootNameSpace + "." + ResourceName(ProjectDir, Entry)));
+    else
+      List.Add("/resource:" + DoubleQuoteString(Entry));
+  }
+  return true;
+}
+
+bool TKMManagedCompilerAction::AddRecurseLine(TStringList& List) {
+  const std::string Dir = Trim(FRecurseDir);
+  if (!Dir.empty()) {
+    const bool Joined = Dir.back() == PathDelim || StartsStr(std::string(1, PathDelim), Trim(FRecurseFiles));
+    return AddOptionToResponseFile("/recurse", "Recurse Directory", FRecurseDir, FRecurseFiles, List, false,
+                                   Joined ? "" : std::string(1, PathDelim));
+  }
+  return AddOptionToResponseFile("/recurse", "Recurse Files", FRecurseFiles, "", List);
+}
+
+bool TKMManagedCompilerAction::AddFileLines(TStringList& List) {
+  std::string Expanded;
+  if (!TryExpandExpression("Files", FFiles, Expanded, true)) return false;
+  if (Expanded.empty() && FRecurseFiles.empty()) {
+    SendMessage("No Files to Compile!", stError);
+    return false;
+  }
+  for (const auto& Part : SplitString(Expanded, ";"))
+    if (!Trim(Part).empty()) List.Add(DoubleQuoteString(Part));
+  return true;
+}
+
+bool TKMManagedCompilerAction::ExpandProjectDir(std::string& Dir) {
+  if (!TryExpandExpression("Project Directory", FProjectDir, Dir, true)) return false;
+  if (Trim(Dir).empty()) {
+    SendMessage("Project directory has not been set", stError);
+    return false;
+  }
+  // Absolute, so that the compiler (working in that folder) finds the files named by it.
+  Dir = IncludeTrailingPathDelimiter(ExpandFileName(Dir));
+  return true;
+}
+
+bool TKMManagedCompilerAction::RemoveStaleFile(const std::string& FileName) {
+  return !FileOrDirectoryExists(FileName) || DeleteFile(FileName);
+}
+
+bool TKMManagedCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  std::string Dir;
+  if (!ExpandProjectDir(Dir)) return false;
+  TStringList List;
+  if (!GenerateResponseFile(Dir, List)) return false;
+  FResponseFileName = Dir + ResponseFileName;
+  if (!RemoveStaleFile(FResponseFileName)) {
+    SendMessage("Could not create the response file: " + FResponseFileName, stError);
+    return false;
+  }
+  List.SaveToFile(FResponseFileName, TTextEncoding::Utf8, true);
+  Builder.AddArgument("@\"" + FResponseFileName + "\"", "", QuoteModeWhenNeeded);
+  SendMessage("Using compiler response file : " + FResponseFileName, stInformation);
+  return true;
+}
+
+std::string TKMManagedCompilerAction::GetStartingDir(const std::string&) {
+  std::string Dir;
+  if (!TryExpandExpression("Project Directory", FProjectDir, Dir, true)) {
+    SendMessage("ERROR! Unable to expand project directory", stError);
+    return {};
+  }
+  return Dir.empty() ? Dir : IncludeTrailingPathDelimiter(Dir);
+}
+
+bool TKMManagedCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
+  FStdOutLines = TLineSplitter(true);
+  FStdErrLines = TLineSplitter(true);
+  return TKMDotNetAction::AfterGetCommandLine(Builder);
+}
+
+bool TKMManagedCompilerAction::InterpretResult(int ExitCode) {
+  FinishOutput();
+  return TKMDotNetAction::InterpretResult(ExitCode);
+}
+
+void TKMManagedCompilerAction::OnSuccess(int ExitCode) {
+  TKMDotNetAction::OnSuccess(ExitCode);
+  SendMessage("Project Compiled OK.", stSuccess);
+  DeleteResponseFile();
+}
+
+void TKMManagedCompilerAction::OnFailure(int ExitCode) {
+  TKMDotNetAction::OnFailure(ExitCode);
+  DeleteResponseFile();
+}
+
+void TKMManagedCompilerAction::DeleteResponseFile() {
+  if (!FKeepResponseFile && !FResponseFileName.empty() && FileExists(FResponseFileName))
+    DeleteFile(FResponseFileName);
+}
+
+void TKMManagedCompilerAction::OnStdOutData(IProcess& Process, std::string_view Data) {
+  TKMDotNetAction::OnStdOutData(Process, Data);
+  SplitOutput(FStdOutLines, Data);
+}
+
+// Mono's compiler writes its diagnostics to stderr; they count as well.
+void TKMManagedCompilerAction::OnStdErrData(IProcess& Process, std::string_view Data) {
+  TKMDotNetAction::OnStdErrData(Process, Data);
+  SplitOutput(FStdErrLines, Data);
+}
+
+void TKMManagedCompilerAction::SplitOutput(TLineSplitter& Splitter, std::string_view Data) {
+  std::vector<std::string> Lines;
+  Splitter.Add(Data, Lines);
+  for (const auto& Line : Lines) OnStdOutLine(Line);
+}
+
+// The last line of each stream, when it had no line end.
+void TKMManagedCompilerAction::FinishOutput() {
+  std::vector<std::string> Lines;
+  FStdOutLines.Finish(Lines);
+  FStdErrLines.Finish(Lines);
+  for (const auto& Line : Lines) OnStdOutLine(Line);
+}
+
+void TKMManagedCompilerAction::CountMessages(const std::string& Line, std::string_view ErrorMarker,
+                                             std::string_view WarningMarker, int& ErrorCount, int& WarningCount) {
+  if (Line.find(ErrorMarker) != std::string::npos) ++ErrorCount;
+  if (Line.find(WarningMarker) != std::string::npos) ++WarningCount;
+}
+
+void TKMManagedCompilerAction::SendCompilerMetrics(int WarningCount, int ErrorCount) {
+  SendMetricInt("Compiler", "Warnings", WarningCount, false);
+  SendMetricInt("Compiler", "Errors", ErrorCount, false);
+}
+
+std::string TKMManagedCompilerAction::CompilerDescription() const {
+  return GetActionName() + " [ " + IncludeTrailingPathDelimiter(FProjectDir) + FFiles + " ]";
+}
+
+bool TKMManagedCompilerAction::ValidateProjectDirAndFiles(IKMActionValidationError& Errors,
+                                                          bool RecurseMaskCounts) {
+  bool Ok = true;
+  if (FProjectDir.empty()) {
+    Errors.AddError("Project Directory", "Project directory has not been set");
+    Ok = false;
+  }
+  if (FFiles.empty() && (!RecurseMaskCounts || FRecurseFiles.empty())) {
+    Errors.AddError("Files", "Files to compile has not been set");
+    Ok = false;
+  }
+  return Ok;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KMDotNetAction.h"
+#include "RtlStringList.h"
+
+namespace pugi {
+class xml_node;
+}
+
+// Kind of output of a managed compiler (stored by ordinal).
+enum class TDotNetTarget : uint8_t { Exe, Lib, Module, WindowsExe };
+// Debug information (stored by ordinal).
+enum class TDotNetDebugOptions : uint8_t { DebugOff, DebugFull, DebugPDBOnly };
+// Warning level of the C# and J# compilers (stored by ordinal).
+enum class TDotNetWarningLevels : uint8_t { WarnOff, WarnLevel1, WarnLevel2, WarnLevel3, WarnLevel4 };
+
+// Value names of the enumerations above, in declaration order.
+const std::vector<std::string>& DotNetTargetNames();
+const std::vector<std::string>& DotNetDebugOptionNames();
+const std::vector<std::string>& DotNetWarningLevelNames();
+
+// Base of the actions that run a command-line .NET compiler. Every switch
+// goes into the response file "kmresp.rsp" in the project folder; the
+// compiler gets only "@<file>". The output is split into lines for the
+// language classes, which count errors and warnings.
+class TKMManagedCompilerAction : public TKMDotNetAction {
+public:
+  TKMManagedCompilerAction();
+  void AfterConstruction() override;
+  void DefineProperties(TKMPropertyList& P) const override;
+  TKMDotNetToolType GetDotNetToolType() const override { return dttFramework; }
+  void InitialiseScriptParams(TKMScriptEvent& Script) override;
+
+  // Compiler settings, shared by every language (each language publishes
+  // its own selection).
+  bool FNoLogo = false;
+  bool FOutputInUTF8 = false;
+  std::string FConfigName;
+  std::string FProjectFile;
+  std::string FCFResGen;
+  bool FCopyConfigFiles = false;
+  bool FOptimize = false;
+  std::string FOutputFile;
+  TDotNetTarget FTarget = TDotNetTarget::Lib;
+  std::string FModules;
+  std::string FLibLocations;
+  std::string FReferences;     // separated by ";" or ","
+  TDotNetDebugOptions FDebug = TDotNetDebugOptions::DebugFull;
+  std::string FSupressWarnings;
+  bool FWarnAsError = false;
+  std::string FDefines;
+  std::string FLinkResources;  // separated by ","
+  std::string FResources;      // separated by ","
+  std::string FIcon;
+  std::string FWin32Resources;
+  std::string FBaseAddress;
+  std::string FCodePage;
+  std::string FMainClass;
+  std::string FRecurseDir;
+  std::string FRecurseFiles;
+  std::string FFiles;          // separated by ";"
+  std::string FProjectDir;
+  std::string FRootNameSpace;
+  std::string FSDKPath;
+  std::string FLicenseResources;  // compiled licence files of a project, quoted, comma-joined
+  std::string FProjectResources;  // a project's ready .resources files, comma-joined
+  bool FKeepResponseFile = true;
+  std::string FResponseFileName;  // the response file of the current run
+
+  // Adds Switch + ":" + the expanded value (quoted when it holds a blank and
+  // no quote), followed by Separator and the expanded second value when that
+  // is not empty; an empty value adds Switch alone when AddWhenEmpty.
+  // False when an expansion fails.
+  bool AddOptionToResponseFile(const std::string& Switch, const std::string& Caption, const std::string& Value,
+                               const std::string& SecondValue, TStringList& List, bool AddWhenEmpty = false,
+                               const std::string& Separator = "");
+  // One "/" + Switch + ":" + quoted path line per entry of Value (separated
+  // by ";" or ","). False when the expansion fails.
+  bool AddMultiplePathsToResponseFile(const std::string& Caption, const std::string& Switch,
+                                      const std::string& Value, TStringList& List);
+
+  // Appends the response-file lines; the language classes add theirs first.
+  // ProjectDir is expanded and ends with the path delimiter.
+  virtual bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List);
+  // Puts the compiler settings to their defaults (the project readers call
+  // it before they load a project).
+  virtual void ResetOptions();
+  // One line of the compiler's output.
+  virtual void OnStdOutLine(const std::string&) {}
+
+  // Seams of the project readers and their reference and resource steps.
+  virtual std::string UnMangleConfigName(const std::string& ConfigName) { return ConfigName; }
+  virtual bool IsCompactFramework() const { return false; }
+  virtual void LoadSettingsFromProjFile(const pugi::xml_node&) {}
+  virtual void LoadConfigCompilerOptionsFromProjFile(const pugi::xml_node&) {}
+  virtual bool LoadCompilerOtherSettings(const pugi::xml_node&) { return true; }
+  virtual bool DetectNameSpace(const std::string&, std::string&) { return false; }
+  // 0 Visual Studio 2002, 1 Visual Studio 2003, 2 unknown.
+  virtual int DetectVSVersion(const pugi::xml_node&) { return 2; }
+  // The open-dialog filter of the project compilers; empty here.
+  virtual std::string GetProjectFilter() const { return {}; }
+  virtual std::string GetCompilerTypeInProjectFile(const std::string&) const { return {}; }
+
+protected:
+  bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  std::string GetStartingDir(const std::string& Executable) override;
+  bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
+  bool InterpretResult(int ExitCode) override;
+  void OnSuccess(int ExitCode) override;
+  void OnFailure(int ExitCode) override;
+  void OnStdOutData(IProcess& Process, std::string_view Data) override;
+  void OnStdErrData(IProcess& Process, std::string_view Data) override;
+
+  // Counting of the language classes: one line against the two markers.
+  static void CountMessages(const std::string& Line, std::string_view ErrorMarker, std::string_view WarningMarker,
+                            int& ErrorCount, int& WarningCount);
+  // The two metrics, warnings first.
+  void SendCompilerMetrics(int WarningCount, int ErrorCount);
+  // The expanded project directory with a trailing delimiter; false (and
+  // reported) when it cannot be expanded or is empty.
+  bool ExpandProjectDir(std::string& Dir);
+  // Deletes a file left by an earlier run; false when it stays.
+  static bool RemoveStaleFile(const std::string& FileName);
+  // Action name + " [ " + project directory + files + " ]", stored values.
+  std::string CompilerDescription() const;
+  // The project directory and the files must be set; a recursion mask
+  // stands in for the files when RecurseMaskCounts.
+  bool ValidateProjectDirAndFiles(IKMActionValidationError& Errors, bool RecurseMaskCounts);
+
+private:
+  // When an embedded resource is named after the root namespace.
+  enum class TResourceNaming { Never, UnlessResourcesFile, Always };
+  bool AddResourceLines(const std::string& Caption, const std::string& Value, const std::string& ProjectDir,
+                        TResourceNaming Naming, TStringList& List);
+  bool AddLinkResourceLines(TStringList& List);
+  bool AddRecurseLine(TStringList& List);
+  bool AddFileLines(TStringList& List);
+  void DeleteResponseFile();
+  void SplitOutput(TLineSplitter& Splitter, std::string_view Data);
+  void FinishOutput();
+
+  // The output of each stream, split into lines across chunks.
+  TLineSplitter FStdOutLines{true};
+  TLineSplitter FStdErrLines{true};
+};
+
+// A resource list entry as the compilers take it: "name=value" becomes
+// "name,value" ("name" when the value is empty); anything else is the entry
+// trimmed and without its quotes.
+std::string ResourceEntry(const std::string& Part);

@@ -1,0 +1,91 @@
+#include "KMJSharpDotNetCompilerAction.h"
+
+// ------------------------------------------- TKMCustomJSharpCompilerAction
+
+void TKMCustomJSharpCompilerAction::ResetOptions() {
+  TKMManagedCompilerAction::ResetOptions();
+  FWarningLevel = TDotNetWarningLevels::WarnLevel4;
+  FSecureScoping = FDisableLangExt = false;
+  FJCPA.Clear();
+}
+
+bool TKMCustomJSharpCompilerAction::GenerateResponseFile(const std::string& ProjectDir, TStringList& List) {
+  List.Add("/warn:" + std::to_string(static_cast<int>(FWarningLevel)));
+  if (FSecureScoping) List.Add("/securescoping");
+  if (FDisableLangExt) List.Add("/x");
+  if (FJCPA.Count() > 0 && !WriteJcpaFile(List)) return false;
+  if (!AddOptionToResponseFile("/lib", "Library Locations", FLibLocations, "", List)) return false;
+  if (!AddMultiplePathsToResponseFile("Win32 Resources", "win32res", FWin32Resources, List)) return false;
+  return TKMManagedCompilerAction::GenerateResponseFile(ProjectDir, List);
+}
+
+// The file stays after the run, whatever KeepResponseFile says.
+bool TKMCustomJSharpCompilerAction::WriteJcpaFile(TStringList& List) {
+  std::string Dir;
+  if (!ExpandProjectDir(Dir)) return false;
+  const std::string JcpaFile = Dir + "jcpa.rsp";
+  if (!RemoveStaleFile(JcpaFile)) {
+    SendMessage("Could not create the jcpa file: " + JcpaFile, stError);
+    return false;
+  }
+  FJCPA.SaveToFile(JcpaFile, TTextEncoding::Utf8, true);
+  return AddOptionToResponseFile("/jcpa", "JCPA", "@\"" + JcpaFile + "\"", "", List);
+}
+
+bool TKMCustomJSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
+  const bool Result = TKMManagedCompilerAction::Validate(Errors);
+  return ValidateProjectDirAndFiles(Errors, false) && Result;
+}
+
+bool TKMCustomJSharpCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
+  FErrorCount = FWarningCount = 0;
+  return TKMManagedCompilerAction::AfterGetCommandLine(Builder);
+}
+
+void TKMCustomJSharpCompilerAction::OnStdOutLine(const std::string& Line) {
+  CountMessages(Line, "): error ", "): warning ", FErrorCount, FWarningCount);
+}
+
+bool TKMCustomJSharpCompilerAction::InterpretResult(int ExitCode) {
+  const bool Result = TKMManagedCompilerAction::InterpretResult(ExitCode);
+  SendCompilerMetrics(FWarningCount, FErrorCount);
+  return Result;
+}
+
+// -------------------------------------------------- TKMJSharpCompilerAction
+
+void TKMJSharpCompilerAction::DefineProperties(TKMPropertyList& P) const {
+  using T = TKMJSharpCompilerAction;
+  TKMCustomJSharpCompilerAction::DefineProperties(P);
+  P.Bool("Optimize", &T::FOptimize);
+  P.Str("OutputFile", &T::FOutputFile);
+  P.Enum("Target", &T::FTarget, DotNetTargetNames());
+  P.Str("Modules", &T::FModules);
+  P.Str("LibLocations", &T::FLibLocations);
+  P.Str("References", &T::FReferences);
+  P.Enum("Debug", &T::FDebug, DotNetDebugOptionNames());
+  P.Str("SupressWarnings", &T::FSupressWarnings);
+  P.Enum("WarningLevel", &T::FWarningLevel, DotNetWarningLevelNames());
+  P.Bool("WarnAsError", &T::FWarnAsError);
+  P.Str("Defines", &T::FDefines);
+  P.Str("LinkResources", &T::FLinkResources);
+  P.Str("Resources", &T::FResources);
+  P.Str("Win32Resources", &T::FWin32Resources);
+  P.Str("MainClass", &T::FMainClass);
+  P.Str("RecurseDir", &T::FRecurseDir);
+  P.Str("RecurseFiles", &T::FRecurseFiles);
+  P.Str("Files", &T::FFiles);
+  P.Str("ProjectDir", &T::FProjectDir);
+  P.Str("BaseAddress", &T::FBaseAddress);
+  P.Str("CodePage", &T::FCodePage);
+  P.Bool("NoLogo", &T::FNoLogo);
+  P.Bool("OutputInUTF8", &T::FOutputInUTF8);
+  P.Bool("SecureScoping", &T::FSecureScoping);
+  P.Custom<T>(
+      "JCPA", TKMPropertyKind::StringList, [](const T& A) { return TKMValue(A.FJCPA.ToStringArray()); },
+      [](T& A, const TKMValue& V) {
+        A.FJCPA.Clear();
+        A.FJCPA.AddStrings(std::get<TKMStringVector>(V));
+      });
+  P.Bool("DisableLangExt", &T::FDisableLangExt);
+}

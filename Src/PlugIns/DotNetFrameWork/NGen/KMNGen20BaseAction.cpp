@@ -1,0 +1,77 @@
+#include "KMNGen20BaseAction.h"
+
+#include "RtlPaths.h"
+#include "RtlStrings.h"
+
+bool TKMNGen20BaseAction::Validate(IKMActionValidationError& Errors) { return TKMDotNetAction::Validate(Errors); }
+
+void TKMNGen20BaseAction::DefineAssemblyProperties(TKMPropertyList& P) const {
+  using T = TKMNGen20BaseAction;
+  P.Str("AssemblyName", &T::FAssemblyName);
+  P.Str("AssemblyPath", &T::FAssemblyPath);
+  P.Bool("UseAssemblyName", &T::FUseAssemblyName);
+  P.Bool("Debug", &T::FDebug);
+  P.Bool("Profile", &T::FProfile);
+  P.Bool("NoDep", &T::FNoDep);
+  P.Bool("UseExecConfig", &T::FUseExecConfig);
+  P.Str("ExeConfigPath", &T::FExeConfigPath);
+  P.Bool("UseAppBase", &T::FUseAppBase);
+  P.Str("AppBasePath", &T::FAppBasePath);
+  P.Bool("Queued", &T::FQueued);
+}
+
+bool TKMNGen20BaseAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  Builder.SetSwitchSeparator(":");
+  Builder.AddArgument(GetNGenCommand(), "", QuoteModeWhenNeeded);
+  return true;
+}
+
+std::string TKMNGen20BaseAction::GetStartingDir(const std::string&) {
+  if (FUseAssemblyName) return {};
+  std::string Path;
+  if (!TryExpandExpression("Assembly Path", FAssemblyPath, Path, true)) {
+    SendMessage("Warning : Assembly Path could not be expanded.", stWarning);
+    return {};
+  }
+  return ExtractFileDir(Path);
+}
+
+void TKMNGen20BaseAction::BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) {
+  TKMDotNetAction::BeforeExecute(Executable, Builder);
+  SendMessage("Command line : ngen " + Builder.GetCommandLineText());
+}
+
+std::string TKMNGen20BaseAction::ExpandOrRaise(const std::string& Caption, const std::string& Value,
+                                               const std::string& Message) {
+  std::string Expanded;
+  if (!TryExpandExpression(Caption, Value, Expanded, true)) throw Exception(Message);
+  return Expanded;
+}
+
+void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
+  const std::string Caption = FUseAssemblyName ? "Assembly Name" : "Assembly Path";
+  std::string Assembly =
+      ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
+  if (Assembly.find(' ') != std::string::npos && Assembly.find('"') == std::string::npos)
+    Assembly = "\"" + Assembly + "\"";
+  Builder.AddArgument(Assembly, "", QuoteModeWhenNeeded);
+}
+
+void TKMNGen20BaseAction::AddScenarios(ICommandLineBuilder& Builder) {
+  if (FDebug) Builder.AddArgument("/Debug", "", QuoteModeWhenNeeded);
+  if (FProfile) Builder.AddArgument("/Profile", "", QuoteModeWhenNeeded);
+  if (FNoDep) Builder.AddArgument("/NoDependencies", "", QuoteModeWhenNeeded);
+}
+
+void TKMNGen20BaseAction::AddConfiguration(ICommandLineBuilder& Builder) {
+  if (FUseExecConfig)
+    Builder.AddArgument("/ExeConfig", ExpandOrRaise("Exe Config Path", FExeConfigPath, "Exe Config Path is invalid."),
+                        QuoteModeAlways);
+  if (FUseAppBase)
+    Builder.AddArgument("/AppBase", ExpandOrRaise("App base path", FAppBasePath, "App base path is invalid."),
+                        QuoteModeAlways);
+}
+
+std::string TKMNGen20BaseAction::AssemblyDescription() const {
+  return GetActionName() + Format(" [ %s ]", FUseAssemblyName ? FAssemblyName : FAssemblyPath);
+}

@@ -1,0 +1,17 @@
+#include "KMNGen20UninstallAction.h"
+
+void TKMNGen20UninstallAction::DefineProperties(TKMPropertyList& P) const {
+  TKMNGen20BaseAction::DefineProperties(P);
+  DefineAssemblyProperties(P);
+  P.Bool("Verbose", &TKMNGen20UninstallAction::FVerbose);
+}
+
+bool TKMNGen20UninstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  if (!TKMNGen20BaseAction::GetCommandLine(Builder)) return false;
+  AddAssembly(Builder);
+  AddScenarios(Builder);
+  AddConfiguration(Builder);
+  if (FQueued) Builder.AddArgument("/queue", "", QuoteModeWhenNeeded);
+  if (FVerbose) Builder.AddArgument("/verbose", "", QuoteModeWhenNeeded);
+  return true;
+}

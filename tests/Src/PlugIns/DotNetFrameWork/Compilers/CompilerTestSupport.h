@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DotNetTestSupport.h"
+#include "KMDotNetManagedCompilerAction.h"
+#include "RtlFiles.h"
+#include "RtlStrings.h"
+
+// Opens the output hooks as well.
+template <class T> class TOpenCompiler : public TOpen<T> {
+public:
+  using T::OnFailure;
+  using T::OnStdErrData;
+  using T::OnStdOutData;
+  using T::OnSuccess;
+};
+
+template <class T> std::unique_ptr<TOpenCompiler<T>> NewCompiler() { return NewAction<TOpenCompiler<T>>(); }
+
+// Sets the script of kmfaketool for as long as it lives.
+class TFakeToolScript {
+public:
+  explicit TFakeToolScript(const std::string& Script) { setenv("KMFAKETOOL_SCRIPT", Script.c_str(), 1); }
+  ~TFakeToolScript() { unsetenv("KMFAKETOOL_SCRIPT"); }
+  TFakeToolScript(const TFakeToolScript&) = delete;
+  TFakeToolScript& operator=(const TFakeToolScript&) = delete;
+};
+
+// One framework v2.0 whose folder holds the three compilers (empty files
+// unless FakeTool puts kmfaketool there) and a project folder.
+class TCompilerFixture : public TDotNetFixture {
+protected:
+  void SetUp() override {
+    TDotNetFixture::SetUp();
+    Install({{"v2.0"}}, "v2.0");
+    Framework = Folder("v2.0", "fw32");
+    for (const char* Tool : {"csc.exe", "vbc.exe", "vjc.exe", "tool.exe"}) Touch(Framework, Tool);
+    Project = (Root / "proj").string() + "/";
+    std::filesystem::create_directories(Project);
+  }
+
+  // kmfaketool under the tool's name in the framework folder.
+  void FakeTool(const std::string& Name) {
+    std::filesystem::remove(Framework + Name);
+    std::filesystem::create_symlink(KM_FAKETOOL, Framework + Name);
+  }
+
+  // Runs the action without starting the tool; its command line, or "<false>".
+  std::string DryRun(TKMAction& Action) {
+    Action.SetContext(&Context);
+    Context.DryRun = true;
+    std::string Seen = "<not run>";
+    Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
+    const bool Ok = Action.Run();
+    Context.DryRun = false;
+    return Ok ? Seen : "<false>";
+  }
+
+  // Runs the action for real.
+  bool RealRun(TKMAction& Action) {
+    Action.SetContext(&Context);
+    Context.DryRun = false;
+    return Action.Run();
+  }
+
+  // The lines of a file written as the compilers write theirs (UTF-8 with
+  // byte-order mark, CR LF); fails the test when it is written otherwise.
+  static std::vector<std::string> ReadResponseFile(const std::string& Path) {
+    std::string Bytes = ReadFileBytes(Path);
+    EXPECT_EQ(Bytes.substr(0, 3), "\xEF\xBB\xBF") << Path;
+    Bytes.erase(0, 3);
+    EXPECT_TRUE(Bytes.empty() || EndsStr("\r\n", Bytes)) << Path;
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    for (size_t End; (End = Bytes.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+      Lines.push_back(Bytes.substr(Start, End - Start));
+    for (const auto& L : Lines) EXPECT_EQ(L.find_first_of("\r\n"), std::string::npos) << L;
+    return Lines;
+  }
+
+  // The response file of a dry run; {"<false>"} when the run stopped.
+  std::vector<std::string> ResponseLines(TKMAction& Action) {
+    std::filesystem::remove(Project + "kmresp.rsp");
+    if (DryRun(Action) == "<false>") return {"<false>"};
+    return ReadResponseFile(Project + "kmresp.rsp");
+  }
+
+  // Metrics as "Category/Name=Value", in the order sent.
+  std::vector<std::string> Metrics() const {
+    std::vector<std::string> Result;
+    for (const auto& E : Log.Entries())
+      if (E.Kind == TKMLogEntry::lkMetricInt)
+        Result.push_back(E.Category + "/" + E.Text + "=" + std::to_string(E.IntValue));
+    return Result;
+  }
+
+  std::vector<std::string> ValidationErrors(TKMAction& Action, bool* Ok = nullptr) {
+    TKMValidationErrors Errors;
+    const bool Result = Action.Validate(Errors);
+    if (Ok) *Ok = Result;
+    std::vector<std::string> Seen;
+    for (const auto& E : Errors.Items()) Seen.push_back(E.Caption + ": " + E.Message);
+    return Seen;
+  }
+
+  static std::vector<std::string> PropertyNames(const TKMPersistent& Object) {
+    std::vector<std::string> Names;
+    for (const auto& P : Object.Properties().Items()) Names.push_back(P.Name);
+    return Names;
+  }
+
+  std::string Framework, Project;
+};
+
+// Concatenates line lists (a language's own lines, then the shared ones).
+inline std::vector<std::string> Join(std::vector<std::string> A, const std::vector<std::string>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}

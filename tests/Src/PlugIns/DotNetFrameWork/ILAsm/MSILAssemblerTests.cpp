@@ -1,0 +1,245 @@
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "AspNet/SdkToolsTestSupport.h"
+#include "KMMSILAssembler.h"
+#include "KMTestSupport.h"
+#include "RtlFiles.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class ILAsmTest : public TDotNetFixture {
+protected:
+  void SetUp() override {
+    TDotNetFixture::SetUp();
+    Install({{"v2.0"}}, "v2.0");
+    Tool = InstallFakeTool(Folder("v2.0", "fw32"), "ilasm.exe");
+    Context.Variables.Set("Src", "/src/my il");
+  }
+  std::string Tool;
+};
+
+TEST_F(ILAsmTest, IdentityAndProperties) {
+  auto A = NewAction<TKMMSILAssemblerAction>();
+  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.msil.assember");
+  EXPECT_EQ(A->GetActionName(), "MSIL Assembler [ILASM]");
+  EXPECT_EQ(A->GetHelpTopicID(), 6600);
+  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\MSIL.html");
+  EXPECT_EQ(A->GetDotNetTool(), "ilasm.exe");
+  EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
+  EXPECT_EQ(A->GetMinimumSDKVersion(), "v1.0");
+  EXPECT_THAT(PropertyDump(*A),
+              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "SourceFile=",
+                          "OverrideFileAlignment=false", "FileAlignment=0", "OverrideImageBase=false", "ImageBase=0",
+                          "OverrideImageFlags=false", "ImageFlags=0", "OverrideImageSubsystem=false",
+                          "ImageSubsystem=0", "UseKey=false", "Key=", "ResourceFile=", "OutputFile=",
+                          "BuildDLL=false", "Debug=false", "Quiet=false"));
+}
+
+TEST_F(ILAsmTest, CommandLines) {
+  using A = TKMMSILAssemblerAction;
+  const struct {
+    const char* Name;
+    std::function<void(A&)> Setup;
+    const char* Line;
+  } Cases[] = {
+      {"one source", [](A& a) { a.FSourceFile = "%Src%/hello.il"; }, "/exe \"/src/my il/hello.il\""},
+      {"image base in decimal, library",
+       [](A& a) {
+         a.FSourceFile = "a.il";
+         a.FOverrideImageBase = true;
+         a.FImageBase = 0x400000;
+         a.FBuildDLL = true;
+       },
+       "/base=4194304 /dll \"a.il\""},
+      {"every image setting, in order",
+       [](A& a) {
+         a.FSourceFile = "a.il";
+         a.FOverrideImageFlags = true;
+         a.FImageFlags = 1;
+         a.FOverrideImageSubsystem = true;
+         a.FImageSubsystem = 3;
+         a.FOverrideImageBase = true;
+         a.FImageBase = -2147483647 - 1;
+         a.FOverrideFileAlignment = true;
+         a.FFileAlignment = 512;
+       },
+       "/alignment=512 /base=-2147483648 /subsystem=3 /flags=1 /exe \"a.il\""},
+      {"values unused unless overridden",
+       [](A& a) {
+         a.FSourceFile = "a.il";
+         a.FImageBase = 1;
+         a.FFileAlignment = 2;
+         a.FImageFlags = 3;
+         a.FImageSubsystem = 4;
+         a.FKey = "%NotUsed%";
+       },
+       "/exe \"a.il\""},
+      {"switches and files",
+       [](A& a) {
+         a.FSourceFile = "a.il";
+         a.FDebug = true;
+         a.FQuiet = true;
+         a.FUseKey = true;
+         a.FKey = "%Src%/key.snk";
+         a.FResourceFile = "app.res";
+         a.FOutputFile = "%Src%/out.exe";
+       },
+       "/debug /exe /quiet /key:\"/src/my il/key.snk\" /res:\"app.res\" /output:\"/src/my il/out.exe\" \"a.il\""},
+      {"key source", [](A& a) {
+         a.FSourceFile = "a.il";
+         a.FUseKey = true;
+         a.FKey = "@My Keys";
+       },
+       "/exe /key:\"@My Keys\" \"a.il\""},
+      {"two sources with an empty line between", [](A& a) { a.FSourceFile = "a.il\r\n\r\n%Src%/b.il\r\n"; },
+       "/exe \"a.il\" \"/src/my il/b.il\""},
+      {"lines from a variable", [](A& a) { a.FSourceFile = "%Two%"; }, "/exe \"x.il\" \"y.il\""},
+  };
+  Context.Variables.Set("Two", "x.il\ny.il");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Action = NewAction<A>();
+    C.Setup(*Action);
+    Log.Clear();
+    std::string Exe;
+    EXPECT_EQ(DryRunLine(*Action, Context, &Exe), C.Line);
+    EXPECT_EQ(Exe, Tool);
+    EXPECT_EQ(Action->GetDescription(), "MSIL Assembler [ILASM] [ " + Action->FSourceFile + " ]");
+    EXPECT_THAT(Log.Messages(stInformation, false), ElementsAre(std::string("Command line : ilasm ") + C.Line));
+  }
+}
+
+TEST_F(ILAsmTest, ValuesThatDoNotExpandStopTheRun) {
+  using A = TKMMSILAssemblerAction;
+  const struct {
+    std::function<void(A&)> Setup;
+    const char* Error;
+  } Cases[] = {
+      {[](A& a) {
+         a.FUseKey = true;
+         a.FKey = "%No%";
+       },
+       "Error expanding Key File/Key Source : Undefined variable \"No\""},
+      {[](A& a) { a.FResourceFile = "%No%"; }, "Error expanding Resource File : Undefined variable \"No\""},
+      {[](A& a) { a.FOutputFile = "%No%"; }, "Error expanding Output file name : Undefined variable \"No\""},
+      {[](A& a) { a.FSourceFile = "a.il\n%No%"; }, "Error expanding Source file : Undefined variable \"No\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Error);
+    auto Action = NewAction<A>();
+    Action->FSourceFile = "a.il";
+    C.Setup(*Action);
+    Log.Clear();
+    EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
+    EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+  }
+}
+
+// An assembler whose base validation fails (an SDK tool with no SDK installed).
+class TSDKAssembler : public TKMMSILAssemblerAction {
+public:
+  TKMDotNetToolType GetDotNetToolType() const override { return dttSDK; }
+};
+
+TEST_F(ILAsmTest, Validation) {
+  auto A = NewAction<TKMMSILAssemblerAction>();
+  bool Valid = true;
+  EXPECT_THAT(ValidationErrors(*A, &Valid), ElementsAre("Source File(s): No source file specified."));
+  EXPECT_FALSE(Valid);
+  A->FSourceFile = "a.il";
+  EXPECT_THAT(ValidationErrors(*A, &Valid), ElementsAre());
+  EXPECT_TRUE(Valid);
+
+  Install({{"v2.0", true, false, false, false}}, "v2.0");
+  auto B = NewAction<TSDKAssembler>();
+  B->FSourceFile = "a.il";
+  EXPECT_THAT(ValidationErrors(*B, &Valid), ElementsAre(HasSubstr("No .NET SDKs are currently installed.")));
+  EXPECT_FALSE(Valid);
+  B->FSourceFile.clear();
+  EXPECT_THAT(ValidationErrors(*B, &Valid),
+              ElementsAre(HasSubstr("No .NET SDKs"), "Source File(s): No source file specified."));
+}
+
+// Mono's ilasm, run through the action.
+class ILAsmMonoTest : public ILAsmTest {
+protected:
+  void SetUp() override {
+    ILAsmTest::SetUp();
+    if (!MonoHas("ilasm.exe") || !MonoHas("sn.exe")) GTEST_SKIP() << "Mono's ilasm and sn are not installed";
+    TKMDotNetFrameworkEntry Mono;
+    Mono.VersionName = "v4.0";
+    Mono.FrameworkDir32 = Mono.SDKDir32 = MonoToolDir;
+    DotNetFrameWorkInfoService().SetFrameworks({Mono});
+    CLROptions().SetDefaultCLRVersion("v4.0");
+    Context.Variables.Set("Dir", Root.string());
+    std::ofstream(Root / "hello world.il") << R"(.assembly extern mscorlib {}
+.assembly Hello {}
+.method static void Main() cil managed
+{
+  .entrypoint
+  ldstr "Hello from IL"
+  call void [mscorlib]System.Console::WriteLine(string)
+  ret
+}
+)";
+    std::ofstream(Root / "broken.il") << ".assembly Broken {}\n.method static void Main( cil managed {\n";
+  }
+
+  bool Assemble(TKMMSILAssemblerAction& A) {
+    A.SetContext(&Context);
+    TKMValidationErrors Errors;
+    return A.Validate(Errors) && A.Run();
+  }
+};
+
+TEST_F(ILAsmMonoTest, BuildsARunnableSignedExecutable) {
+  ASSERT_EQ(RunTool("mono", MonoToolDir + "sn.exe -q -k key.snk", Root.string()).ExitCode, 0);
+  auto A = NewAction<TKMMSILAssemblerAction>();
+  A->FSourceFile = "%Dir%/hello world.il";
+  A->FOutputFile = "%Dir%/my hello.exe";
+  A->FUseKey = true;
+  A->FKey = "%Dir%/key.snk";
+  A->FDebug = true;
+  A->FQuiet = true;
+  ASSERT_TRUE(Assemble(*A)) << ::testing::PrintToString(Log.Messages());
+  auto Ran = RunTool("mono", "\"" + (Root / "my hello.exe").string() + "\"");
+  EXPECT_EQ(Ran.ExitCode, 0);
+  EXPECT_EQ(Ran.Out, "Hello from IL\n");
+  // Signed: sn verifies it.
+  EXPECT_EQ(RunTool("mono", MonoToolDir + "sn.exe -q -v \"my hello.exe\"", Root.string()).ExitCode, 0);
+}
+
+TEST_F(ILAsmMonoTest, BuildsALibrary) {
+  auto A = NewAction<TKMMSILAssemblerAction>();
+  A->FSourceFile = "%Dir%/hello world.il";
+  A->FOutputFile = "%Dir%/hello.dll";
+  A->FBuildDLL = true;
+  ASSERT_TRUE(Assemble(*A)) << ::testing::PrintToString(Log.Messages());
+  EXPECT_TRUE(FileExists((Root / "hello.dll").string()));
+  EXPECT_TRUE(Log.Contains("Operation completed successfully"));
+}
+
+TEST_F(ILAsmMonoTest, ToolFailuresFailTheAction) {
+  const struct {
+    const char* Source;
+    const char* Error;
+  } Cases[] = {{"%Dir%/broken.il", "Process returned exit code 1"},
+               {"%Dir%/missing.il", "Process returned exit code 2"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Source);
+    auto A = NewAction<TKMMSILAssemblerAction>();
+    A->FSourceFile = C.Source;
+    A->FOutputFile = "%Dir%/out.exe";
+    Log.Clear();
+    EXPECT_FALSE(Assemble(*A));
+    EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+    EXPECT_FALSE(FileExists((Root / "out.exe").string()));
+  }
+}
+
+} // namespace
