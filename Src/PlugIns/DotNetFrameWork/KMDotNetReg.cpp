@@ -1,7 +1,16 @@
 // The package's entry point and the table of the classes it exports.
 #include "KMASPNetCompilerAction.h"
+#include "KMAssemblyInfoToPropertySetAction.h"
+#include "KMAssemblyInfoUpdaterAction.h"
 #include "KMCSharpCompilerAction.h"
+#include "KMDotNetALAction.h"
+#include "KMDotNetMageAction.h"
+#include "KMDotNetRegasmAction.h"
+#include "KMDotNetSNAction.h"
+#include "KMDotNetTLBExpAction.h"
+#include "KMDotNetTLBImpAction.h"
 #include "KMJSharpDotNetCompilerAction.h"
+#include "KMMSBuildAction.h"
 #include "KMVBDotNetCompilerAction.h"
 #include "KMDotNetASPdotNETIISRegAction.h"
 #include "KMDotNetGACAction.h"
@@ -33,6 +42,7 @@ KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
     RegisterWithPages<TGACInstallAction>(C, "GACINSTALL", {PageClassOf<TGACInstallFrame>()});
     RegisterWithPages<TGACUninstallAction>(C, "GACUNINSTALL", {PageClassOf<TGACUninstallFrame>()});
     RegisterWithPages<TGACListAction>(C, "GACLIST", {PageClassOf<TGACListFrame>()});
+    RegisterWithPages<TKMRegasmAction>(C, "RUNREGASM", {});
     RegisterWithPages<TRegsvcsAction>(C, "REGSVCS", {PageClassOf<TDotNetToolGenericVersionFrame>()});
   });
 }
@@ -44,10 +54,24 @@ KM_EXPORT const TKMClassTable* KMClassTable() {
                                        ActionClassOf<TGACInstallAction>(),
                                        ActionClassOf<TGACUninstallAction>(),
                                        ActionClassOf<TGACListAction>(),
+                                       ActionClassOf<TKMRegasmAction>(),
                                        ActionClassOf<TRegsvcsAction>(),
+                                       ActionClassOf<TKMMageAction>(),
+                                       ActionClassOf<TSNGenerateKeyPair>(),
+                                       ActionClassOf<TSNVerifyAssembly>(),
+                                       ActionClassOf<TSNInstallKeyPair>(),
+                                       ActionClassOf<TSNGenericSN>(),
+                                       ActionClassOf<TSNExtractPublicKey>(),
+                                       ActionClassOf<TSNResignAssembly>(),
+                                       ActionClassOf<TALGenericAL>(),
+                                       ActionClassOf<TTLBExportAction>(),
+                                       ActionClassOf<TTLBImportAction>(),
                                        ActionClassOf<TKMCSharpCompilerAction>(),
                                        ActionClassOf<TKMVBDotNetCompilerAction>(),
                                        ActionClassOf<TKMJSharpCompilerAction>(),
+                                       ActionClassOf<TMSBuildAction>(),
+                                       ActionClassOf<TKMAssemblyInfoUpdaterAction>(),
+                                       ActionClassOf<TAssemblyInfoToPropSetAction>(),
                                        ActionClassOf<TKMResGenAction>(),
                                        ActionClassOf<TKMNGen20InstallAction>(),
                                        ActionClassOf<TKMNGen20UninstallAction>(),

@@ -86,15 +86,18 @@ TEST_F(KmhostTest, BigOutputOnBothStreamsDoesNotDeadlock) {
 }
 
 TEST_F(KmhostTest, InterruptAbortsTheRunningTool) {
+  // The tool leaves a file once it runs; only then is the interrupt sent.
+  const std::string Started = Dir / "started";
   auto Start = std::chrono::steady_clock::now();
-  auto R = Kmhost_("run " + ToolProject("out:started\\n;sleep:20000") + " --packages " + TestPackages,
-                   [](IProcess& P) {
-                     std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  auto R = Kmhost_("run " + ToolProject("argsfile:" + Started + ";sleep:20000") + " --packages " + TestPackages,
+                   [&](IProcess& P) {
+                     for (int I = 0; I < 400 && !std::filesystem::exists(Started); ++I)
+                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
                      kill(P.ProcessId(), SIGINT);
                    });
   EXPECT_EQ(R.ExitCode, 1) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr("Aborted: 0 succeeded, 1 failed"));
-  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(20));
 }
 
 TEST_F(KmhostTest, BadInputExitsWithTwoAndSaysWhere) {

@@ -1,0 +1,170 @@
+#include "KMDotNetMageAction.h"
+
+#include "KMCipher.h"
+#include "KMDotNetSdkToolUtils.h"
+#include "RtlPaths.h"
+#include "RtlStrings.h"
+
+namespace {
+const char* const ManifestModeNames[] = {"mmApplication", "mmDeployment", "mmUpdate"};
+}
+
+TKMMageAction::TKMMageAction() {
+  // Whole output lines are searched for a rejected argument and logged there.
+  SetProcessOutputLines(true);
+  SetLogOutput(false);
+}
+
+void TKMMageAction::DefineProperties(TKMPropertyList& P) const {
+  TKMDotNetAction::DefineProperties(P);
+  P.Str("ProjectPath", &TKMMageAction::FProjectPath);
+  P.Str("ProjectName", &TKMMageAction::FProjectName);
+  P.Str("ApplicationFilesPath", &TKMMageAction::FApplicationFilesPath);
+  P.Str("Version", &TKMMageAction::FVersion);
+  P.Bool("InstallLocal", &TKMMageAction::FInstallLocal);
+  P.Enum("ManifestType", &TKMMageAction::FManifestType, {std::begin(ManifestModeNames), std::end(ManifestModeNames)});
+  P.Str("Certificate", &TKMMageAction::FCertificate);
+  P.Str("CertPassword", &TKMMageAction::FCertPassword);
+  P.Bool("SignManifest", &TKMMageAction::FSignManifest);
+  P.Str("ProviderUrl", &TKMMageAction::FProviderUrl);
+  P.Str("AppManifestPath", &TKMMageAction::FAppManifestPath);
+  P.Str("AppToFile", &TKMMageAction::FAppToFile);
+  P.Str("DeployToFile", &TKMMageAction::FDeployToFile);
+  P.Str("UpdateTarget", &TKMMageAction::FUpdateTarget);
+  P.Str("TargetProcessor", &TKMMageAction::FTargetProcessor);
+  P.Str("TrustLevel", &TKMMageAction::FTrustLevel);
+}
+
+bool TKMMageAction::Execute() {
+  // Cleared once per run: a rejection reported in any output line counts.
+  FRejectedArgument = false;
+  return TKMDotNetAction::Execute();
+}
+
+// Every procedure builds its whole line; a value that cannot be expanded
+// makes the answer false (the host has reported it).
+bool TKMMageAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  bool Result = true;
+  switch (FManifestType) {
+  case mmApplication: Result = AddApplicationArguments(Builder); break;
+  case mmDeployment: Result = AddDeploymentArguments(Builder); break;
+  case mmUpdate: Result = AddUpdateArguments(Builder); break;
+  }
+  SendMessage(Builder.GetCommandLineText(), stInformation);
+  return Result;
+}
+
+bool TKMMageAction::AddGlobalArguments(ICommandLineBuilder& Builder) {
+  bool Result = true;
+  std::string Value;
+  if (TryExpandExpression("ProjectName", FProjectName, Value, true))
+    Builder.AddArgument("-Name", Value, 2);
+  else
+    Result = false;
+  if (!TryExpandExpression("Version", FVersion, Value, false))
+    Result = false;
+  else if (!Value.empty())
+    Builder.AddArgument("-Version", Value, 2);
+  if (FTargetProcessor != "msil") Builder.AddArgument("-Processor", FTargetProcessor, 2);
+  if (!TryExpandExpression("Certificate", FCertificate, Value, false))
+    Result = false;
+  else if (!Value.empty())
+    Builder.AddArgument("-CertFile", Value, 2);
+  if (!AddPassword(Builder)) Result = false;
+  return Result;
+}
+
+// The stored text is deciphered first and the clear password expanded; it
+// reaches the tool only as a secret argument and no message shows it.
+bool TKMMageAction::AddPassword(ICommandLineBuilder& Builder) {
+  if (FCertPassword.empty()) return true;
+  std::string Clear;
+  try {
+    Clear = DecryptString(FCertPassword);
+  } catch (const Exception&) {
+    SendMessage("Error deciphering CertPassword : the stored password cannot be deciphered", stError);
+    return false;
+  }
+  std::string Password;
+  try {
+    Password = ExpandExpression(Clear, false);
+  } catch (const EKMExpressionError&) {
+    SendMessage("Error expanding CertPassword : the password is not a valid expression", stError);
+    return false;
+  }
+  if (!Password.empty()) Builder.AddSecretArgument("-Password", Password, 2);
+  return true;
+}
+
+bool TKMMageAction::AddApplicationArguments(ICommandLineBuilder& Builder) {
+  Builder.AddArgument("-New Application", "", 2);
+  bool Result = AddGlobalArguments(Builder);
+  std::string Value;
+  if (!TryExpandExpression("ToFilename", FAppToFile, Value, false))
+    Result = false;
+  else if (!Value.empty())
+    Builder.AddArgument("-ToFile", Value, 2);
+  if (FTrustLevel != "Intranet") Builder.AddArgument("-TrustLevel", FTrustLevel, 2);
+  if (TryExpandExpression("ApplicationFilesPath", FApplicationFilesPath, Value, true))
+    Builder.AddArgument("-FromDirectory", EnsureLastCharNot(EnsureLastCharNot(Value, '\\'), PathDelim), 2);
+  else
+    Result = false;
+  return Result;
+}
+
+bool TKMMageAction::AddDeploymentArguments(ICommandLineBuilder& Builder) {
+  Builder.AddArgument("-New Deployment", "", 2);
+  bool Result = AddGlobalArguments(Builder);
+  std::string Value;
+  if (!TryExpandExpression("ToFilename", FDeployToFile, Value, false))
+    Result = false;
+  else if (!Value.empty())
+    Builder.AddArgument("-ToFile", Value, 2);
+  if (TryExpandExpression("AppManifestPath", FAppManifestPath, Value, true))
+    Builder.AddArgument("-AppManifest", Value, 2);
+  else
+    Result = false;
+  if (TryExpandExpression("ProviderUrl", FProviderUrl, Value, true))
+    Builder.AddArgument("-ProviderUrl", Value, 2);
+  else
+    Result = false;
+  Builder.AddArgument("-Install", FInstallLocal ? "true" : "false", 2);
+  return Result;
+}
+
+bool TKMMageAction::AddUpdateArguments(ICommandLineBuilder& Builder) {
+  Builder.AddArgument("-Update", "", 2);
+  std::string Target;
+  const bool TargetExpanded = TryExpandExpression("TargetManifest", FUpdateTarget, Target, true);
+  // An empty target adds no argument: the global ones follow "-Update".
+  if (TargetExpanded && !Target.empty()) Builder.AddArgument("", Target, 2);
+  // Without its target the update must not run.
+  return AddGlobalArguments(Builder) && TargetExpanded;
+}
+
+std::string TKMMageAction::GetStartingDir(const std::string&) { return ExpandWorkingDirectory(*this, FProjectPath); }
+
+void TKMMageAction::OnProcessOutput(const std::vector<std::string>& Lines) {
+  TKMDotNetAction::OnProcessOutput(Lines);
+  for (const auto& Line : Lines)
+    if (Line.find("Unrecognized command line argument") != std::string::npos) FRejectedArgument = true;
+}
+
+bool TKMMageAction::InterpretResult(int ExitCode) { return ExitCode == 0 && !FRejectedArgument; }
+
+std::string TKMMageAction::GetFormattedDescription() const {
+  return GetActionName() + Format(" [ %s ]", FProjectName);
+}
+
+bool TKMMageAction::Validate(IKMActionValidationError& Errors) {
+  bool Result = TKMDotNetAction::Validate(Errors);
+  Result &= CheckValue(Errors, FProjectPath.empty(), "Project Path", "Project path is not set");
+  Result &= CheckValue(Errors, FProjectName.empty(), "Project Name", "Project name is not set");
+  Result &= CheckValue(Errors, FManifestType == mmApplication && FApplicationFilesPath.empty(), "Application Files",
+                       "Application files path is not set");
+  Result &= CheckValue(Errors, FManifestType == mmDeployment && FAppManifestPath.empty(),
+                       "Application Manifest Path", "Path not set");
+  Result &= CheckValue(Errors, FCertificate.empty() && !FCertPassword.empty(), "Certificate Password",
+                       "A Certificate has not been set");
+  return Result;
+}

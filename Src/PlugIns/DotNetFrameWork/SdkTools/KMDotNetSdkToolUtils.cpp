@@ -1,0 +1,16 @@
+#include "KMDotNetSdkToolUtils.h"
+
+std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text) {
+  std::string Directory;
+  if (!Action.TryExpandExpression("Working Directory", Text, Directory, true)) {
+    Action.SendMessage("Warning: working directory is blank", stWarning);
+    return {};
+  }
+  return Directory;
+}
+
+bool CheckValue(IKMActionValidationError& Errors, bool Failed, const std::string& Caption,
+                const std::string& Message) {
+  if (Failed) Errors.AddError(Caption, Message);
+  return !Failed;
+}

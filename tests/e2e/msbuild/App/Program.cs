@@ -1,0 +1,6 @@
+class Program {
+  static int Main() {
+    int unused;
+    return 0;
+  }
+}

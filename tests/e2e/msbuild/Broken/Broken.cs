@@ -1,0 +1,3 @@
+public class Broken {
+  public int Value() { int unused; return Missing; }
+}
