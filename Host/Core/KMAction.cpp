@@ -58,6 +58,7 @@ TKMScriptEvent* TKMAction::GetScriptByName(const std::string& Name) {
 }
 
 bool TKMAction::ExecuteScript(TKMScriptEvent& Event) {
+  Event.SetOnOutput([this](const std::string& Text) { SendMessage(Text, stInformation); });
   try {
     ScriptEngine().Execute(Event);
     return true;

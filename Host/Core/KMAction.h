@@ -99,6 +99,9 @@ public:
   // parameters (InitialiseScriptParams).
   virtual void AfterConstruction();
 
+  // Called once the host has loaded the saved properties of the action.
+  virtual void Loaded() {}
+
   // Identity and help.
   virtual std::string GetSerialisationIdentifier() const { return {}; }
   std::string GetActionName() const override { return "Action"; }

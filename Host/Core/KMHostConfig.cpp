@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "KMJson.h"
+#include "Imapi2Config.h"
 #include "Registry.h"
 #include "RtlException.h"
 
@@ -30,12 +31,22 @@ TKMHostConfig TKMHostConfig::LoadFromFile(const std::string& FileName) {
   TKMHostConfig Config;
   for (auto& [Key, Value] : Data.items())
     if (Key != "frameworks" && Key != "defaultCLRVersion" && Key != "options" && Key != "registry" &&
-        Key != "packages")
+        Key != "packages" && Key != "drives")
       throw Exception(FileName + ": unknown key \"" + Key + "\"");
   Config.DefaultCLRVersion = GetString(Data, "defaultCLRVersion", FileName);
   Config.OptionsFile = Resolve(Base, GetString(Data, "options", FileName));
   Config.RegistryFile = Resolve(Base, GetString(Data, "registry", FileName));
   Config.PackageFolder = Resolve(Base, GetString(Data, "packages", FileName));
+  if (auto Drives = Data.find("drives"); Drives != Data.end()) {
+    if (!Drives->is_object()) throw Exception(FileName + ": \"drives\" must be an object");
+    for (auto& [Letter, Target] : Drives->items()) {
+      if (!Target.is_string()) throw Exception(FileName + ": drives." + Letter + ": expected a string");
+      std::string Value = Target.get<std::string>();
+      if (Value.rfind("stdio:", 0) == 0 && Value.size() > 6 && Value[6] != '/')
+        Value = "stdio:" + Resolve(Base, Value.substr(6));
+      Config.Drives.emplace_back(Letter, Value);
+    }
+  }
   if (auto List = Data.find("frameworks"); List != Data.end()) {
     if (!List->is_array()) throw Exception(FileName + ": \"frameworks\" must be an array");
     Config.HasFrameworks = true;
@@ -75,4 +86,13 @@ void TKMHostConfig::ApplyDotNet() const {
 
 void TKMHostConfig::ApplyRegistry() const {
   if (!RegistryFile.empty()) TRegistry::SetDefaultFile(RegistryFile);
+}
+
+void TKMHostConfig::ApplyDrives() const {
+  for (const auto& [Letter, Target] : Drives) {
+    if (Target.rfind("stdio:", 0) == 0)
+      Imapi2Config::AddPseudoDrive(Letter, Target);
+    else
+      Imapi2Config::MapDrive(Letter, Target);
+  }
 }

@@ -14,6 +14,9 @@ struct TKMHostConfig {
   std::string OptionsFile;
   std::string RegistryFile;
   std::string PackageFolder;
+  // Drive letter ("X:\\") to "stdio:/path" (a file as a recorder) or a
+  // device address of a real recorder.
+  std::vector<std::pair<std::string, std::string>> Drives;
 
   // Raises Exception naming the file and key on a bad value.
   static TKMHostConfig LoadFromFile(const std::string& FileName);
@@ -22,4 +25,6 @@ struct TKMHostConfig {
   void ApplyDotNet() const;
   // The registry file, when one is named.
   void ApplyRegistry() const;
+  // The drive letters of recorders and pseudo drives.
+  void ApplyDrives() const;
 };

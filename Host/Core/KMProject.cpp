@@ -90,6 +90,7 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
       }
     }
   }
+  Action->Loaded();
   if (auto Desc = Item.find("description"); Desc != Item.end()) {
     if (!Desc->is_string()) throw Exception(Where + ".description: expected a string");
     Action->SetDescription(Desc->get<std::string>());

@@ -59,9 +59,16 @@ void TKMConsoleLog::Progress(const std::string& Text, int Percent) {
 
 void TKMConsoleLog::MetricInt(const std::string& Category, const std::string& Name, int64_t Value, bool Accumulate) {
   std::lock_guard Guard(FLock);
-  std::string& Slot = FMetrics[Category + "." + Name];
-  if (Accumulate && !Slot.empty()) Value += std::stoll(Slot);
-  Slot = std::to_string(Value);
+  FUnitTests.AddMetric(Category, Name, Value);
+  const std::string Key = Category + "." + Name;
+  int64_t& Slot = FIntMetrics[Key];
+  Slot = Accumulate ? Slot + Value : Value;
+  FMetrics[Key] = std::to_string(Slot);
+}
+
+std::string TKMConsoleLog::UnitTestText() const {
+  std::lock_guard Guard(FLock);
+  return FUnitTests.Empty() ? std::string() : FUnitTests.SummaryLine();
 }
 
 void TKMConsoleLog::MetricString(const std::string& Category, const std::string& Name, const std::string& Value) {

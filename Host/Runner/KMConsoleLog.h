@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KMLog.h"
+#include "KMUnitTest.h"
 
 // Prints the log: groups indented, status words, a progress bar on a terminal,
 // metrics gathered for the summary.
@@ -20,6 +21,8 @@ public:
   void MetricString(const std::string& Category, const std::string& Name, const std::string& Value) override;
 
   std::string MetricsText() const;
+  // The unit-test counts the actions reported, or empty.
+  std::string UnitTestText() const;
   int Errors() const { return FErrors; }
   int Warnings() const { return FWarnings; }
 
@@ -34,5 +37,7 @@ private:
   int FErrors = 0;
   int FWarnings = 0;
   std::map<std::string, std::string> FMetrics;
+  std::map<std::string, int64_t> FIntMetrics;
+  TKMUnitTestTotals FUnitTests;
   mutable std::mutex FLock;
 };

@@ -35,10 +35,16 @@ const char* Description =
     "  {\"frameworks\": [{\"version\": \"v4.0\", \"frameworkDir32\": \"...\", \"frameworkDir64\": \"...\",\n"
     "                   \"sdkDir32\": \"...\", \"sdkDir64\": \"...\", \"tools\": {\"csc.exe\": \"...\"}}],\n"
     "   \"defaultCLRVersion\": \"v4.0\", \"options\": \"<options file>\", \"registry\": \"<.reg file>\",\n"
-    "   \"packages\": \"<package folder>\"}\n"
+    "   \"packages\": \"<package folder>\", \"drives\": {\"X:\\\\\": \"stdio:/path/disc.iso\"}}\n"
     "Without frameworks, a Mono installation of this machine serves v2.0, v3.5 and v4.0.\n"
     "Packages: every *.so of the package folder (--packages, the config, KMHOST_PACKAGES,\n"
-    "or ../packages beside the kmhost program).";
+    "or ../packages beside the kmhost program).\n"
+    "\n"
+    "Environment: KMHOST_CONFIG (configuration file), KMHOST_PACKAGES (package folder),\n"
+    "KMHOST_APP_DIR (the application folder, where tools' helper files such as MSBuild\n"
+    "loggers are looked for; default: kmhost's folder), KMHOST_CIPHER_KEY_FILE (the key\n"
+    "of enciphered values; default: $XDG_CONFIG_HOME/kmhost/cipher.key),\n"
+    "KMHOST_BRENVALE=1 (running under the CI server: unit-test actions report to it).";
 
 std::string ExeFolder() {
   std::error_code Ec;
@@ -60,6 +66,7 @@ bool Prepare(TSetup& Setup, bool HasUserInterface) {
   if (!Setup.ConfigFile.empty()) Setup.Config = TKMHostConfig::LoadFromFile(Setup.ConfigFile);
   Setup.Config.ApplyDotNet();
   Setup.Config.ApplyRegistry();
+  Setup.Config.ApplyDrives();
   if (!Setup.Config.OptionsFile.empty()) Setup.Options.LoadFromFile(Setup.Config.OptionsFile);
   OptionsService().SetStore(&Setup.Options);
 
@@ -147,6 +154,8 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
                         std::to_string(Result.Succeeded) + " succeeded, " + std::to_string(Result.Failed) +
                         " failed, " + std::to_string(Result.Skipped) + " skipped, " +
                         std::to_string(Log.Warnings()) + " warnings";
+  const std::string UnitTests = Log.UnitTestText();
+  if (!UnitTests.empty()) std::cout << UnitTests << std::endl;
   std::string Metrics = Log.MetricsText();
   if (!Metrics.empty()) Summary += "; " + Metrics;
   std::cout << Summary << std::endl;

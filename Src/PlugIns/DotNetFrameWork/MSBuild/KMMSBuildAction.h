@@ -44,7 +44,7 @@ class TMSBuildAction : public TKMDotNetAction {
 
   // After the project's properties are loaded: an action saved without an
   // MSBuild version takes the one its SDK version names (v4 for any other).
-  void Loaded();
+  void Loaded() override;
   // Whether the command line is logged before MSBuild starts.
   bool GetLogProcessParameters() const;
   // Structured logging opens its own groups.
