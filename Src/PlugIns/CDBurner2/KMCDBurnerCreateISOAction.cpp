@@ -1,0 +1,199 @@
+#include "KMCDBurnerCreateISOAction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KMCDBurnerAction.h"
+#include "KMCDBurnerOptions.h"
+
+TKMCDCreateISOAction::TKMCDCreateISOAction() {
+  if (IKMCDOptions* Options = CDOptions()) FMaxImageSize = Options->GetDefaultMaxImageSize();
+  SetCanTerminate(true);
+}
+
+void TKMCDCreateISOAction::DefineProperties(TKMPropertyList& P) const {
+  TKMCDBurnerBaseAction::DefineProperties(P);
+  using T = TKMCDCreateISOAction;
+  P.Custom<T>("FileListStr", TKMPropertyKind::StringList, FileListValue, SetFileListValue);
+  P.Bool("JolietFS", &T::FJolietFS);
+  P.Bool("UDFFS", &T::FUDFFS);
+  P.Str("VolumeLabel", &T::FVolumeLabel);
+  P.Str("ISOFile", &T::FISOFile);
+  P.Bool("FailIfFilesMissing", &T::FFailIfFilesMissing);
+  P.Bool("ReportFilesAdded", &T::FReportFilesAdded);
+  P.Bool("FailIfBigImage", &T::FFailIfBigImage);
+  P.Int("MaxImageSize", &T::FMaxImageSize);
+  P.Bool("UseFileSet", &T::FUseFileSet);
+  P.Str("FileSetName", &T::FFileSetName);
+  P.Bool("IncludeHiddenFiles", &T::FIncludeHiddenFiles);
+  P.Str("BootImage", &T::FBootImage);
+  P.Bool("PreserveFileDateTime", &T::FPreserveFileDateTime);
+}
+
+std::vector<std::string> TKMCDCreateISOAction::GetHiddenProperties() const {
+  auto List = TKMCDBurnerBaseAction::GetHiddenProperties();
+  List.push_back("FileListStr");
+  return List;
+}
+
+std::vector<std::string> TKMCDCreateISOAction::GetAliasProperties() const {
+  auto List = TKMCDBurnerBaseAction::GetAliasProperties();
+  List.insert(List.end(), {"[Create ISO]", "ISOFile=ISO Filename", "VolumeLabel=Volume Label",
+                           "JolietFS=Joliet Filesystem", "FailIfFilesMissing=Fail if files missing",
+                           "ReportFilesAdded=Report Files Added", "FailIfBigImage=Fail if Image too Large",
+                           "MaxImageSize=Max Image Size"});
+  return List;
+}
+
+std::vector<std::string> TKMCDCreateISOAction::GetHelpProperties() const {
+  auto List = TKMCDBurnerBaseAction::GetHelpProperties();
+  List.insert(List.end(), {"ISOFile=The filename of the ISO image to burn", "VolumeLabel=Volume label of the disc.",
+                           JolietHelpText, FailIfFilesMissingHelpText, ReportFilesAddedHelpText,
+                           FailIfBigImageHelpText, MaxImageSizeHelpText});
+  return List;
+}
+
+bool TKMCDCreateISOAction::Validate(IKMActionValidationError& Errors) {
+  bool Ok = TKMCDBurnerBaseAction::Validate(Errors);
+  auto Add = [&](const char* Caption, const char* Message) {
+    Errors.AddError(Caption, Message);
+    Ok = false;
+  };
+  if (FISOFile.empty()) Add("ISO File", "A ISO file has not been selected");
+  if (!FUseFileSet && FFileListStr.Empty()) Add("Files list", "No files have been specified");
+  if (FUseFileSet && FFileSetName.empty()) Add("FileSet", "No FileSet has been specified");
+  return Ok;
+}
+
+void TKMCDCreateISOAction::TerminateAction() {
+  TKMCDBurnerBaseAction::TerminateAction();
+  if (!FParams.Aborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
+}
+
+bool TKMCDCreateISOAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage) {
+  FParams.Action = this;
+  FParams.recorder.reset();
+  FParams.MultiSessionInterfaces.clear();
+  FParams.ReportFilesAdded = FReportFilesAdded;
+  FParams.VolumeName = VolumeLabel;
+  FParams.DataStream.reset();
+  FParams.PreserveFileDateTime = FPreserveFileDateTime;
+  FParams.FileSystems = (FUDFFS ? FsiFileSystemUDF : FsiFileSystemISO9660) | (FJolietFS ? FsiFileSystemJoliet : 0);
+  FParams.FailIfFilesMissing = FFailIfFilesMissing;
+  FParams.FailIfImageTooBig = FFailIfBigImage;
+  FParams.MaxImageSize = FMaxImageSize;
+  FParams.UseFileSet = FUseFileSet;
+  FParams.BootImageFile = BootImage;
+  FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
+  SendMessage("Creating ISO File System", stInformation);
+  try {
+    if (TIMAPI2Utils::CreateMediaFileSystem(FParams)) return true;
+    SendMessage("Failed to create ISO.", stError);
+  } catch (const std::exception& E) {
+    SendMessage(std::string("Exception while creating ISO file system : ") + E.what(), stError);
+  }
+  return false;
+}
+
+bool TKMCDCreateISOAction::DoAction() {
+  FParams.Aborting = false;
+  struct TCleanup {
+    TCreateFileSystemParams& Params;
+    ~TCleanup() {
+      Params.Cleanup();
+      Params.FileList.Clear();
+    }
+  } Cleanup{FParams};
+  std::string VolumeLabel, ISOFile, BootImage;
+  if (!TryExpandExpression("VolumeLabel", FVolumeLabel, VolumeLabel, false)) return false;
+  if (!TryExpandExpression("ISOFile", FISOFile, ISOFile, false)) return false;
+  if (!TryExpandExpression("BootImage", FBootImage, BootImage, false)) return false;
+  FParams.FileList.Clear();
+  FParams.FileSetBaseDir.clear();
+  if (!CollectFileList(FUseFileSet, FFileSetName, FParams.FileList, FParams.FileSetBaseDir)) return false;
+  if (FParams.FileList.Empty()) {
+    SendMessage("No files found.", stError);
+    return false;
+  }
+  if (!BuildImage(VolumeLabel, BootImage)) return false;
+  SendMessage("ISO File System OK.", stInformation);
+  if (FParams.Aborting) {
+    SendMessage("Aborted", stError);
+    return false;
+  }
+  if (!FParams.DataStream) {
+    SendMessage("Failed to create ISO.", stError);
+    return false;
+  }
+  return WriteImage(ISOFile);
+}
+
+// The image goes to a temporary file beside the target, which replaces the
+// target only once every block is written: a failed or aborted run leaves
+// an older image of the same name as it was.
+bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
+  IStream& Image = *FParams.DataStream;
+  const std::uint64_t Expected = static_cast<std::uint64_t>(FParams.BlockSize) * FParams.TotalBlocks;
+  if (Image.Stat().Size != Expected) {
+    SendMessage("Block size * totalblocks <> totalsize!", stError);
+    return false;
+  }
+  std::shared_ptr<IStream> Output;
+  const HRESULT Code = SHCreateStreamOnFile(ISOFile, STGM_CREATE | STGM_WRITE, Output);
+  if (Failed(Code)) {
+    SendMessage("Unabled to create output ISO file : " + TIMAPI2Utils::GetSystemErrorString(Code), stError);
+    return false;
+  }
+  SendMessage("Writing to file...", stInformation);
+  try {
+    if (!CopyBlocks(Image, *Output)) return false;
+    if (FParams.Aborting) {
+      SendMessage("Aborted", stError);
+      return false;
+    }
+    Output->Commit();
+  } catch (const std::exception& E) {
+    SendMessage("Error writing ISO file : " + ISOFile + "\r\n" + E.what(), stError);
+    return false;
+  }
+  SendMessage("ISO file writtten.", stSuccess);
+  return true;
+}
+
+bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
+  Image.Commit();
+  const std::uint64_t Size = Image.Stat().Size;
+  std::vector<char> Buffer(static_cast<std::size_t>(FParams.BlockSize));
+  Image.Seek(0, STREAM_SEEK_SET);
+  std::uint64_t Copied = 0;
+  int LastPercent = -1;
+  for (std::int32_t Block = 0; Block < FParams.TotalBlocks; ++Block) {
+    std::fill(Buffer.begin(), Buffer.end(), 0);
+    const std::size_t Read = Image.Read(Buffer.data(), Buffer.size());
+    if (Read == 0) break;
+    if (Output.Write(Buffer.data(), Read) != Read) {
+      SendMessage("Error writing ISO file : the disk did not take every byte", stError);
+      return false;
+    }
+    Copied += Read;
+    const int Percent = FParams.TotalBlocks > 1
+                            ? static_cast<int>(std::nearbyint(100.0 * Block / (FParams.TotalBlocks - 1)))
+                            : 100;
+    if (Percent != LastPercent) {
+      SendProgress("Writing...", Percent);
+      LastPercent = Percent;
+    }
+    if (FParams.Aborting) {
+      SendMessage("Aborted", stError);
+      return false;
+    }
+  }
+  if (Copied != Size) {
+    SendMessage("Error writing ISO file : the image ended after " + std::to_string(Copied) + " of " +
+                    std::to_string(Size) + " bytes",
+                stError);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,418 @@
+#include "Orlix.IMAPI2.Utils.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "FileSelections.h"
+#include "KMAction.h"
+#include "RtlDateTime.h"
+#include "RtlFiles.h"
+#include "RtlPaths.h"
+#include "RtlStrings.h"
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+constexpr const char* ProductName = "Quendrel";
+constexpr std::int64_t OneMB = 1024 * 1024;
+
+TDateTime UtcFromTimespec(const timespec& Time) {
+  return UnixDateDelta + (static_cast<double>(Time.tv_sec) + static_cast<double>(Time.tv_nsec) / 1e9) / SecsPerDay;
+}
+
+// An image folder path with "\" between its parts and no leading "\".
+std::string ImageFolder(const std::string& Path) {
+  std::string Folder = ReplaceStr(Path, "/", "\\");
+  if (!Folder.empty() && Folder.front() == '\\') Folder.erase(0, 1);
+  return Folder;
+}
+
+// Builds one image: the working state of CreateMediaFileSystem.
+class TImageBuilder {
+public:
+  explicit TImageBuilder(TCreateFileSystemParams& Params) : P(Params) {}
+  bool Build();
+
+private:
+  bool Aborted() const;
+  bool Missing(const std::string& ErrorPrefix, const std::string& Name) const;
+  bool AddFileSet();
+  bool AddSelections();
+  bool AddRegExprSelection(TFileSelection& Entry);
+  bool AddMaskSelection(TFileSelection& Entry);
+  bool AddFileSelection(TFileSelection& Entry);
+  bool AllFilesAdded() const;
+  bool SetBootImage(const std::string& FileName);
+  bool ForceImageDirectories(const std::string& Path);
+  bool AddImageDirectory(const std::string& Path, const std::string& Component, const std::string& Rest,
+                         const std::string& Root);
+  bool AddFileToImage(const std::string& FileName, const std::string& Dest,
+                      const std::string& FailedText = "Failed to Add: ");
+  void PreserveTimes(const std::string& FileName, const std::string& ImagePath);
+  bool AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask, bool Recurse,
+                        int Attributes, std::vector<std::string>& Chain);
+  bool CreateResult();
+  void ForceDestination(const std::string& Destination, const std::string& FailedText);
+
+  TCreateFileSystemParams& P;
+  std::unique_ptr<MsftFileSystemImage> FImage;
+  std::set<std::string> FFolders;
+  std::string FLastDir;
+  int FNotAdded = 0;  // files and folders that could not be put into the image
+};
+
+bool TImageBuilder::Aborted() const {
+  if (!P.Aborting) return false;
+  P.SendMessage("Aborting.", stError);
+  return true;
+}
+
+// A file or folder that does not exist: the build ends with
+// FailIfFilesMissing, else it is a warning.
+bool TImageBuilder::Missing(const std::string& ErrorPrefix, const std::string& Name) const {
+  if (P.FailIfFilesMissing) {
+    P.SendMessage(ErrorPrefix + Name + " does not exist", stError);
+    return false;
+  }
+  P.SendMessage("Warning: " + Name + " does not exist", stWarning);
+  return true;
+}
+
+bool TImageBuilder::Build() {
+  if (P.FileList.Empty()) {
+    P.SendMessage("No files selected to burn!", stError);
+    return false;
+  }
+  FImage = std::make_unique<MsftFileSystemImage>();
+  if (P.recorder)
+    FImage->SetMaxMediaBlocksFromDevice(P.recorder);
+  else
+    FImage->ChooseImageDefaultsForMediaType(IMAPI_MEDIA_TYPE_DISK);
+  FImage->SetFreeMediaBlocks(0);
+  FImage->SetVolumeName(P.VolumeName);
+  FImage->SetFileSystemsToCreate(P.FileSystems);
+
+  if (!P.BootImageFile.empty() && !SetBootImage(P.BootImageFile)) return false;
+  if (!P.MultiSessionInterfaces.empty()) {
+    P.SendMessage("Importing previous sessions...", stInformation);
+    FImage->SetMultisessionInterfaces(P.MultiSessionInterfaces);
+    FImage->ImportFileSystem();
+    P.SendMessage("Importing previous sessions...done", stInformation);
+  }
+  if (!(P.UseFileSet ? AddFileSet() : AddSelections())) return false;
+  if (!AllFilesAdded()) return false;
+  if (Aborted()) return false;
+  return CreateResult();
+}
+
+// Files that exist but could not be added were each reported; they fail
+// the build as missing files do.
+bool TImageBuilder::AllFilesAdded() const {
+  if (FNotAdded == 0) return true;
+  const std::string Count = std::to_string(FNotAdded);
+  if (P.FailIfFilesMissing) {
+    P.SendMessage("Error : " + Count + " file(s) could not be added to the image", stError);
+    return false;
+  }
+  P.SendMessage("Warning: " + Count + " file(s) could not be added to the image", stWarning);
+  return true;
+}
+
+bool TImageBuilder::CreateResult() {
+  const std::shared_ptr<IFileSystemImageResult> Result = FImage->CreateResultImage();
+  for (const std::string& Warning : FImage->Warnings()) P.SendMessage(Warning, stWarning);
+  const std::int64_t Size = static_cast<std::int64_t>(Result->BlockSize()) * Result->TotalBlocks();
+  if (P.FailIfImageTooBig && P.MaxImageSize * OneMB < Size) {
+    P.SendMessage("Image Size is too big : " + std::to_string(Size / OneMB) + "MB - Max set at " +
+                      std::to_string(P.MaxImageSize) + "MB",
+                  stError);
+    return false;
+  }
+  if (Aborted()) return false;
+  if (Size <= OneMB)
+    P.SendMessage("Image Size is : " + std::to_string(Size / 1024) + "KB", stInformation);
+  else
+    P.SendMessage("Image Size is : " + std::to_string(Size / OneMB) + "MB", stInformation);
+  P.BlockSize = Result->BlockSize();
+  P.TotalBlocks = Result->TotalBlocks();
+  P.DataStream = Result->ImageStream();
+  return true;
+}
+
+// ---- the file-set road: full file names below FileSetBaseDir
+
+bool TImageBuilder::AddFileSet() {
+  for (int I = 0; I < P.FileList.Count(); ++I) {
+    if (Aborted()) return false;
+    const std::string Name = P.FileList[I];
+    // The file's folder below the base, or its whole folder for a file
+    // outside the base.
+    std::string Dir = ExtractFilePath(Name);
+    if (!P.FileSetBaseDir.empty() && StartsStr(P.FileSetBaseDir, Dir)) Dir.erase(0, P.FileSetBaseDir.size());
+    Dir = ImageFolder(ExcludeTrailingPathDelimiter(Dir));
+    if (!FileExists(Name)) {
+      if (!Missing("Error : ", Name)) return false;
+      continue;
+    }
+    if (!Dir.empty() && Dir != FLastDir) {
+      if (ForceImageDirectories(Dir))
+        FLastDir = Dir;
+      else if (P.ReportFilesAdded)
+        P.SendMessage("Failed to create Directory : " + Dir, stInformation);
+    }
+    AddFileToImage(Name, Dir);
+  }
+  return true;
+}
+
+// ---- the selection road: file-selection lines
+
+bool TImageBuilder::AddSelections() {
+  TFileSelectionList List(P.FileList);
+  for (int I = 0; I < List.GetSelectionCount(); ++I) {
+    if (Aborted()) return false;
+    TFileSelection& Entry = List.GetSelectionAtIndex(I);
+    bool Ok;
+    if (Entry.IsFolder() && Entry.IsRegExpr())
+      Ok = AddRegExprSelection(Entry);
+    else if (Entry.IsFolder())
+      Ok = AddMaskSelection(Entry);
+    else
+      Ok = AddFileSelection(Entry);
+    if (!Ok) return false;
+  }
+  return true;
+}
+
+void TImageBuilder::ForceDestination(const std::string& Destination, const std::string& FailedText) {
+  if (ForceImageDirectories(Destination))
+    FLastDir = Destination;
+  else if (P.ReportFilesAdded)
+    P.SendMessage(FailedText + Destination, stInformation);
+}
+
+bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
+  std::string Path, Pattern;
+  if (!P.TryExpandExpression("Path", Entry.Path(), Path, false)) return false;
+  if (!P.TryExpandExpression("Regular Expression", Entry.RegExprPattern(), Pattern, false)) return false;
+  TStringList Files;
+  try {
+    TFileSelection::ProcessFolder(Files, Path, Pattern, Entry.Recurse(), true, P.IncludeHiddenFiles);
+  } catch (const std::exception& E) {
+    P.SendMessage(std::string("Error processing folder: ") + E.what(), stError);
+    return false;
+  }
+  // Every matched file lands in the destination itself, also those of
+  // subfolders.
+  for (int I = 0; I < Files.Count(); ++I) {
+    if (Aborted()) return false;
+    std::string Destination, File, EntryPath;
+    if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
+    if (!P.TryExpandExpression("file", Files[I], File, false)) return false;
+    if (!P.TryExpandExpression("path", Entry.Path(), EntryPath, false)) return false;
+    if (!FileExists(File)) {
+      if (!Missing("Error: ", File)) return false;
+      continue;
+    }
+    if (Destination != "\\" && Destination != FLastDir) ForceDestination(Destination, "Failed to create Directory : ");
+    AddFileToImage(File, Destination);
+  }
+  return true;
+}
+
+bool TImageBuilder::AddMaskSelection(TFileSelection& Entry) {
+  std::string Destination, Mask, Folder;
+  if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
+  if (!P.TryExpandExpression("RegExpr", Entry.RegExprPattern(), Mask, false)) return false;
+  if (!P.TryExpandExpression("Path", Entry.Path(), Folder, false)) return false;
+  if (Mask.empty()) Mask = "*.*";
+  if (!DirectoryExists(Folder)) return Missing("Error: ", Folder);
+  if (Destination != "\\" && Destination != FLastDir) ForceDestination(Destination, "Failed to create Directory : ");
+  const int Attributes = P.IncludeHiddenFiles ? faAnyFile : (faAnyFile & ~faHidden);
+  if (Destination == "\\") Destination.clear();
+  std::vector<std::string> Chain;
+  const std::string Source = IncludeTrailingPathDelimiter(Folder);
+  if (!AddFolderToImage(Destination, Source, Mask, Entry.Recurse(), Attributes, Chain)) return false;
+  if (P.ReportFilesAdded) P.SendMessage("Added FileSpec : " + Source + Mask, stInformation);
+  return true;
+}
+
+bool TImageBuilder::AddFileSelection(TFileSelection& Entry) {
+  std::string Destination, File;
+  if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
+  if (!P.TryExpandExpression("Path", Entry.Path(), File, false)) return false;
+  if (!FileExists(File)) return Missing("Error: ", File);
+  if (Destination != "\\") ForceDestination(Destination, "Error : Failed to create Directory : ");
+  if (AddFileToImage(File, Destination, "Failed to add File: ") && P.ReportFilesAdded)
+    P.SendMessage("Added File: " + File + " to : " + Destination, stInformation);
+  return true;
+}
+
+// ---- image folders and files
+
+bool TImageBuilder::SetBootImage(const std::string& FileName) {
+  auto Options = std::make_shared<BootOptions>();
+  Options->SetManufacturer(ProductName);
+  Options->SetEmulation(EmulationNone);
+  Options->SetPlatformId(PlatformX86);
+  P.SendMessage("Opening boot image", stInformation);
+  std::shared_ptr<IStream> Stream;
+  const HRESULT Code = SHCreateStreamOnFile(FileName, STGM_READ, Stream);
+  if (Failed(Code)) {
+    P.SendMessage(TIMAPI2Utils::GetSystemErrorString(Code), stError);
+    return false;
+  }
+  P.SendMessage("Assigning boot image", stInformation);
+  Options->AssignBootImage(Stream);
+  FImage->SetBootImageOptions(Options);
+  return true;
+}
+
+// Creates each folder of an image path once.
+bool TImageBuilder::ForceImageDirectories(const std::string& Path) {
+  const std::string Rest = ImageFolder(Path);
+  if (Rest.empty() || FFolders.count(Rest)) return true;
+  std::string Root;
+  for (const std::string& Component : SplitString(Rest, "\\")) {
+    if (Component.empty()) continue;
+    const std::string Folder = Root.empty() ? Component : Root + "\\" + Component;
+    if (!FFolders.count(Folder)) {
+      FFolders.insert(Folder);
+      if (!AddImageDirectory(Folder, Component, Rest, Root)) return false;
+    }
+    Root = Folder;
+  }
+  return true;
+}
+
+bool TImageBuilder::AddImageDirectory(const std::string& Path, const std::string& Component, const std::string& Rest,
+                                      const std::string& Root) {
+  try {
+    FImage->Root()->AddDirectory(Path);
+    return true;
+  } catch (const EOleException& E) {
+    if (E.ErrorCode() == IMAPI_E_DUP_NAME) return true;  // the folder is there already
+    P.SendMessage("Error : " + E.Message(), stError);
+  } catch (const std::exception& E) {
+    P.SendMessage(std::string("Error in Force Directories  : ") + E.what() + CRLF + "sDir = [" + Component + "]" +
+                      CRLF + "sFullPath = [" + Rest + "]" + CRLF + "sRoot = [" + Root + "]",
+                  stError);
+  }
+  FFolders.erase(Path);
+  return false;
+}
+
+// Every file that cannot be added is reported with the reason and counted;
+// the build goes on with the other files.
+bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::string& Dest,
+                                   const std::string& FailedText) {
+  try {
+    std::shared_ptr<IStream> Stream;
+    const HRESULT Code = SHCreateStreamOnFile(FileName, STGM_READ | STGM_SHARE_DENY_WRITE, Stream);
+    if (Failed(Code)) {
+      P.SendMessage(FailedText + FileName + " to : " + Dest + CRLF + TIMAPI2Utils::GetSystemErrorString(Code),
+                    stWarning);
+      ++FNotAdded;
+      return false;
+    }
+    std::string ImagePath = Dest;
+    if (ImagePath.empty() || ImagePath.back() != '\\') ImagePath += '\\';
+    ImagePath += ExtractFileName(FileName);
+    FImage->Root()->AddFile(ImagePath, Stream);
+    if (P.PreserveFileDateTime) PreserveTimes(FileName, ImagePath);
+    Stream.reset();
+    if (P.ReportFilesAdded) P.SendMessage("Added: " + FileName + " to : " + Dest, stInformation);
+    return true;
+  } catch (const std::exception& E) {
+    P.SendMessage("Error adding file : " + FileName + " to : " + Dest + CRLF + E.what(), stWarning);
+    ++FNotAdded;
+    return false;
+  }
+}
+
+void TImageBuilder::PreserveTimes(const std::string& FileName, const std::string& ImagePath) {
+  auto Item = std::dynamic_pointer_cast<IFsiFileItem2>(FImage->Root()->Item(ImagePath));
+  struct stat Info {};
+  if (!Item || ::stat(FileName.c_str(), &Info) != 0) return;
+  // No creation time here: the last write stands in for it.
+  Item->SetLastAccessedTime(UtcFromTimespec(Info.st_atim));
+  Item->SetLastModifiedTime(UtcFromTimespec(Info.st_mtim));
+  Item->SetCreationTime(UtcFromTimespec(Info.st_mtim));
+}
+
+// Adds the files of Source matching Mask into Dest and, with Recurse, each
+// subfolder below Dest under its own name. False only when aborted.
+bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask,
+                                     bool Recurse, int Attributes, std::vector<std::string>& Chain) {
+  if (!ForceImageDirectories(Dest)) {
+    P.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
+    ++FNotAdded;
+    return true;
+  }
+  std::error_code Ec;
+  const std::string Canonical = std::filesystem::canonical(Source, Ec).string();
+  Chain.push_back(Canonical);
+  if (Recurse) {
+    for (const TSearchRec& Entry : ListDirectory(Source, "*", faDirectory | (Attributes & faHidden))) {
+      if ((Entry.Attr & faDirectory) != 0) {
+        const std::string Sub = Source + Entry.Name + PathDelim;
+        const std::string SubCanonical = std::filesystem::canonical(Sub, Ec).string();
+        // A link back to a folder being walked is not followed.
+        const bool Loop = std::find(Chain.begin(), Chain.end(), SubCanonical) != Chain.end();
+        if (!Loop && !AddFolderToImage(Dest + "\\" + Entry.Name, Sub, Mask, Recurse, Attributes, Chain)) return false;
+      }
+      if (Aborted()) return false;
+    }
+  }
+  if (Aborted()) return false;
+  for (const TSearchRec& Entry : ListDirectory(Source, Mask, Attributes)) {
+    if ((Entry.Attr & faDirectory) != 0) continue;
+    AddFileToImage(Source + Entry.Name, Dest);
+    if (Aborted()) return false;
+  }
+  Chain.pop_back();
+  return true;
+}
+
+} // namespace
+
+// ---- TCreateFileSystemParams
+
+void TCreateFileSystemParams::SendMessage(const std::string& Text, TStatusTag Status) const {
+  if (Action) Action->SendMessage(Text, Status);
+}
+
+void TCreateFileSystemParams::SendProgress(const std::string& Text, int Percent) const {
+  if (Action) Action->SendProgress(Text, Percent);
+}
+
+bool TCreateFileSystemParams::TryExpandExpression(const std::string& Caption, const std::string& Text,
+                                                  std::string& Result, bool Flag) const {
+  if (!Action) {
+    Result = Text;
+    return true;
+  }
+  return Action->TryExpandExpression(Caption, Text, Result, Flag);
+}
+
+void TCreateFileSystemParams::Cleanup() {
+  Action = nullptr;
+  recorder.reset();
+  DataStream.reset();
+}
+
+// ---- TIMAPI2Utils
+
+std::string TIMAPI2Utils::GetSystemErrorString(HRESULT Code) {
+  const std::string Text = HResultMessage(Code);
+  return Text.empty() ? "Error 0x" + IntToHex(Code, 8) : Text;
+}
+
+bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& Params) {
+  TImageBuilder Builder(Params);
+  return Builder.Build();
+}

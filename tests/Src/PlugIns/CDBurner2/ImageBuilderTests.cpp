@@ -1,0 +1,265 @@
+// The image builder: file sets and selections into image folders, missing
+// and unreadable files, boot images, the size check, aborting. Images are
+// read back with isoinfo and xorriso.
+#include "CDBurnerTestSupport.h"
+
+#include <fstream>
+
+#include "KMCDBurnerCreateISOAction.h"
+#include "Orlix.IMAPI2.Utils.h"
+#include "RtlFiles.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+class ImageBuilderTest : public TDiscTest {
+protected:
+  void SetUp() override {
+    TDiscTest::SetUp();
+    Host = Make<TKMCDCreateISOAction>();
+    Params.Action = Host.get();
+    Params.FileSystems = FsiFileSystemISO9660 | FsiFileSystemJoliet;
+    Params.VolumeName = "TEST";
+  }
+
+  bool Build(const std::vector<std::string>& Lines) {
+    Params.FileList.Clear();
+    Params.FileList.AddStrings(Lines);
+    return TIMAPI2Utils::CreateMediaFileSystem(Params);
+  }
+
+  // Writes the built image to a file and answers its name.
+  std::string Save(const std::string& Name = "out.iso") {
+    const std::string File = Dir / Name;
+    std::ofstream Out(File, std::ios::binary);
+    std::vector<char> Block(2048);
+    Params.DataStream->Seek(0, STREAM_SEEK_SET);
+    for (std::size_t Got; (Got = Params.DataStream->Read(Block.data(), Block.size())) > 0;)
+      Out.write(Block.data(), static_cast<std::streamsize>(Got));
+    return File;
+  }
+
+  std::int64_t Size() const { return std::int64_t(Params.BlockSize) * Params.TotalBlocks; }
+
+  std::unique_ptr<TKMCDCreateISOAction> Host;
+  TCreateFileSystemParams Params;
+};
+
+TEST_F(ImageBuilderTest, AnEmptyListBuildsNothing) {
+  EXPECT_FALSE(Build({}));
+  EXPECT_THAT(Errors(), ElementsAre("No files selected to burn!"));
+  EXPECT_EQ(Params.DataStream, nullptr);
+}
+
+TEST_F(ImageBuilderTest, FileSetFilesLandBelowTheirBase) {
+  const std::string A = Dir.Write("Src/Sub/A.txt", "alpha");
+  const std::string B = Dir.Write("Src/Sub/B.txt", "beta");
+  const std::string C = Dir.Write("Src/Sub/Deeper/C.txt", "gamma");
+  const std::string Top = Dir.Write("Src/Top.txt", "top");
+  const std::string Outside = Dir.Write("Other/O.txt", "outside");
+  Params.UseFileSet = true;
+  Params.FileSetBaseDir = Dir / "Src/";
+  ASSERT_TRUE(Build({A, B, C, Top, Outside})) << testing::PrintToString(Log.Messages());
+  const std::string Iso = Save();
+  const std::string OutsideFolder = (Dir.Path() / "Other").string();  // its full path without the root
+  EXPECT_THAT(IsoListing(Iso, false), IsSupersetOf({"/SUB/A.TXT;1", "/SUB/DEEPER/C.TXT;1", "/TOP.TXT;1"}));
+  const auto Listing = IsoListing(Iso);
+  EXPECT_THAT(Listing, IsSupersetOf({"/Sub/A.txt", "/Sub/B.txt", "/Sub/Deeper/C.txt", "/Top.txt"}));
+  EXPECT_THAT(Listing, Contains(OutsideFolder + "/O.txt"));
+  EXPECT_EQ(IsoFileText(Iso, "/Sub/Deeper/C.txt", Dir / "x"), "gamma");
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+}
+
+TEST_F(ImageBuilderTest, SelectionsPlaceFilesByKind) {
+  Dir.Write("Tree/a.txt", "a");
+  Dir.Write("Tree/b.log", "b");
+  Dir.Write("Tree/Sub/c.txt", "c");
+  Dir.Write("Tree/Sub/Deep/d.txt", "d");
+  const std::string Single = Dir.Write("single.txt", "s");
+  ASSERT_TRUE(Build({FolderLine(Dir / "Tree", "*.txt", true, "\\Masked"),
+                     FolderLine(Dir / "Tree", "^[cd]\\.txt$", true, "\\Flat", true),
+                     FileLine(Single, "\\"), FileLine(Single, "\\Nested\\Deeper"),
+                     FolderLine(Dir / "Tree", "", false, "\\")}))
+      << testing::PrintToString(Log.Messages());
+  EXPECT_THAT(IsoListing(Save()),
+              IsSupersetOf({"/Masked/a.txt", "/Masked/Sub/c.txt", "/Masked/Sub/Deep/d.txt", "/Flat/c.txt",
+                            "/Flat/d.txt", "/single.txt", "/Nested/Deeper/single.txt", "/a.txt", "/b.log"}));
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+  EXPECT_TRUE(Warnings().empty()) << testing::PrintToString(Warnings());
+}
+
+TEST_F(ImageBuilderTest, FoldersAreCreatedOnceWhateverTheOrder) {
+  const std::string A = Dir.Write("a.txt", "a");
+  const std::string B = Dir.Write("b.txt", "b");
+  ASSERT_TRUE(Build({FileLine(A, "\\Data"), FileLine(B, "\\Data"), FileLine(A, "\\Data\\Sub"),
+                     FileLine(B, "\\data\\Sub"), FileLine(A, "/Slash/Form")}))
+      << testing::PrintToString(Log.Messages());
+  EXPECT_THAT(IsoListing(Save()),
+              IsSupersetOf({"/Data/a.txt", "/Data/b.txt", "/Data/Sub/a.txt", "/Data/Sub/b.txt", "/Slash/Form/a.txt"}));
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+}
+
+TEST_F(ImageBuilderTest, HiddenFilesFollowTheSetting) {
+  Dir.Write("Tree/.hidden", "h");
+  Dir.Write("Tree/.cache/inner.txt", "i");
+  Dir.Write("Tree/shown.txt", "s");
+  for (bool Include : {true, false}) {
+    Params.IncludeHiddenFiles = Include;
+    ASSERT_TRUE(Build({FolderLine(Dir / "Tree", "*.*", true, "\\")}));
+    const auto Listing = IsoListing(Save());
+    EXPECT_THAT(Listing, Contains("/shown.txt"));
+    if (Include) {
+      EXPECT_THAT(Listing, IsSupersetOf({"/.hidden", "/.cache/inner.txt"}));
+    } else {
+      EXPECT_THAT(Listing, Not(Contains("/.hidden")));
+      EXPECT_THAT(Listing, Not(Contains("/.cache")));
+    }
+  }
+}
+
+TEST_F(ImageBuilderTest, MissingFilesWarnOrFail) {
+  const std::string Present = Dir.Write("present.txt", "p");
+  const std::string Gone = Dir / "gone.txt";
+  const std::vector<std::string> Lines = {FileLine(Gone, "\\"), FolderLine(Dir / "NoFolder", "*.*", false, "\\"),
+                                          FileLine(Present, "\\")};
+  Params.FailIfFilesMissing = false;
+  ASSERT_TRUE(Build(Lines));
+  EXPECT_THAT(Warnings(), ElementsAre("Warning: " + Gone + " does not exist",
+                                      "Warning: " + (Dir / "NoFolder") + " does not exist"));
+  EXPECT_THAT(IsoListing(Save()), Contains("/present.txt"));
+
+  Log.Clear();
+  Params.FailIfFilesMissing = true;
+  EXPECT_FALSE(Build(Lines));
+  EXPECT_THAT(Errors(), ElementsAre("Error: " + Gone + " does not exist"));
+
+  Log.Clear();
+  Params.UseFileSet = true;
+  EXPECT_FALSE(Build({Gone, Present}));
+  EXPECT_THAT(Errors(), ElementsAre("Error : " + Gone + " does not exist"));
+}
+
+// A writer's lock keeps the builder's deny-write open from succeeding.
+TEST_F(ImageBuilderTest, AFileThatCannotBeAddedIsReportedAndTheRestIsBuilt) {
+  const std::string Locked = Dir.Write("Tree/b.txt", "locked");
+  Dir.Write("Tree/a.txt", "a");
+  Dir.Write("Tree/c.txt", "c");
+  const std::string Other = Dir.Write("other.txt", "o");
+  auto Writer = TImapiFileStream::Open(Locked, STGM_WRITE);
+  const std::string Sharing = "The process cannot access the file because it is being used by another process.";
+  const std::vector<std::string> Lines = {FileLine(Locked, "\\Single"),
+                                          FolderLine(Dir / "Tree", "*.txt", false, "\\Scan"), FileLine(Other, "\\")};
+
+  Params.FailIfFilesMissing = false;
+  ASSERT_TRUE(Build(Lines)) << testing::PrintToString(Log.Messages());
+  EXPECT_THAT(Warnings(), ElementsAre("Failed to add File: " + Locked + " to : \\Single\r\n" + Sharing,
+                                      "Failed to Add: " + Locked + " to : \\Scan\r\n" + Sharing,
+                                      "Warning: 2 file(s) could not be added to the image"));
+  const auto Listing = IsoListing(Save());
+  EXPECT_THAT(Listing, IsSupersetOf({"/Scan/a.txt", "/Scan/c.txt", "/other.txt"}));
+  EXPECT_THAT(Listing, Not(Contains("/Scan/b.txt")));
+
+  Log.Clear();
+  Params.FailIfFilesMissing = true;
+  EXPECT_FALSE(Build(Lines));
+  EXPECT_EQ(Warnings().size(), 2u);
+  EXPECT_THAT(Errors(), ElementsAre("Error : 2 file(s) could not be added to the image"));
+
+  Log.Clear();
+  Params.UseFileSet = true;
+  EXPECT_FALSE(Build({Locked, Other}));
+  EXPECT_THAT(Errors(), ElementsAre("Error : 1 file(s) could not be added to the image"));
+}
+
+TEST_F(ImageBuilderTest, NamesTakenTwiceAreReportedNotDropped) {
+  const std::string A = Dir.Write("One/a.txt", "1");
+  const std::string Twin = Dir.Write("Two/A.TXT", "2");
+  Params.FailIfFilesMissing = false;
+  ASSERT_TRUE(Build({FileLine(A, "\\"), FileLine(Twin, "\\")}));
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_THAT(Warnings()[0], HasSubstr("Error adding file : " + Twin + " to : \\\r\n"));
+}
+
+TEST_F(ImageBuilderTest, ReportsEveryFileWhenAsked) {
+  const std::string A = Dir.Write("Tree/a.txt", "a");
+  Params.ReportFilesAdded = true;
+  ASSERT_TRUE(Build({FileLine(A, "\\Docs"), FolderLine(Dir / "Tree", "*.txt", false, "\\")}));
+  EXPECT_TRUE(Logged("Added: " + A + " to : \\Docs"));
+  EXPECT_TRUE(Logged("Added File: " + A + " to : \\Docs"));
+  EXPECT_TRUE(Logged("Added FileSpec : " + (Dir / "Tree/") + "*.txt"));
+}
+
+TEST_F(ImageBuilderTest, SizeIsCheckedAndReportedAtTheMegabyte) {
+  // An image's size grows block for block with its one file.
+  const std::string File = Dir / "fill.bin";
+  auto BuildWith = [&](std::int64_t Bytes) {
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << std::string(static_cast<std::size_t>(Bytes), 'x');
+    Log.Clear();
+    return Build({FileLine(File, "\\")});
+  };
+  ASSERT_TRUE(BuildWith(0));
+  const std::int64_t Overhead = Size();
+  constexpr std::int64_t MB = 1024 * 1024;
+  ASSERT_TRUE(BuildWith(2 * MB - Overhead));
+  ASSERT_EQ(Size(), 2 * MB);
+
+  Params.FailIfImageTooBig = true;
+  Params.MaxImageSize = 2;
+  EXPECT_TRUE(BuildWith(2 * MB - Overhead));
+  EXPECT_TRUE(Logged("Image Size is : 2MB"));
+  EXPECT_FALSE(BuildWith(2 * MB - Overhead + 1));
+  EXPECT_THAT(Errors(), ElementsAre("Image Size is too big : 2MB - Max set at 2MB"));
+
+  Params.FailIfImageTooBig = false;
+  ASSERT_TRUE(BuildWith(MB - Overhead));
+  ASSERT_EQ(Size(), MB);
+  EXPECT_TRUE(Logged("Image Size is : 1024KB"));
+  ASSERT_TRUE(BuildWith(MB - Overhead + 1));
+  EXPECT_TRUE(Logged("Image Size is : 1MB"));
+}
+
+TEST_F(ImageBuilderTest, ABootImageThatCannotBeOpenedEndsTheBuild) {
+  Params.BootImageFile = Dir / "missing.img";
+  EXPECT_FALSE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
+  EXPECT_THAT(Log.Messages(), ElementsAre("Opening boot image", "The system cannot find the file specified."));
+}
+
+TEST_F(ImageBuilderTest, FileTimesArePreservedWhenAsked) {
+  const std::string A = Dir.Write("a.txt", "a");
+  TDateTime Old = EncodeDateTime(2001, 2, 3, 4, 5, 6, 0);
+  ASSERT_TRUE(FileSetUtcDateTime(A, Old));
+  Params.PreserveFileDateTime = true;
+  ASSERT_TRUE(Build({FileLine(A, "\\")}));
+  const std::string Iso = Save();
+  EXPECT_THAT(ToolOutput("xorriso", "-indev " + Iso + " -find /a.txt -exec lsdl"), HasSubstr("Feb  3  2001"));
+}
+
+TEST_F(ImageBuilderTest, AnAbortStopsBeforeTheNextFile) {
+  Params.Aborting = true;
+  EXPECT_FALSE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
+  EXPECT_THAT(Errors(), ElementsAre("Aborting."));
+}
+
+TEST_F(ImageBuilderTest, TheLayersWarningsReachTheLog) {
+  Params.FileSystems = FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF;
+  ASSERT_TRUE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
+  EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("UDF was requested but is not written here")));
+  Params.FileSystems = FsiFileSystemUDF;
+  EXPECT_THROW(Build({FileLine(Dir / "a.txt", "\\")}), EOleException);
+}
+
+TEST_F(ImageBuilderTest, BadSelectionsAndExpressionsStopTheBuild) {
+  EXPECT_FALSE(Build({FileLine(Dir.Write("a.txt", "a"), "%NoSuchVariable%")}));
+  EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Error expanding Destination")));
+  Log.Clear();
+  EXPECT_FALSE(Build({FolderLine(Dir.Path().string(), "([", false, "\\", true)}));
+  EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Error processing folder: ")));
+  EXPECT_THROW(Build({"\"FILE\",\"only three\",\"fields\""}), Exception);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The disc package through kmhost: ISO images read back with xorriso and
+// isoinfo, burns to stdio: pseudo drives named in kmhost's configuration,
+// aborting with Ctrl+C while data is written, and the package's registration.
+#include <gmock/gmock.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "KMServices.h"
+#include "KMTestSupport.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string PackageFile = std::string(KM_PACKAGE_DIR) + "/libKMCDBurner.so";
+
+std::string FolderLine(const std::string& Path, const std::string& Pattern, const std::string& Destination) {
+  return "\"FOLDER\",\"\",\"" + Path + "\",\"" + Pattern + "\",\"YES\",\"" + Destination + "\",\"NO\"";
+}
+
+// A file of Size bytes that takes no room until written.
+void SparseFile(const std::string& Path, std::uintmax_t Size) {
+  std::ofstream(Path, std::ios::binary).put('\0');
+  fs::resize_file(Path, Size);
+}
+
+class DiscE2ETest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!fs::exists(PackageFile)) GTEST_SKIP() << "the disc package is not built";
+    if (RunTool("xorriso", "-version").ExitCode != 0) GTEST_SKIP() << "xorriso is not installed";
+    Disc = Dir / "drive/disc.iso";
+    fs::create_directories(Dir / "drive");
+    Config = Dir.Write("kmhost.json",
+                       json{{"drives", {{"X:\\", "stdio:" + Disc}}}, {"options", Dir / "options.json"}}.dump());
+    Dir.Write("options.json",
+              json{{"CDBurning", {{"BurnerAlias0", "FileDrive"}, {"Burner0", "X:\\ Image File"}}}}.dump());
+    Dir.Write("Tree/A document with a long name.txt", "first file");
+    Dir.Write("Tree/Sub/Data.txt", "second file");
+  }
+
+  TToolRun Kmhost(const json& Actions, std::function<void(IProcess&)> During = nullptr) {
+    const std::string Project = Dir.Write("project.json", json{{"actions", Actions}}.dump(2));
+    return RunKmhost("run " + Project + " --config " + Config + " --packages " + KM_PACKAGE_DIR, std::move(During));
+  }
+
+  json BurnList() const { return json::array({FolderLine(Dir / "Tree", "*.*", "\\Files")}); }
+
+  // Sends Ctrl+C to kmhost once Ready answers true.
+  static std::function<void(IProcess&)> InterruptWhen(std::function<bool()> Ready) {
+    return [Ready](IProcess& Process) {
+      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (std::chrono::steady_clock::now() < Deadline) {
+        if (Process.ProcessId() > 0 && Ready()) {
+          ::kill(Process.ProcessId(), SIGINT);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    };
+  }
+
+  std::string Listing(const std::string& Iso) {
+    return RunTool("xorriso", "-indev " + Iso + " -find / -exec lsdl").Out;
+  }
+
+  TTempFolder Dir;
+  std::string Disc, Config;
+};
+
+TEST_F(DiscE2ETest, CreatesAnIsoImageWithJolietAndABootImage) {
+  const std::string Boot = Dir.Write("boot.img", std::string(4 * 2048, 'B'));
+  const std::string Iso = Dir / "out.iso";
+  auto R = Kmhost(json::array({{{"action", "action.iso.create"},
+                                {"properties",
+                                 {{"FileListStr", BurnList()}, {"ISOFile", Iso}, {"VolumeLabel", "E2E"},
+                                  {"JolietFS", true}, {"BootImage", Boot}}}}}));
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("OK: ISO file writtten."));
+  EXPECT_THAT(Listing(Iso), HasSubstr("'/Files/A document with a long name.txt'"));
+  EXPECT_THAT(Listing(Iso), HasSubstr("'/Files/Sub/Data.txt'"));
+  const std::string Joliet = RunTool("isoinfo", "-J -f -i " + Iso).Out;
+  EXPECT_THAT(Joliet, HasSubstr("/Files/A document with a long name.txt"));
+  EXPECT_THAT(RunTool("isoinfo", "-d -i " + Iso).Out, HasSubstr("Volume id: E2E"));
+  EXPECT_THAT(RunTool("xorriso", "-indev " + Iso + " -report_el_torito plain").Out,
+              HasSubstr("El Torito boot img :   1  BIOS  y   none"));
+  RunTool("xorriso", "-osirrox on -indev " + Iso + " -extract /Files/Sub/Data.txt " + (Dir / "Data.txt"));
+  EXPECT_EQ(ReadFileText(Dir / "Data.txt"), "second file");
+}
+
+TEST_F(DiscE2ETest, BurnsFilesToAStdioDriveAndVerifies) {
+  auto R = Kmhost(json::array({{{"action", "action.burner.burn"},
+                                {"properties",
+                                 {{"FileListStr", BurnList()}, {"CDBurner", "FileDrive"}, {"VolumeLabel", "BURNT"},
+                                  {"BurnVerificationLevel", 2}, {"EjectAfter", true}}}}}));
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Using burner [X:\\ Image File]"));
+  EXPECT_THAT(R.Out, HasSubstr("Media in drive is : [Disk]"));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Burn successful."));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Media Ejected."));
+  EXPECT_THAT(Listing(Disc), HasSubstr("'/Files/Sub/Data.txt'"));
+  EXPECT_THAT(RunTool("isoinfo", "-d -i " + Disc).Out, HasSubstr("Volume id: BURNT"));
+}
+
+TEST_F(DiscE2ETest, BurnsAnIsoFileByteForByte) {
+  const std::string Iso = Dir / "source.iso";
+  ASSERT_EQ(RunTool("xorriso", "-as mkisofs -J -V SOURCE -o " + Iso + " " + (Dir / "Tree")).ExitCode, 0);
+  auto R = Kmhost(json::array({{{"action", "action.burner.burniso"},
+                                {"properties", {{"CDBurner", "FileDrive"}, {"ISOFile", Iso}}}}}));
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(ReadFileText(Disc), ReadFileText(Iso));
+}
+
+TEST_F(DiscE2ETest, CtrlCStopsABurn) {
+  SparseFile(Dir / "Tree/Large.bin", 2ull << 30);
+  auto R = Kmhost(json::array({{{"action", "action.burner.burn"},
+                                {"properties", {{"FileListStr", BurnList()}, {"CDBurner", "FileDrive"}}}}}),
+                  InterruptWhen([&] {
+                    std::error_code Ec;
+                    return fs::file_size(Disc, Ec) > (4u << 20) && !Ec;
+                  }));
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Waiting to abort..."));
+  EXPECT_THAT(R.Out, HasSubstr("WARNING: Aborting burn"));
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Error burning : "));
+  EXPECT_THAT(R.Out, HasSubstr("Aborted: 0 succeeded, 1 failed"));
+  EXPECT_LT(fs::file_size(Disc), 2ull << 30);
+}
+
+TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
+  SparseFile(Dir / "Tree/Large.bin", 2ull << 30);
+  const std::string Iso = Dir / "out.iso";
+  auto Partial = [&] {
+    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
+      if (Entry.path().filename().string().rfind(".out.iso.tmp-", 0) == 0) return Entry.path();
+    return fs::path();
+  };
+  auto R = Kmhost(json::array({{{"action", "action.iso.create"},
+                                {"properties", {{"FileListStr", BurnList()}, {"ISOFile", Iso}}}}}),
+                  InterruptWhen([&] {
+                    std::error_code Ec;
+                    const fs::path File = Partial();
+                    return !File.empty() && fs::file_size(File, Ec) > (4u << 20) && !Ec;
+                  }));
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Waiting to abort..."));
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted"));
+  EXPECT_FALSE(fs::exists(Iso));
+  EXPECT_TRUE(Partial().empty());
+}
+
+TEST_F(DiscE2ETest, ChecksEjectsAndErasesAPseudoDrive) {
+  std::ofstream(Disc, std::ios::binary) << std::string(8192, 'x');
+  auto R = Kmhost(json::array({{{"action", "action.burner.checkready"},
+                                {"properties",
+                                 {{"CDBurner", "FileDrive"}, {"Action1", 1}, {"Action2", 2}, {"Action3", 7}}}},
+                               {{"action", "action.cd-dvd.erase"}, {"properties", {{"CDBurner", "FileDrive"}}}}}));
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("OK: Disc ejected"));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Disc loaded"));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Media in drive is : [Disk]"));
+  EXPECT_THAT(R.Out, HasSubstr("OK: Erasing done."));
+  EXPECT_EQ(fs::file_size(Disc), 0u);
+}
+
+TEST_F(DiscE2ETest, AnUnknownAliasStopsBeforeAnyDriveIsUsed) {
+  auto R = Kmhost(json::array({{{"action", "action.burner.burn"},
+                                {"properties", {{"FileListStr", BurnList()}, {"CDBurner", "Nowhere"}}}}}));
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("ERROR! CD Burner not found for alias: Nowhere"));
+  EXPECT_FALSE(fs::exists(Disc));
+}
+
+TEST_F(DiscE2ETest, ListsTheFiveActionsWithTheirIcons) {
+  auto R = RunKmhost("list --config " + Config + " --packages " + KM_PACKAGE_DIR);
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  for (const char* Line : {"CD/DVD Burning\taction.burner.burn\tTKMCDBurnCDAction\tBURNCD",
+                           "CD/DVD Burning\taction.iso.create\tTKMCDCreateISOAction\tCREATEISO",
+                           "CD/DVD Burning\taction.burner.burniso\tTKMCDBurnISOAction\tBURNISO",
+                           "CD/DVD Burning\taction.burner.checkready\tTKMCDCheckReadyAction\tCDREADY",
+                           "CD/DVD Burning\taction.cd-dvd.erase\tTKMCDEraseCDRWAction\tERASECDRW"})
+    EXPECT_THAT(R.Out, HasSubstr(Line));
+}
+
+// The package's entry point, called as a host with or without a designer.
+class TCountingContext : public IPackageLoadContext {
+public:
+  explicit TCountingContext(bool HasUi) : FHasUi(HasUi) {}
+  bool HasUserInterface() override {
+    ++Asked;
+    OptionsRegisteredFirst = OptionsService().GetOptions("Other", "CD/DVD Burning") != nullptr;
+    return FHasUi;
+  }
+  void ReportError(const std::string& Message) override { Error = Message; }
+  int Asked = 0;
+  bool OptionsRegisteredFirst = false;
+  std::string Error;
+
+private:
+  bool FHasUi;
+};
+
+TEST(DiscRegistrationTest, RegistersActionsAlwaysAndPagesOnlyWithADesigner) {
+  if (!fs::exists(PackageFile)) GTEST_SKIP() << "the disc package is not built";
+  void* Handle = dlopen(PackageFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(Handle, nullptr) << dlerror();
+  auto Register = reinterpret_cast<TKMRegisterProc>(dlsym(Handle, "KMRegister"));
+  ASSERT_NE(Register, nullptr);
+  const std::vector<std::string> Classes = {"TKMCDBurnCDAction", "TKMCDCreateISOAction", "TKMCDBurnISOAction",
+                                            "TKMCDCheckReadyAction", "TKMCDEraseCDRWAction"};
+  for (bool HasUi : {false, true}) {
+    ActionService().Clear();
+    OptionsService().Clear();
+    TCountingContext Context(HasUi);
+    ASSERT_EQ(Register(&Context), 0) << Context.Error;
+    EXPECT_EQ(Context.Asked, 1);
+    EXPECT_TRUE(Context.OptionsRegisteredFirst);
+    ASSERT_EQ(ActionService().Registrations().size(), Classes.size());
+    for (std::size_t I = 0; I < Classes.size(); ++I) {
+      EXPECT_EQ(ActionService().Registrations()[I].Class.ClassName, Classes[I]);
+      EXPECT_EQ(ActionService().Registrations()[I].Category, "CD/DVD Burning");
+      EXPECT_EQ(ActionService().HasPages(Classes[I]), HasUi) << Classes[I];
+    }
+    ASSERT_EQ(OptionsService().Registrations().size(), 1u);
+    EXPECT_EQ(OptionsService().Registrations()[0]->IconResource, "CDOPTIONS");
+  }
+  auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"));
+  ASSERT_NE(Table, nullptr);
+  EXPECT_EQ(Table()->Actions.size(), 5u);
+  ASSERT_EQ(Table()->Options.size(), 1u);
+  EXPECT_EQ(Table()->Options[0].ClassName, "TKMCDOptions");
+  ActionService().Clear();
+  OptionsService().Clear();
+}
+
+} // namespace
