@@ -74,6 +74,12 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
       Package.Error = "icon resource \"" + Icon + "\" of " + Registered[I].Class.ClassName + " is missing";
   }
   ActionService().SetCurrentPackage(std::string());
+  // The host keeps one object of every option class a package exports, so
+  // the options file applies to it.
+  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) {
+    if (const TKMClassTable* Classes = Table())
+      for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
+  }
   FPackages.push_back(Package);
   return FPackages.back();
 }

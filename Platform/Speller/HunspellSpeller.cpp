@@ -49,9 +49,7 @@ std::size_t FirstCodePointSize(std::string_view S) {
 
 }  // namespace
 
-bool IsMainDictionaryFile(const std::string& FileName) {
-  return EndsText(".dic", FileName) || EndsText(".aff", FileName);
-}
+bool IsMainDictionaryFile(const std::string& FileName) { return EndsText(".adm", FileName); }
 
 // One hunspell dictionary; words reach it in its own encoding.
 struct THunspellSpeller::TMainDictionary {
@@ -125,11 +123,16 @@ std::string THunspellSpeller::FindFile(const std::string& FileName) const {
 
 void THunspellSpeller::AddMainDictionary(const std::string& FileName) {
   const std::string Path = FindFile(FileName);
-  if (!IsMainDictionaryFile(Path)) throw ESpellerError("Not a hunspell dictionary (.dic or .aff): " + Path);
+  const bool Adm = IsMainDictionaryFile(Path);
+  if (!Adm && !EndsText(".dic", Path) && !EndsText(".aff", Path))
+    throw ESpellerError("Not a main dictionary (.adm, .dic or .aff): " + Path);
+  // An .adm file is the word list itself.
+  const std::string Aff = Partner(Path, ".aff");
+  const std::string Dic = Adm ? Path : Partner(Path, ".dic");
   // hunspell reports unreadable files on stderr only: look first.
-  for (const std::string& Part : {Partner(Path, ".aff"), Partner(Path, ".dic")})
+  for (const std::string& Part : {Aff, Dic})
     if (!Readable(Part)) throw ESpellerError("Unable to read dictionary file: " + Part);
-  FMain.push_back(std::make_unique<TMainDictionary>(Partner(Path, ".aff"), Partner(Path, ".dic")));
+  FMain.push_back(std::make_unique<TMainDictionary>(Aff, Dic));
 }
 
 void THunspellSpeller::AddCustomDictionary(const std::string& FileName) {

@@ -20,7 +20,8 @@ public:
 
   void AddDictionaryFolder(const std::string& Folder) override;
   void ClearDictionaries() override;
-  // Raises ESpellerError when the .aff or the .dic cannot be read.
+  // An .adm (or a .dic or .aff of a hunspell pair); raises ESpellerError
+  // when the word list or the affix file cannot be read.
   void AddMainDictionary(const std::string& FileName) override;
   // Raises ESpellerError (or EInOutError) when the file cannot be read.
   void AddCustomDictionary(const std::string& FileName) override;

@@ -3,9 +3,11 @@
 // "is this word acceptable?" out. THunspellSpeller (HunspellSpeller.h) is
 // the real one; tests of the action may put their own behind ISpeller.
 //
-// Dictionary files: a main dictionary is a hunspell dictionary, named by its
-// .dic or .aff file (the other one lies beside it); any other file is a
-// custom dictionary: a text file with one word per line.
+// Dictionary files: a main dictionary is a hunspell dictionary: an .adm file
+// that holds the word list (a hunspell .dic) with the affix file of the same
+// name and the extension .aff beside it. AddMainDictionary also takes a
+// hunspell pair named by its .dic or .aff file. Any other file is a custom
+// dictionary: a text file with one word per line.
 
 #include <string>
 #include <string_view>
@@ -45,5 +47,5 @@ public:
   virtual void AddWord(const std::string& Word) = 0;
 };
 
-// True for the files that AddMainDictionary takes (.dic and .aff, any case).
+// True for the files that name a main dictionary: .adm, any case.
 bool IsMainDictionaryFile(const std::string& FileName);

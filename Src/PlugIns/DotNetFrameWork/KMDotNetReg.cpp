@@ -11,6 +11,10 @@
 #include "KMDotNetTLBImpAction.h"
 #include "KMJSharpDotNetCompilerAction.h"
 #include "KMMSBuildAction.h"
+#include "KMNAnt.h"
+#include "KMNAntOptions.h"
+#include "KMNUnitAction.h"
+#include "KMNUnitOptions.h"
 #include "KMVBDotNetCompilerAction.h"
 #include "KMDotNetASPdotNETIISRegAction.h"
 #include "KMDotNetGACAction.h"
@@ -77,7 +81,9 @@ KM_EXPORT const TKMClassTable* KMClassTable() {
                                        ActionClassOf<TKMNGen20UninstallAction>(),
                                        ActionClassOf<TKMNGen20UpdateAction>(),
                                        ActionClassOf<TKMMSILAssemblerAction>(),
+                                       ActionClassOf<TKMNUnitAction>(),
+                                       ActionClassOf<TNAntAction>(),
                                    },
-                                   {}};
+                                   {OptionsClassOf<TKMNUnitOptions>(), OptionsClassOf<TKMNAntOptions>()}};
   return &Table;
 }

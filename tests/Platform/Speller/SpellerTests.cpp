@@ -235,9 +235,27 @@ TEST_F(SpellerTest, ADictionaryInAnotherEncodingGetsItsOwnCharacters) {
   EXPECT_FALSE(Speller.CheckWord("日本"));  // no such characters in the dictionary
 }
 
-TEST(IsMainDictionaryFileTest, HunspellFilesAreMainDictionaries) {
-  for (const char* Name : {"en_US.dic", "x/EN_US.DIC", "en_US.aff"}) EXPECT_TRUE(IsMainDictionaryFile(Name)) << Name;
-  for (const char* Name : {"words.txt", "user.adu", "main.adm", "dic"}) EXPECT_FALSE(IsMainDictionaryFile(Name)) << Name;
+TEST(IsMainDictionaryFileTest, AdmFilesAreMainDictionaries) {
+  for (const char* Name : {"main.adm", "x/EN_US.ADM"}) EXPECT_TRUE(IsMainDictionaryFile(Name)) << Name;
+  for (const char* Name : {"en_US.dic", "en_US.aff", "words.txt", "user.adu", "adm"})
+    EXPECT_FALSE(IsMainDictionaryFile(Name)) << Name;
+}
+
+TEST_F(SpellerTest, AnAdmFileIsTheWordListWithItsAffixFileBeside) {
+  WriteFileAtomic(FDir + "/en.adm", ReadFileBytes(EnglishDic));
+  const std::string Adm = FDir + "/en.adm";
+  try {
+    Speller.AddMainDictionary(Adm);
+    ADD_FAILURE() << "loaded without its affix file";
+  } catch (const ESpellerError& E) {
+    EXPECT_NE(E.Message().find(FDir + "/en.aff"), std::string::npos) << E.Message();
+  }
+  WriteFileAtomic(FDir + "/en.aff", ReadFileBytes(DictionaryDir + "/en_US.aff"));
+  THunspellSpeller Other;
+  Other.AddDictionaryFolder(FDir);
+  Other.AddMainDictionary("en.adm");
+  EXPECT_TRUE(Other.CheckWord("spelling"));
+  EXPECT_FALSE(Other.CheckWord("speling"));
 }
 
 // The parser and the speller together find what hunspell's own checker finds.
