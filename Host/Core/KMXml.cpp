@@ -510,6 +510,7 @@ bool TXMLDocument::Load(const std::string& FileName) {
     File = DecodeText(Bytes);
     EightBit = File.Encoding == TTextEncoding::Windows1252;
   }
+  std::string().swap(Bytes);  // the decoded text is all that is needed from here on
   Data->Encoding = EightBit ? TTextEncoding::Utf8 : File.Encoding;
   Data->HasBom = File.HasBom;
   Data->CRLF = File.LineEnd == TLineEnd::CRLF && File.Text.find('\n') != std::string::npos;

@@ -8,7 +8,7 @@
 
 #include "KMAction.h"
 #include "RtlDateTime.h"
-#include "RtlException.h"  // EFileNotFoundException: no file matches the comparison file specification
+#include "RtlException.h"  // EFileNotFoundException: no file matches the comparison file pattern
 
 enum TDateMatchMode : int { dmStatic = 0, dmLastRun = 1, dmFileFolderNewest = 2, dmFileFolderOldest = 3 };
 
