@@ -25,6 +25,23 @@ TGACFrameBase::TGACFrameBase() {
   chkRefCount.OnClick = [this](TObject&) { UpdateReferencePanel(); };
 }
 
+void TGACFrameBase::ReadOptions(const TKMGACAction& Action) {
+  chkReinstall.SetChecked(Action.FForce);
+  chkRefCount.SetChecked(Action.FReferenceCount);
+  txtScheme.SetText(Action.FRefScheme);
+  txtID.SetText(Action.FRefID);
+  txtDescription.SetText(Action.FRefDescription);
+  UpdateReferencePanel();
+}
+
+void TGACFrameBase::WriteOptions(TKMGACAction& Action) const {
+  Action.FForce = chkReinstall.Checked();
+  Action.FReferenceCount = chkRefCount.Checked();
+  Action.FRefScheme = txtScheme.Text();
+  Action.FRefID = txtID.Text();
+  Action.FRefDescription = txtDescription.Text();
+}
+
 void TGACFrameBase::UpdateReferencePanel() {
   Panel1.SetEnabled(chkRefCount.Checked());
   for (int I = 0; I < Panel1.ControlCount(); ++I) Panel1.Controls(I)->SetEnabled(Panel1.Enabled());
@@ -69,12 +86,7 @@ void TGACInstallFrame::ReadActionData(IKMAction& Action) {
   (A.FUseListFile ? rbAssemblyListfile : rbAssemblyPath).SetChecked(true);
   txtAssemblyPath.SetText(A.FAssemblyPath);
   txtAssemblyListFile.SetText(A.FAssemblyListFile);
-  chkReinstall.SetChecked(A.FForce);
-  chkRefCount.SetChecked(A.FReferenceCount);
-  txtScheme.SetText(A.FRefScheme);
-  txtID.SetText(A.FRefID);
-  txtDescription.SetText(A.FRefDescription);
-  UpdateReferencePanel();
+  ReadOptions(A);
 }
 
 void TGACInstallFrame::WriteActionData(IKMAction& Action) {
@@ -83,11 +95,7 @@ void TGACInstallFrame::WriteActionData(IKMAction& Action) {
   A.FUseListFile = rbAssemblyListfile.Checked();
   A.FAssemblyPath = txtAssemblyPath.Text();
   A.FAssemblyListFile = txtAssemblyListFile.Text();
-  A.FForce = chkReinstall.Checked();
-  A.FReferenceCount = chkRefCount.Checked();
-  A.FRefScheme = txtScheme.Text();
-  A.FRefID = txtID.Text();
-  A.FRefDescription = txtDescription.Text();
+  WriteOptions(A);
 }
 
 bool TGACInstallFrame::Validate() {
@@ -124,13 +132,8 @@ void TGACUninstallFrame::ReadActionData(IKMAction& Action) {
     rbAssemblyName.SetChecked(true);
   txtAssemblyName.SetText(A.FAssemblyName);
   txtAssemblyListFile.SetText(A.FAssemblyListFile);
-  chkReinstall.SetChecked(A.FForce);
-  chkRefCount.SetChecked(A.FReferenceCount);
-  txtScheme.SetText(A.FRefScheme);
-  txtID.SetText(A.FRefID);
-  txtDescription.SetText(A.FRefDescription);
   txtAssemblyPath.SetText(A.FAssemblyPath);
-  UpdateReferencePanel();
+  ReadOptions(A);
 }
 
 void TGACUninstallFrame::WriteActionData(IKMAction& Action) {
@@ -140,12 +143,8 @@ void TGACUninstallFrame::WriteActionData(IKMAction& Action) {
   A.FUseAssemblyPath = rbAssemblyPath.Checked();
   A.FAssemblyName = txtAssemblyName.Text();
   A.FAssemblyListFile = txtAssemblyListFile.Text();
-  A.FForce = chkReinstall.Checked();
-  A.FReferenceCount = chkRefCount.Checked();
-  A.FRefScheme = txtScheme.Text();
-  A.FRefID = txtID.Text();
-  A.FRefDescription = txtDescription.Text();
   A.FAssemblyPath = txtAssemblyPath.Text();
+  WriteOptions(A);
 }
 
 bool TGACUninstallFrame::Validate() {

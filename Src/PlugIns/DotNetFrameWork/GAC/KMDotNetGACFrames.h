@@ -2,6 +2,8 @@
 
 #include "KMDotNetBaseFrame.h"
 
+class TKMGACAction;
+
 // Shared by the install and uninstall pages: the reference-count panel and
 // the browse buttons.
 class TGACFrameBase : public TDotNetToolBaseFrame, public IPropertyPageValidation {
@@ -21,6 +23,9 @@ public:
   TOpenDialog OpenDialog1{this, "OpenDialog1"};
 
 protected:
+  // The options both pages share: force and the reference triple.
+  void ReadOptions(const TKMGACAction& Action);
+  void WriteOptions(TKMGACAction& Action) const;
   void UpdateReferencePanel();
   bool ValidateReference();
   // Browse for Edit's file with OpenDialog1, starting at its expanded text.
