@@ -451,7 +451,8 @@ std::shared_ptr<TXMLDocument> NewXMLDocument() { return std::make_shared<TXMLDoc
 
 // A new document for each load: nodes of the old one stay valid.
 bool TXMLDocument::Parse(const std::string& Text, std::shared_ptr<TXMLDocumentData> Data) {
-  pugi::xml_parse_result Result = Data->Doc.load_buffer(Text.data(), Text.size(), ParseOptions, pugi::encoding_utf8);
+  const unsigned Options = FPreserveWhiteSpace ? ParseOptions : (ParseOptions & ~pugi::parse_ws_pcdata);
+  pugi::xml_parse_result Result = Data->Doc.load_buffer(Text.data(), Text.size(), Options, pugi::encoding_utf8);
   size_t Offset = std::string::npos, ScanOffset = 0;
   std::string Reason, ScanReason;
   int Code = 0;

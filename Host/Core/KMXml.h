@@ -95,6 +95,11 @@ public:
   // EInOutError naming the file.
   void Save(const std::string& FileName) const;
   const TXMLParseError& ParseError() const { return FParseError; }
+  // Whether loading keeps text nodes that hold only white space (default
+  // true, so a saved document changes only what was set). A read-only
+  // reader turns it off to save memory.
+  bool PreserveWhiteSpace() const { return FPreserveWhiteSpace; }
+  void SetPreserveWhiteSpace(bool Value) { FPreserveWhiteSpace = Value; }
 
   TXMLNode DocumentElement() const;
   TXMLNode SelectSingleNode(const std::string& XPath) const;
@@ -110,6 +115,7 @@ private:
 
   std::shared_ptr<TXMLDocumentData> FData;
   TXMLParseError FParseError;
+  bool FPreserveWhiteSpace = true;
 };
 
 // A new, empty document.

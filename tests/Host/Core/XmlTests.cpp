@@ -271,3 +271,16 @@ TEST_F(XmlTest, SaveFailureLeavesTheFileAlone) {
 }
 
 } // namespace
+
+TEST_F(XmlTest, ReadOnlyLoadsCanDropWhiteSpaceOnlyText) {
+  const std::string Text = "<a>\n  <b>x y</b>\n  <c> </c>\n</a>";
+  auto Keep = NewXMLDocument();
+  ASSERT_TRUE(Keep->LoadXML(Text));
+  EXPECT_NE(Keep->XML().find("\n  <b>"), std::string::npos);
+  auto Drop = NewXMLDocument();
+  Drop->SetPreserveWhiteSpace(false);
+  ASSERT_TRUE(Drop->LoadXML(Text));
+  EXPECT_EQ(Drop->SelectSingleNode("/a/b").Text(), "x y");
+  EXPECT_EQ(Drop->SelectSingleNode("/a/c").Text(), "");
+  EXPECT_EQ(Drop->XML().find("\n  <b>"), std::string::npos);
+}

@@ -161,6 +161,7 @@ std::shared_ptr<TXMLDocument> LoadDocument(const std::string& FileName) {
   if (!FileExists(FileName)) throw ENUnitResultError("The NUnit results file does not exist");
   if (FileSize(FileName) == 0) throw ENUnitResultError("The NUnit results file is empty");
   auto Document = NewXMLDocument();
+  Document->SetPreserveWhiteSpace(false);
   if (!Document->Load(FileName)) {
     const TXMLParseError& Error = Document->ParseError();
     if (Error.Line == 0) throw ENUnitResultError("The NUnit results file cannot be read: " + Error.Reason);
