@@ -50,21 +50,6 @@ bool TKMCustomCSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
   return ValidateProjectDirAndFiles(Errors, true) && Result;
 }
 
-bool TKMCustomCSharpCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
-  FErrorCount = FWarningCount = 0;
-  return TKMManagedCompilerAction::AfterGetCommandLine(Builder);
-}
-
-void TKMCustomCSharpCompilerAction::OnStdOutLine(const std::string& Line) {
-  CountMessages(Line, "): error ", "): warning ", FErrorCount, FWarningCount);
-}
-
-bool TKMCustomCSharpCompilerAction::InterpretResult(int ExitCode) {
-  const bool Result = TKMManagedCompilerAction::InterpretResult(ExitCode);
-  SendCompilerMetrics(FWarningCount, FErrorCount);
-  return Result;
-}
-
 // -------------------------------------------------- TKMCSharpCompilerAction
 
 void TKMCSharpCompilerAction::DefineProperties(TKMPropertyList& P) const {

@@ -17,7 +17,11 @@ public:
   std::string GetDotNetTool() const override { return "csc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
-  void OnStdOutLine(const std::string& Line) override;
+  bool GetMessageMarkers(std::string_view& Error, std::string_view& Warning) const override {
+    Error = "): error ";
+    Warning = "): warning ";
+    return true;
+  }
 
   TCSharpFileAlign FFileAlign = TCSharpFileAlign::faDefault;
   std::string FDocFile;
@@ -28,14 +32,10 @@ public:
   bool FNoConfig = false;
   bool FCompileUnsafe = false;
   TDotNetWarningLevels FWarningLevel = TDotNetWarningLevels::WarnLevel4;
-  int FErrorCount = 0;
-  int FWarningCount = 0;
 
 protected:
   // "/noconfig" goes on the command line: csc reads it nowhere else.
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
-  bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
-  bool InterpretResult(int ExitCode) override;
 };
 
 // The C# compiler action placed in projects.

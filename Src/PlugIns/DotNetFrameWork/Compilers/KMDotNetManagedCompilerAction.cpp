@@ -239,6 +239,7 @@ std::string TKMManagedCompilerAction::GetStartingDir(const std::string&) {
 }
 
 bool TKMManagedCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
+  FErrorCount = FWarningCount = 0;
   FStdOutLines = TLineSplitter(true);
   FStdErrLines = TLineSplitter(true);
   return TKMDotNetAction::AfterGetCommandLine(Builder);
@@ -246,7 +247,13 @@ bool TKMManagedCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder)
 
 bool TKMManagedCompilerAction::InterpretResult(int ExitCode) {
   FinishOutput();
-  return TKMDotNetAction::InterpretResult(ExitCode);
+  const bool Result = TKMDotNetAction::InterpretResult(ExitCode);
+  std::string_view ErrorMarker, WarningMarker;
+  if (GetMessageMarkers(ErrorMarker, WarningMarker)) {
+    SendMetricInt("Compiler", "Warnings", FWarningCount, false);
+    SendMetricInt("Compiler", "Errors", FErrorCount, false);
+  }
+  return Result;
 }
 
 void TKMManagedCompilerAction::OnSuccess(int ExitCode) {
@@ -290,15 +297,11 @@ void TKMManagedCompilerAction::FinishOutput() {
   for (const auto& Line : Lines) OnStdOutLine(Line);
 }
 
-void TKMManagedCompilerAction::CountMessages(const std::string& Line, std::string_view ErrorMarker,
-                                             std::string_view WarningMarker, int& ErrorCount, int& WarningCount) {
-  if (Line.find(ErrorMarker) != std::string::npos) ++ErrorCount;
-  if (Line.find(WarningMarker) != std::string::npos) ++WarningCount;
-}
-
-void TKMManagedCompilerAction::SendCompilerMetrics(int WarningCount, int ErrorCount) {
-  SendMetricInt("Compiler", "Warnings", WarningCount, false);
-  SendMetricInt("Compiler", "Errors", ErrorCount, false);
+void TKMManagedCompilerAction::OnStdOutLine(const std::string& Line) {
+  std::string_view ErrorMarker, WarningMarker;
+  if (!GetMessageMarkers(ErrorMarker, WarningMarker)) return;
+  if (Line.find(ErrorMarker) != std::string::npos) ++FErrorCount;
+  if (Line.find(WarningMarker) != std::string::npos) ++FWarningCount;
 }
 
 std::string TKMManagedCompilerAction::CompilerDescription() const {

@@ -90,8 +90,14 @@ public:
   // Puts the compiler settings to their defaults (the project readers call
   // it before they load a project).
   virtual void ResetOptions();
-  // One line of the compiler's output.
-  virtual void OnStdOutLine(const std::string&) {}
+  // One line of the compiler's output: counted against the language's markers.
+  virtual void OnStdOutLine(const std::string& Line);
+  // The texts that mark an error line and a warning line of the language's
+  // compiler; false when the class does not count.
+  virtual bool GetMessageMarkers(std::string_view&, std::string_view&) const { return false; }
+
+  int FErrorCount = 0;
+  int FWarningCount = 0;
 
   // Seams of the project readers and their reference and resource steps.
   virtual std::string UnMangleConfigName(const std::string& ConfigName) { return ConfigName; }
@@ -116,11 +122,6 @@ protected:
   void OnStdOutData(IProcess& Process, std::string_view Data) override;
   void OnStdErrData(IProcess& Process, std::string_view Data) override;
 
-  // Counting of the language classes: one line against the two markers.
-  static void CountMessages(const std::string& Line, std::string_view ErrorMarker, std::string_view WarningMarker,
-                            int& ErrorCount, int& WarningCount);
-  // The two metrics, warnings first.
-  void SendCompilerMetrics(int WarningCount, int ErrorCount);
   // The expanded project directory with a trailing delimiter; false (and
   // reported) when it cannot be expanded or is empty.
   bool ExpandProjectDir(std::string& Dir);

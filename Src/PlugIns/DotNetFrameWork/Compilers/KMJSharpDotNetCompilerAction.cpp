@@ -37,21 +37,6 @@ bool TKMCustomJSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
   return ValidateProjectDirAndFiles(Errors, false) && Result;
 }
 
-bool TKMCustomJSharpCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
-  FErrorCount = FWarningCount = 0;
-  return TKMManagedCompilerAction::AfterGetCommandLine(Builder);
-}
-
-void TKMCustomJSharpCompilerAction::OnStdOutLine(const std::string& Line) {
-  CountMessages(Line, "): error ", "): warning ", FErrorCount, FWarningCount);
-}
-
-bool TKMCustomJSharpCompilerAction::InterpretResult(int ExitCode) {
-  const bool Result = TKMManagedCompilerAction::InterpretResult(ExitCode);
-  SendCompilerMetrics(FWarningCount, FErrorCount);
-  return Result;
-}
-
 // -------------------------------------------------- TKMJSharpCompilerAction
 
 void TKMJSharpCompilerAction::DefineProperties(TKMPropertyList& P) const {

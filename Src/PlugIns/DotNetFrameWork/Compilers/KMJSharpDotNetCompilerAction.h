@@ -15,18 +15,18 @@ public:
   std::string GetDotNetTool() const override { return "vjc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
-  void OnStdOutLine(const std::string& Line) override;
+  bool GetMessageMarkers(std::string_view& Error, std::string_view& Warning) const override {
+    Error = "): error ";
+    Warning = "): warning ";
+    return true;
+  }
 
   TDotNetWarningLevels FWarningLevel = TDotNetWarningLevels::WarnLevel4;
   bool FSecureScoping = false;
   bool FDisableLangExt = false;
   TStringList FJCPA;  // the lines of "jcpa.rsp"
-  int FErrorCount = 0;
-  int FWarningCount = 0;
 
 protected:
-  bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
-  bool InterpretResult(int ExitCode) override;
 
 private:
   bool WriteJcpaFile(TStringList& List);

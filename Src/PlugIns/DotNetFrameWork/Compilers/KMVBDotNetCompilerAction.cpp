@@ -39,22 +39,6 @@ bool TKMCustomVBDotNetCompilerAction::Validate(IKMActionValidationError& Errors)
   return ValidateProjectDirAndFiles(Errors, false) && Result;
 }
 
-bool TKMCustomVBDotNetCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder) {
-  FErrorCount = FWarningCount = 0;
-  return TKMManagedCompilerAction::AfterGetCommandLine(Builder);
-}
-
-// vbc writes a blank before the colon.
-void TKMCustomVBDotNetCompilerAction::OnStdOutLine(const std::string& Line) {
-  CountMessages(Line, ") : error ", ") : warning ", FErrorCount, FWarningCount);
-}
-
-bool TKMCustomVBDotNetCompilerAction::InterpretResult(int ExitCode) {
-  const bool Result = TKMManagedCompilerAction::InterpretResult(ExitCode);
-  SendCompilerMetrics(FWarningCount, FErrorCount);
-  return Result;
-}
-
 // ------------------------------------------------ TKMVBDotNetCompilerAction
 
 void TKMVBDotNetCompilerAction::DefineProperties(TKMPropertyList& P) const {

@@ -19,7 +19,12 @@ public:
   std::string GetDotNetTool() const override { return "vbc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
-  void OnStdOutLine(const std::string& Line) override;
+  // vbc writes a blank before the colon.
+  bool GetMessageMarkers(std::string_view& Error, std::string_view& Warning) const override {
+    Error = ") : error ";
+    Warning = ") : warning ";
+    return true;
+  }
 
   bool FVerbose = false;
   bool FTargetCF = false;
@@ -32,12 +37,8 @@ public:
   bool FDelaySign = false;
   std::string FKeyContainer;
   std::string FKeyFile;
-  int FErrorCount = 0;
-  int FWarningCount = 0;
 
 protected:
-  bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
-  bool InterpretResult(int ExitCode) override;
 };
 
 // The VB.NET compiler action placed in projects.
