@@ -94,9 +94,7 @@ bool TKMCDBurnCDAction::Validate(IKMActionValidationError& Errors) {
     Ok = false;
   };
   if (FCDBurner.empty()) Add("CD/DVD Burner", "A CD/DVD Burner has not been selected");
-  if (!FUseFileSet && FFileListStr.Empty()) Add("Files list", "No files have been specified");
-  if (FUseFileSet && FFileSetName.empty()) Add("FileSet", "No FileSet has been specified");
-  return Ok;
+  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
 }
 
 void TKMCDBurnCDAction::TerminateAction() {
@@ -117,13 +115,7 @@ bool TKMCDBurnCDAction::BuildImage(const std::string& VolumeLabel, const std::st
   FParams.UseFileSet = FUseFileSet;
   FParams.BootImageFile = BootImage;
   FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
-  try {
-    if (TIMAPI2Utils::CreateMediaFileSystem(FParams)) return true;
-    SendMessage("Failed to create ISO.", stError);
-  } catch (const std::exception& E) {
-    SendMessage(std::string("Exception while creating ISO file system : ") + E.what(), stError);
-  }
-  return false;
+  return RunImageBuilder(FParams);
 }
 
 bool TKMCDBurnCDAction::DoAction() {

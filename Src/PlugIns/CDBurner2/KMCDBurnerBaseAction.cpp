@@ -2,6 +2,7 @@
 
 #include "KMCDBurnerUtils.h"
 #include "KMProjectObjects.h"
+#include "Orlix.IMAPI2.Utils.h"
 #include "Orlix.SafeArray.Utils.h"
 #include "RtlPaths.h"
 
@@ -127,4 +128,27 @@ void SetFileListValue(TKMCDBurnerBaseAction& Action, const TKMValue& Value) {
   TStringList List;
   List.AddStrings(std::get<TKMStringVector>(Value));
   Action.SetFileListStr(List);
+}
+
+bool TKMCDBurnerBaseAction::ValidateFileSource(IKMActionValidationError& Errors, bool UseFileSet,
+                                               const std::string& FileSetName) const {
+  if (!UseFileSet && FFileListStr.Empty()) {
+    Errors.AddError("Files list", "No files have been specified");
+    return false;
+  }
+  if (UseFileSet && FileSetName.empty()) {
+    Errors.AddError("FileSet", "No FileSet has been specified");
+    return false;
+  }
+  return true;
+}
+
+bool TKMCDBurnerBaseAction::RunImageBuilder(TCreateFileSystemParams& Params) {
+  try {
+    if (TIMAPI2Utils::CreateMediaFileSystem(Params)) return true;
+    SendMessage("Failed to create ISO.", stError);
+  } catch (const std::exception& E) {
+    SendMessage(std::string("Exception while creating ISO file system : ") + E.what(), stError);
+  }
+  return false;
 }

@@ -10,6 +10,8 @@
 #include "KMAction.h"
 #include "RtlStringList.h"
 
+struct TCreateFileSystemParams;
+
 class TKMCDBurnerBaseAction : public TKMAction {
 public:
   TKMCDBurnerBaseAction();
@@ -35,6 +37,10 @@ protected:
   // Gathers the files of a file set (with its base folder) or the burn
   // list into List; failures are logged and answer false.
   bool CollectFileList(bool UseFileSet, const std::string& FileSetName, TStringList& List, std::string& BaseDir);
+  // The checks of the image's source: the burn list, or a named file set.
+  bool ValidateFileSource(IKMActionValidationError& Errors, bool UseFileSet, const std::string& FileSetName) const;
+  // Builds the image of Params; a failure is logged and answers false.
+  bool RunImageBuilder(TCreateFileSystemParams& Params);
 
 public:
   // Pages read and write the fields directly.

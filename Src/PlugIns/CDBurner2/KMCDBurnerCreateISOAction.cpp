@@ -61,9 +61,7 @@ bool TKMCDCreateISOAction::Validate(IKMActionValidationError& Errors) {
     Ok = false;
   };
   if (FISOFile.empty()) Add("ISO File", "A ISO file has not been selected");
-  if (!FUseFileSet && FFileListStr.Empty()) Add("Files list", "No files have been specified");
-  if (FUseFileSet && FFileSetName.empty()) Add("FileSet", "No FileSet has been specified");
-  return Ok;
+  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
 }
 
 void TKMCDCreateISOAction::TerminateAction() {
@@ -87,13 +85,7 @@ bool TKMCDCreateISOAction::BuildImage(const std::string& VolumeLabel, const std:
   FParams.BootImageFile = BootImage;
   FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
   SendMessage("Creating ISO File System", stInformation);
-  try {
-    if (TIMAPI2Utils::CreateMediaFileSystem(FParams)) return true;
-    SendMessage("Failed to create ISO.", stError);
-  } catch (const std::exception& E) {
-    SendMessage(std::string("Exception while creating ISO file system : ") + E.what(), stError);
-  }
-  return false;
+  return RunImageBuilder(FParams);
 }
 
 bool TKMCDCreateISOAction::DoAction() {
