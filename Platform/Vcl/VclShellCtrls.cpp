@@ -80,6 +80,7 @@ void TShellList::SetFolder(const std::string& Path) {
   if (Folder.empty() || !DirectoryExists(Folder)) throw EVclError("Invalid path: " + Path);
   FFolder = Folder;
   FItems.clear();
+  FFocusedPath.clear();
   Fill();
 }
 
@@ -123,6 +124,12 @@ const TShellListItem* TShellList::Selected() const {
   return nullptr;
 }
 
+const TShellListItem* TShellList::ItemFocused() const {
+  for (const auto& Item : FItems)
+    if (!FFocusedPath.empty() && Item.PathName == FFocusedPath) return &Item;
+  return nullptr;
+}
+
 void TShellList::SetSelected(int Index, bool Value) {
   Items(Index);
   if (Value && !FMultiSelect)
@@ -156,6 +163,7 @@ bool TShellList::UserClick(int Index) {
   Items(Index);
   if (!CanUserReach()) return false;
   UserFocus();
+  FFocusedPath = FItems[static_cast<size_t>(Index)].PathName;
   if (FMultiSelect && IsKeyDown(VK_CONTROL)) {
     SetSelected(Index, !FItems[static_cast<size_t>(Index)].Selected);
   } else {

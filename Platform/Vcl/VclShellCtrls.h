@@ -91,6 +91,9 @@ public:
   int SelCount() const;
   // The first selected item, or nullptr.
   const TShellListItem* Selected() const;
+  // The item a user clicked last (the current one), or nullptr; listing a
+  // folder again forgets it.
+  const TShellListItem* ItemFocused() const;
   // Selects or deselects an item (a single-selection list selects only it);
   // fires OnChange for each item whose state changes.
   void SetSelected(int Index, bool Value);
@@ -117,5 +120,6 @@ private:
   bool FMultiSelect = false;
   TViewStyle FViewStyle = vsList;
   std::vector<TShellListItem> FItems;
+  std::string FFocusedPath;
   TShellTree* FTree = nullptr;
 };

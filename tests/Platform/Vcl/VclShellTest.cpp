@@ -97,6 +97,25 @@ TEST_F(ShellFolder, UsersSelectItemsAndChangesAreReported) {
   EXPECT_EQ(List.Selected()->DisplayName, "Sub");
 }
 
+TEST_F(ShellFolder, TheCurrentItemIsTheOneClickedLast) {
+  TShellList List;
+  List.SetMultiSelect(true);
+  List.SetFolder(Root.string());
+  EXPECT_EQ(List.ItemFocused(), nullptr);
+  List.UserClick("A.cs");
+  std::string SeenOnChange;
+  List.OnChange = [&](TObject&, const TShellListItem&) { SeenOnChange = List.ItemFocused()->DisplayName; };
+  {
+    TKeysHeld Ctrl({VK_CONTROL});
+    List.UserClick("b.txt");
+  }
+  EXPECT_EQ(SeenOnChange, "b.txt");
+  EXPECT_EQ(List.Selected()->DisplayName, "A.cs");  // the first in list order
+  EXPECT_EQ(List.ItemFocused()->DisplayName, "b.txt");
+  List.SetFolder((Root / "Sub").string());
+  EXPECT_EQ(List.ItemFocused(), nullptr);
+}
+
 TEST_F(ShellFolder, AMissingFolderIsRefused) {
   TShellTree Tree;
   EXPECT_THROW(Tree.SetSelectedPath((Root / "nope").string()), EVclError);
