@@ -263,6 +263,11 @@ void TFrmFileSelections::AddFolderFiles(const std::string& Folder, bool Recurse)
 
 void TFrmFileSelections::AddFromEdits() {
   if (!CheckDestination()) return;
+  TFileSelection Entry = EditsEntry();
+  AppendSelection(Entry);
+}
+
+TFileSelection TFrmFileSelections::EditsEntry() const {
   TFileSelection Entry;
   Entry.SetPath(edtCurrDir.Text());
   Entry.SetRegExprPattern(edtFileSpec.Text());
@@ -270,7 +275,7 @@ void TFrmFileSelections::AddFromEdits() {
   Entry.SetRecurse(chkRecurse.Checked());
   Entry.SetIsRegExpr(chkRegExpr.Checked());
   Entry.SetDestination(edtDestination.Text());
-  AppendSelection(Entry);
+  return Entry;
 }
 
 bool TFrmFileSelections::CheckDestination() {
@@ -313,13 +318,7 @@ void TFrmFileSelections::UpdateFile() {
   if (!CheckDestination()) return;
   TFileSelection* Entry = SelectedEntry();
   if (!Entry || lvSelections.SelCount() != 1) return;
-  TFileSelection Updated;
-  Updated.SetPath(edtCurrDir.Text());
-  Updated.SetDestination(edtDestination.Text());
-  Updated.SetRegExprPattern(edtFileSpec.Text());
-  Updated.SetIsFolder(edtFileSpec.Enabled());
-  Updated.SetRecurse(chkRecurse.Checked());
-  Updated.SetIsRegExpr(chkRegExpr.Checked());
+  TFileSelection Updated = EditsEntry();
   // Two equal entries would put the same files on the medium twice.
   TFileSelection* Same = FFileSelectionList->FindSelection(Updated.GetSelection(), Updated.Destination());
   if (Same && Same != Entry) {

@@ -69,6 +69,8 @@ private:
   void AddFromShellList();
   void AddFolderFiles(const std::string& Folder, bool Recurse);
   void AddFromEdits();
+  // An entry of what the edit boxes show (no size text).
+  TFileSelection EditsEntry() const;
   void RemoveFiles();
   void UpdateFile();
   // The destination check; an error is shown and answers false.

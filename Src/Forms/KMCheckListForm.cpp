@@ -1,5 +1,6 @@
 #include "KMCheckListForm.h"
 
+#include "KMListEditing.h"
 #include "RtlStrings.h"
 
 namespace {
@@ -17,15 +18,8 @@ TKMCheckListDialog::TKMCheckListDialog(TComponent* AOwner, const std::string& AC
     : TForm(AOwner) {
   SetBounds(0, 0, 545, 300);
   btnDefaults.SetCaption("&Defaults");
-  btnOK.SetCaption("&OK");
-  btnOK.SetDefault(true);
-  btnOK.SetModalResult(mrOk);
-  btnCancel.SetCaption("&Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.SetModalResult(mrCancel);
-  btnHelp.SetCaption("&Help");
+  SetupDialogButtons(btnOK, btnCancel, btnHelp, "&OK", "&Cancel", "&Help");
   btnDefaults.OnClick = [this](TObject&) { LoadDefaults(); };
-  btnHelp.OnClick = [this](TObject&) { Application().HelpContext(btnHelp.HelpContext()); };
 
   FDefaults.Assign(AList);
   SetCaption(ACaption);

@@ -9,14 +9,7 @@ TFileListEditor::TFileListEditor(TComponent* AOwner, IStringExpand* AExpander) :
   txtAddFiles.SetAltBtnVisible(true);
   txtAddFiles.SetAltBtnHint("Add File To List");
   txtFiles.SetWordWrap(false);
-  btnOK.SetCaption("OK");
-  btnOK.SetDefault(true);
-  btnOK.SetModalResult(mrOk);
-  btnCancel.SetCaption("Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.SetModalResult(mrCancel);
-  btnHelp.SetCaption("Help");
-  btnHelp.OnClick = [this](TObject&) { Application().HelpContext(btnHelp.HelpContext()); };
+  SetupDialogButtons(btnOK, btnCancel, btnHelp);
   AgOpenDialog1.SetTitle("Select Files");
   AgOpenDialog1.SetFilter("All Files (*.*)|*.*");
   AgOpenDialog1.SetOptions(AgOpenDialog1.Options() | ofAllowMultiSelect | ofHideReadOnly);

@@ -63,3 +63,15 @@ void ShowExpandedHint(IStringExpand* Expander, std::string& HintStr, bool& CanSh
     HintInfo.HintColor = clExpandErrorHint;
   }
 }
+
+void SetupDialogButtons(TButton& OK, TButton& Cancel, TButton& Help, const std::string& OKCaption,
+                        const std::string& CancelCaption, const std::string& HelpCaption) {
+  OK.SetCaption(OKCaption);
+  OK.SetDefault(true);
+  OK.SetModalResult(mrOk);
+  Cancel.SetCaption(CancelCaption);
+  Cancel.SetCancel(true);
+  Cancel.SetModalResult(mrCancel);
+  Help.SetCaption(HelpCaption);
+  Help.OnClick = [&Help](TObject&) { Application().HelpContext(Help.HelpContext()); };
+}

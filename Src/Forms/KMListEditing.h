@@ -1,7 +1,8 @@
 #pragma once
-// What the list editors of KMForms do alike: unique appends, removing the
-// selected items, moving an item, the comma text of chosen files and the
-// hints that show what a text expands to.
+// What the list editors and dialogs of KMForms do alike: unique appends,
+// removing the selected items, moving an item, the comma text of chosen
+// files, the hints that show what a text expands to, and the buttons that
+// close a dialog.
 
 #include <string>
 
@@ -42,3 +43,8 @@ void ShowExpandedHint(IStringExpand* Expander, std::string& HintStr, bool& CanSh
 
 // The background of a hint that shows an expansion error.
 inline constexpr TColor clExpandErrorHint = 0x8080FF;
+
+// OK (default, closes with OK), Cancel (cancel) and Help (opens the
+// application's help at its own help context) with these captions.
+void SetupDialogButtons(TButton& OK, TButton& Cancel, TButton& Help, const std::string& OKCaption = "OK",
+                        const std::string& CancelCaption = "Cancel", const std::string& HelpCaption = "Help");

@@ -13,13 +13,7 @@ TKMPathEdit::TKMPathEdit(TComponent* AOwner, const std::string& APath, char aSep
   btnDelete.SetAction(&actDelete);
   btnMoveUp.SetAction(&actMoveUp);
   btnMoveDown.SetAction(&actMovedown);
-  btnOK.SetCaption("OK");
-  btnOK.SetDefault(true);
-  btnOK.SetModalResult(mrOk);
-  btnCancel.SetCaption("Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.SetModalResult(mrCancel);
-  cmdHelp.SetCaption("Help");
+  SetupDialogButtons(btnOK, btnCancel, cmdHelp);
   dfsBrowseDirectoryDlg1.SetTitle("Select Directory");
   dfsBrowseDirectoryDlg1.SetCaption("Select Directory");
 
@@ -60,7 +54,6 @@ TKMPathEdit::TKMPathEdit(TComponent* AOwner, const std::string& APath, char aSep
     if (Key == VK_DELETE) actDelete.Execute();
   };
   txtEditPath.OnButtonClick = [this](TObject&) { Browse(); };
-  cmdHelp.OnClick = [this](TObject&) { Application().HelpContext(cmdHelp.HelpContext()); };
   ApplicationEvents1.OnShowHint = [this](std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
     ShowExpandedHint(FExpander, HintStr, CanShow, HintInfo);
   };

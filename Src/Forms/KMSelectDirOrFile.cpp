@@ -1,5 +1,6 @@
 #include "KMSelectDirOrFile.h"
 
+#include "KMListEditing.h"
 #include "RtlPaths.h"
 
 TKMSelectFileOrDirectory::TKMSelectFileOrDirectory(TComponent* AOwner, const std::string& ACaption,
@@ -11,14 +12,7 @@ TKMSelectFileOrDirectory::TKMSelectFileOrDirectory(TComponent* AOwner, const std
   PTShellList1.SetShowFolders(false);
   PTShellTree1.SetShellList(&PTShellList1);
   Label1.SetCaption("Selection : ");
-  btnOK.SetCaption("OK");
-  btnOK.SetDefault(true);
-  btnOK.SetModalResult(mrOk);
-  btnCancel.SetCaption("Cancel");
-  btnCancel.SetCancel(true);
-  btnCancel.SetModalResult(mrCancel);
-  btnHelp.SetCaption("Help");
-  btnHelp.OnClick = [this](TObject&) { Application().HelpContext(btnHelp.HelpContext()); };
+  SetupDialogButtons(btnOK, btnCancel, btnHelp);
 
   const auto ShowTreePath = [this](TObject&) { lblSelection.SetCaption(PTShellTree1.SelectedPath()); };
   PTShellTree1.OnClick = ShowTreePath;

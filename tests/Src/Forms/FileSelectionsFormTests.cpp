@@ -158,7 +158,9 @@ TEST_F(FileSelectionsFormTest, RefusesABadDestinationWhenAddingOrUpdating) {
 TEST_F(FileSelectionsFormTest, AddsShellItemsAsFoldersAndFiles) {
   ASSERT_TRUE(Run([&](TFrmFileSelections& Form) {
     Pick(Form, {"Data", "c.txt", "x.zip"});
-    ASSERT_TRUE(Add(Form));
+    EXPECT_FALSE(Form.lvSelections.UserDragDrop(Form.Button2));
+    EXPECT_EQ(Rows(Form).size(), 0u);
+    ASSERT_TRUE(Form.lvSelections.UserDragDrop(Form.PTShellList1));  // a drop adds as the button does
     EXPECT_EQ(Rows(Form), (std::vector<std::string>{"Yes|" + Dir / "Data" + " <*.*>|" + Mirror("Data") + "|",
                                                     "|" + Dir / "c.txt" + "|\\|1 KB",
                                                     "|" + Dir / "x.zip" + "|\\|1 KB"}));
@@ -205,9 +207,6 @@ TEST_F(FileSelectionsFormTest, AddingAFileTheListHoldsAppendsNothing) {
     EXPECT_EQ(Form.edtCurrDir.Text(), Dir / "d.txt");
     ASSERT_TRUE(Add(Form));
     EXPECT_EQ(Rows(Form).size(), 2u);
-    // Dropping the same selection again adds nothing either.
-    EXPECT_TRUE(Form.lvSelections.UserDragDrop(Form.PTShellList1));
-    EXPECT_FALSE(Form.lvSelections.UserDragDrop(Form.Button2));
     Form.Button1.UserClick();
   }));
   EXPECT_EQ(Lines(), (std::vector<std::string>{R"("FILE","1 KB",")" + Dir / "c.txt" + R"(","","NO","\","NO")",
