@@ -333,4 +333,24 @@ TEST_F(FileSelectionsFormTest, ShowHiddenSwitchesTheShellControls) {
   });
 }
 
+TEST_F(FileSelectionsFormTest, ACallerMayDriveTheFormItself) {
+  // The disc page's order: create, Initialise, ShowModal, GetFileSelections,
+  // read the hidden-files box, free.
+  List->AddSelection(R"("FILE","",")" + Dir / "c.txt" + R"(","","NO","\","NO")");
+  auto Form = CreateForm<TFrmFileSelections>(nullptr);
+  Form->Initialise(nullptr);
+  EXPECT_EQ(Form->GetFileSelections()->GetSelectionCount(), 0);
+  Form->Initialise(List.get());
+  List->AddSelection("");  // the caller's list stays its own
+  auto Scope = SetModalHandler<TFrmFileSelections>([](TFrmFileSelections& F) {
+    F.RzCheckBoxShowHidden.UserClick();
+    F.Button1.UserClick();
+  });
+  ASSERT_EQ(Form->ShowModal(), mrOk);
+  auto Edited = Form->GetFileSelections();
+  EXPECT_EQ(Edited->GetSelectionCount(), 1);
+  EXPECT_NE(Edited.get(), Form->GetFileSelections().get());
+  EXPECT_FALSE(Form->RzCheckBoxShowHidden.Checked());
+}
+
 }  // namespace
