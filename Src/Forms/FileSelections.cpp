@@ -1,8 +1,5 @@
 #include "FileSelections.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "KMRegEx.h"
 #include "RtlEncoding.h"
 #include "RtlException.h"
 #include "RtlFiles.h"
@@ -44,57 +42,17 @@ bool IsYes(const std::string& Field) { return UpperCase(Field) == FlagYes; }
 // A regular expression matched against file names, ignoring case.
 class TNameRegEx {
 public:
-  explicit TNameRegEx(const std::string& Pattern) : FPattern(Pattern) {
-    int ErrorCode = 0;
-    PCRE2_SIZE ErrorOffset = 0;
-    FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern.data()), Pattern.size(),
-                              PCRE2_UTF | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF, &ErrorCode, &ErrorOffset,
-                              nullptr));
-    if (!FCode) throw Exception(CompileErrorText(Pattern, ErrorCode, ErrorOffset));
-    pcre2_jit_compile(FCode.get(), PCRE2_JIT_COMPLETE);  // the interpreter serves when JIT is unavailable
-    FMatchData.reset(pcre2_match_data_create_from_pattern(FCode.get(), nullptr));
-    if (!FMatchData) throw Exception("Out of memory for regular expression \"" + Pattern + "\"");
-  }
+  explicit TNameRegEx(const std::string& Pattern) : FRegEx(Pattern, true) {}
 
   // A name that is not UTF-8 is matched as Windows-1252 text, so that each
   // of its bytes is one character, as for wildcard masks.
-  bool IsMatch(const std::string& Name) const {
-    if (IsValidUtf8(Name)) return Match(Name);
-    return Match(Windows1252ToUtf8(Name));
+  bool IsMatch(const std::string& Name) {
+    if (IsValidUtf8(Name)) return FRegEx.Match(Name);
+    return FRegEx.Match(Windows1252ToUtf8(Name));
   }
 
 private:
-  // A failing match (a limit reached) raises rather than leave a file out.
-  bool Match(std::string_view Text) const {
-    const int Rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), 0, 0,
-                               FMatchData.get(), nullptr);
-    if (Rc >= 0) return true;
-    if (Rc == PCRE2_ERROR_NOMATCH) return false;
-    throw Exception("Regular expression \"" + FPattern + "\" failed on \"" + std::string(Text) +
-                    "\": " + ErrorText(Rc));
-  }
-
-  static std::string ErrorText(int ErrorCode) {
-    PCRE2_UCHAR Buffer[256];
-    pcre2_get_error_message(ErrorCode, Buffer, sizeof Buffer);
-    return reinterpret_cast<const char*>(Buffer);
-  }
-
-  static std::string CompileErrorText(const std::string& Pattern, int ErrorCode, PCRE2_SIZE ErrorOffset) {
-    return "Invalid regular expression \"" + Pattern + "\": " + ErrorText(ErrorCode) + " at offset " +
-           std::to_string(ErrorOffset);
-  }
-
-  std::string FPattern;
-
-  struct TCodeFree {
-    void operator()(pcre2_code* Code) const { pcre2_code_free(Code); }
-  };
-  struct TMatchDataFree {
-    void operator()(pcre2_match_data* Data) const { pcre2_match_data_free(Data); }
-  };
-  std::unique_ptr<pcre2_code, TCodeFree> FCode;
-  std::unique_ptr<pcre2_match_data, TMatchDataFree> FMatchData;
+  TKMRegEx FRegEx;
 };
 
 // A folder's entry as the walk needs it.
@@ -131,7 +89,7 @@ struct TDirClose {
 // names (starting with '.') only on request.
 class TFolderWalk {
 public:
-  TFolderWalk(TStringList& List, std::string Mask, const TNameRegEx* RegEx, bool Recurse, bool IncludeHidden)
+  TFolderWalk(TStringList& List, std::string Mask, TNameRegEx* RegEx, bool Recurse, bool IncludeHidden)
       : FList(List), FMask(std::move(Mask)), FRegEx(RegEx), FRecurse(Recurse), FIncludeHidden(IncludeHidden),
         FMatchesAll(FMask == "*.*" || FMask == "*") {}
 
@@ -209,7 +167,7 @@ private:
 
   TStringList& FList;
   std::string FMask;
-  const TNameRegEx* FRegEx;
+  TNameRegEx* FRegEx;
   bool FRecurse;
   bool FIncludeHidden;
   bool FMatchesAll;
