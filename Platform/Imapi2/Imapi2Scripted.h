@@ -146,5 +146,3 @@ private:
   std::string FFailureMessage;
 };
 
-// The usual capacity, in sectors, of a media type.
-std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type);
