@@ -149,6 +149,11 @@ void TScriptedRecorder::SetEraseEvents(std::vector<TScriptedEraseEvent> Events) 
   FEraseEvents = std::move(Events);
 }
 
+void TScriptedRecorder::SetCancelLatency(int Events) {
+  std::lock_guard Guard(FLock);
+  FCancelLatency = Events;
+}
+
 void TScriptedRecorder::SetCorruptWrittenData(bool Value) {
   std::lock_guard Guard(FLock);
   FCorrupt = Value;
@@ -290,8 +295,10 @@ std::vector<TScriptedWriteEvent> TScriptedRecorder::WriteScript(std::int32_t Sec
 void TScriptedRecorder::Write(const TWriteJob& Job, IImapiWriteMonitor& Monitor) {
   std::vector<TScriptedWriteEvent> Events;
   TFailure SectorFailure{S_OK, {}, 0};
+  int CancelLatency = 0;
   {
     std::lock_guard Guard(FLock);
+    CancelLatency = FCancelLatency;
     Record("Write " + std::to_string(Job.StartLba) + "+" + std::to_string(Job.SectorCount) +
            (Job.CloseMedia ? " close" : ""));
     CheckFailure(TScriptedFailPoint::Write);
@@ -346,7 +353,8 @@ void TScriptedRecorder::Write(const TWriteJob& Job, IImapiWriteMonitor& Monitor)
     Progress.LastWrittenLba = Job.StartLba + Written - 1;
     Progress.TotalSystemBuffer = 4 * 1024 * 1024;
     Progress.FreeSystemBuffer = Progress.TotalSystemBuffer;
-    if (!Monitor.Progress(Progress) || Monitor.CancelRequested()) OleError(E_IMAPI_REQUEST_CANCELLED);
+    const bool Cancelled = !Monitor.Progress(Progress) || Monitor.CancelRequested();
+    if (Cancelled && CancelLatency-- <= 0) OleError(E_IMAPI_REQUEST_CANCELLED);
   }
   WriteUpTo(Job.SectorCount);
 

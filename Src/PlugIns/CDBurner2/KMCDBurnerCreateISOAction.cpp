@@ -70,10 +70,7 @@ bool TKMCDCreateISOAction::DoAction() {
       (FUDFFS ? FsiFileSystemUDF : FsiFileSystemISO9660) | (FJolietFS ? FsiFileSystemJoliet : 0);
   if (!BuildImage(VolumeLabel, BootImage, FileSystems, FMaxImageSize)) return false;
   SendMessage("ISO File System OK.", stInformation);
-  if (FParams.Aborting) {
-    SendMessage("Aborted", stError);
-    return false;
-  }
+  if (FParams.Aborting) return false;  // "Waiting to abort..." has said it
   if (!FParams.DataStream) {
     SendMessage("Failed to create ISO.", stError);
     return false;
