@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -105,20 +106,20 @@ public:
     if (FRecurse)
       for (const TFolderEntry& E : Entries)
         if (E.IsDir) Walk(Folder + E.Name + PathDelim);
-    FAncestors.pop_back();
   }
 
 private:
-  // The identity of a directory, to recognise a link back into a folder
-  // that is being walked.
+  // The identity of a directory: links that lead to a folder walked
+  // already, by whatever path (a loop, or many links to one folder), are
+  // not walked again, so the walk stays linear in the folders there are.
   struct TDirId {
     dev_t Device;
     ino_t Inode;
-    bool operator==(const TDirId&) const = default;
+    auto operator<=>(const TDirId&) const = default;
   };
 
-  // Reads Folder's entries, sorted, and enters it as an ancestor; false
-  // (nothing entered) when it cannot be read or is already being walked.
+  // Reads Folder's entries, sorted, and enters it as walked; false
+  // (nothing entered) when it cannot be read or was walked already.
   bool ReadFolder(const std::string& Folder, std::vector<TFolderEntry>& Entries) {
     const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd < 0) return false;
@@ -127,8 +128,7 @@ private:
       close(Fd);
       return false;
     }
-    const TDirId Id{St.st_dev, St.st_ino};
-    if (std::find(FAncestors.begin(), FAncestors.end(), Id) != FAncestors.end()) {
+    if (!FWalked.insert(TDirId{St.st_dev, St.st_ino}).second) {
       close(Fd);
       return false;
     }
@@ -145,7 +145,6 @@ private:
       if (Kind == DT_REG || (Kind == DT_DIR && FRecurse)) Entries.emplace_back(Name, Kind == DT_DIR);
     }
     std::sort(Entries.begin(), Entries.end(), EntryLess);
-    FAncestors.push_back(Id);
     return true;
   }
 
@@ -171,7 +170,7 @@ private:
   bool FRecurse;
   bool FIncludeHidden;
   bool FMatchesAll;
-  std::vector<TDirId> FAncestors;
+  std::set<TDirId> FWalked;
 };
 
 TStringList LoadLines(const std::string& FileName) {
