@@ -77,31 +77,6 @@ void ValidateName(const std::string& Name) {
                                  "\" (names are compared ignoring case).");
 }
 
-std::int32_t DefaultBlocksFor(IMAPI_MEDIA_PHYSICAL_TYPE Type) {
-  switch (Type) {
-    case IMAPI_MEDIA_TYPE_CDROM:
-    case IMAPI_MEDIA_TYPE_CDR:
-    case IMAPI_MEDIA_TYPE_CDRW:
-      return 359844;  // 80 minutes
-    case IMAPI_MEDIA_TYPE_DVDPLUSR_DUALLAYER:
-    case IMAPI_MEDIA_TYPE_DVDDASHR_DUALLAYER:
-    case IMAPI_MEDIA_TYPE_DVDPLUSRW_DUALLAYER:
-      return 4173824;
-    case IMAPI_MEDIA_TYPE_HDDVDROM:
-    case IMAPI_MEDIA_TYPE_HDDVDR:
-    case IMAPI_MEDIA_TYPE_HDDVDRAM:
-      return 7324032;
-    case IMAPI_MEDIA_TYPE_BDROM:
-    case IMAPI_MEDIA_TYPE_BDR:
-    case IMAPI_MEDIA_TYPE_BDRE:
-      return 12219392;
-    case IMAPI_MEDIA_TYPE_DISK:
-      return 0;  // no limit
-    default:
-      return 2295104;  // single-layer DVD
-  }
-}
-
 void Count(const IFsiDirectoryItem& Folder, std::int32_t& Files, std::int32_t& Folders) {
   for (const auto& Child : Folder.Items()) {
     if (Child->IsDirectory()) {
@@ -390,7 +365,7 @@ void MsftFileSystemImage::SetISO9660InterchangeLevel(std::int32_t Level) {
 void MsftFileSystemImage::ChooseImageDefaultsForMediaType(IMAPI_MEDIA_PHYSICAL_TYPE MediaType) {
   if (MediaType <= IMAPI_MEDIA_TYPE_UNKNOWN || MediaType > IMAPI_MEDIA_TYPE_MAX)
     OleError(E_INVALIDARG, "Unknown media type " + std::to_string(MediaType) + ".");
-  FFreeMediaBlocks = DefaultBlocksFor(MediaType);
+  FFreeMediaBlocks = DefaultSectorsOfMediaType(MediaType);  // 0 for a disk: no limit
   FFileSystemsToCreate = FsiFileSystemISO9660 | FsiFileSystemJoliet;
 }
 

@@ -4,34 +4,20 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "Imapi2Stream.h"
 
-std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type) {
-  switch (Type) {
-    case IMAPI_MEDIA_TYPE_CDROM:
-    case IMAPI_MEDIA_TYPE_CDR:
-    case IMAPI_MEDIA_TYPE_CDRW:
-      return 359844;
-    case IMAPI_MEDIA_TYPE_DVDPLUSR_DUALLAYER:
-    case IMAPI_MEDIA_TYPE_DVDDASHR_DUALLAYER:
-    case IMAPI_MEDIA_TYPE_DVDPLUSRW_DUALLAYER:
-      return 4173824;
-    case IMAPI_MEDIA_TYPE_HDDVDROM:
-    case IMAPI_MEDIA_TYPE_HDDVDR:
-    case IMAPI_MEDIA_TYPE_HDDVDRAM:
-      return 7324032;
-    case IMAPI_MEDIA_TYPE_BDROM:
-    case IMAPI_MEDIA_TYPE_BDR:
-    case IMAPI_MEDIA_TYPE_BDRE:
-      return 12219392;
-    case IMAPI_MEDIA_TYPE_DISK:
-      return 4194304;  // 8 GiB
-    default:
-      return 2295104;
-  }
+namespace {
+
+// A medium of no fixed size is scripted as large as a sector count goes.
+std::int32_t ScriptedSectorsOf(IMAPI_MEDIA_PHYSICAL_TYPE Type) {
+  const std::int32_t Sectors = DefaultSectorsOfMediaType(Type);
+  return Sectors > 0 ? Sectors : std::numeric_limits<std::int32_t>::max();
 }
+
+}  // namespace
 
 class TScriptedRecorder::TReader : public IImapiBlockReader {
 public:
@@ -93,7 +79,7 @@ void TScriptedRecorder::InsertMedia(IMAPI_MEDIA_PHYSICAL_TYPE Type, TMediaState 
   FInserted = true;
   FType = Type;
   FState = State;
-  FTotalSectors = TotalSectors > 0 ? TotalSectors : DefaultSectorsOfMediaType(Type);
+  FTotalSectors = TotalSectors > 0 ? TotalSectors : ScriptedSectorsOf(Type);
   FDisc.clear();
   FLastSession.clear();
   FLastSessionStart = -1;
@@ -120,7 +106,7 @@ void TScriptedRecorder::LoadSession(const std::string& ImageFile, bool Closed) {
   if (!FInserted) {
     FInserted = true;
     FType = IMAPI_MEDIA_TYPE_CDR;
-    FTotalSectors = DefaultSectorsOfMediaType(FType);
+    FTotalSectors = ScriptedSectorsOf(FType);
   }
   FDisc = std::move(Bytes);
   FLastSession = FDisc;
@@ -161,6 +147,11 @@ void TScriptedRecorder::SetWriteEvents(std::vector<TScriptedWriteEvent> Events) 
 void TScriptedRecorder::SetEraseEvents(std::vector<TScriptedEraseEvent> Events) {
   std::lock_guard Guard(FLock);
   FEraseEvents = std::move(Events);
+}
+
+void TScriptedRecorder::SetCancelLatency(int Events) {
+  std::lock_guard Guard(FLock);
+  FCancelLatency = Events;
 }
 
 void TScriptedRecorder::SetCorruptWrittenData(bool Value) {
@@ -304,8 +295,10 @@ std::vector<TScriptedWriteEvent> TScriptedRecorder::WriteScript(std::int32_t Sec
 void TScriptedRecorder::Write(const TWriteJob& Job, IImapiWriteMonitor& Monitor) {
   std::vector<TScriptedWriteEvent> Events;
   TFailure SectorFailure{S_OK, {}, 0};
+  int CancelLatency = 0;
   {
     std::lock_guard Guard(FLock);
+    CancelLatency = FCancelLatency;
     Record("Write " + std::to_string(Job.StartLba) + "+" + std::to_string(Job.SectorCount) +
            (Job.CloseMedia ? " close" : ""));
     CheckFailure(TScriptedFailPoint::Write);
@@ -360,7 +353,8 @@ void TScriptedRecorder::Write(const TWriteJob& Job, IImapiWriteMonitor& Monitor)
     Progress.LastWrittenLba = Job.StartLba + Written - 1;
     Progress.TotalSystemBuffer = 4 * 1024 * 1024;
     Progress.FreeSystemBuffer = Progress.TotalSystemBuffer;
-    if (!Monitor.Progress(Progress) || Monitor.CancelRequested()) OleError(E_IMAPI_REQUEST_CANCELLED);
+    const bool Cancelled = !Monitor.Progress(Progress) || Monitor.CancelRequested();
+    if (Cancelled && CancelLatency-- <= 0) OleError(E_IMAPI_REQUEST_CANCELLED);
   }
   WriteUpTo(Job.SectorCount);
 

@@ -70,6 +70,9 @@ public:
   // Data is taken in equal shares at the writing events.
   void SetWriteEvents(std::vector<TScriptedWriteEvent> Events);
   void SetEraseEvents(std::vector<TScriptedEraseEvent> Events);
+  // A cancelled write goes on for this many more progress events before it
+  // stops, as a drive finishes the step under way.
+  void SetCancelLatency(int Events);
   // Flips a byte of every session written, so that verification fails.
   void SetCorruptWrittenData(bool Value);
 
@@ -126,6 +129,7 @@ private:
   std::vector<TScriptedWriteEvent> FWriteEvents;
   std::vector<TScriptedEraseEvent> FEraseEvents;
   bool FCorrupt = false;
+  int FCancelLatency = 0;
   std::vector<std::string> FCalls;
   int FOpenReaders = 0;
   TExclusiveAccess FAccess;
@@ -146,5 +150,3 @@ private:
   std::string FFailureMessage;
 };
 
-// The usual capacity, in sectors, of a media type.
-std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type);

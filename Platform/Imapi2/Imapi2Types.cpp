@@ -90,3 +90,28 @@ void OleError(HRESULT Code) {
 }
 
 void OleError(HRESULT Code, std::string Message) { throw EOleException(std::move(Message), Code); }
+
+std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type) {
+  switch (Type) {
+    case IMAPI_MEDIA_TYPE_CDROM:
+    case IMAPI_MEDIA_TYPE_CDR:
+    case IMAPI_MEDIA_TYPE_CDRW:
+      return 359844;  // 80 minutes
+    case IMAPI_MEDIA_TYPE_DVDPLUSR_DUALLAYER:
+    case IMAPI_MEDIA_TYPE_DVDDASHR_DUALLAYER:
+    case IMAPI_MEDIA_TYPE_DVDPLUSRW_DUALLAYER:
+      return 4173824;
+    case IMAPI_MEDIA_TYPE_HDDVDROM:
+    case IMAPI_MEDIA_TYPE_HDDVDR:
+    case IMAPI_MEDIA_TYPE_HDDVDRAM:
+      return 7324032;
+    case IMAPI_MEDIA_TYPE_BDROM:
+    case IMAPI_MEDIA_TYPE_BDR:
+    case IMAPI_MEDIA_TYPE_BDRE:
+      return 12219392;
+    case IMAPI_MEDIA_TYPE_DISK:
+      return 0;
+    default:
+      return 2295104;  // single-layer DVD
+  }
+}

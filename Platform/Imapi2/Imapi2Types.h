@@ -173,3 +173,7 @@ enum EmulationType : std::int32_t {
 
 // Sector size of data media and of every image this layer builds.
 inline constexpr std::int32_t ImapiSectorSize = 2048;
+
+// The usual capacity, in sectors, of a medium of the type; 0 for a disk (a
+// file or a hard disk), which has no fixed size.
+std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type);

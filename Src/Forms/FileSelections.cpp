@@ -1,17 +1,16 @@
 #include "FileSelections.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "KMRegEx.h"
 #include "RtlEncoding.h"
 #include "RtlException.h"
 #include "RtlFiles.h"
@@ -44,57 +43,17 @@ bool IsYes(const std::string& Field) { return UpperCase(Field) == FlagYes; }
 // A regular expression matched against file names, ignoring case.
 class TNameRegEx {
 public:
-  explicit TNameRegEx(const std::string& Pattern) : FPattern(Pattern) {
-    int ErrorCode = 0;
-    PCRE2_SIZE ErrorOffset = 0;
-    FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(Pattern.data()), Pattern.size(),
-                              PCRE2_UTF | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF, &ErrorCode, &ErrorOffset,
-                              nullptr));
-    if (!FCode) throw Exception(CompileErrorText(Pattern, ErrorCode, ErrorOffset));
-    pcre2_jit_compile(FCode.get(), PCRE2_JIT_COMPLETE);  // the interpreter serves when JIT is unavailable
-    FMatchData.reset(pcre2_match_data_create_from_pattern(FCode.get(), nullptr));
-    if (!FMatchData) throw Exception("Out of memory for regular expression \"" + Pattern + "\"");
-  }
+  explicit TNameRegEx(const std::string& Pattern) : FRegEx(Pattern, true) {}
 
   // A name that is not UTF-8 is matched as Windows-1252 text, so that each
   // of its bytes is one character, as for wildcard masks.
-  bool IsMatch(const std::string& Name) const {
-    if (IsValidUtf8(Name)) return Match(Name);
-    return Match(Windows1252ToUtf8(Name));
+  bool IsMatch(const std::string& Name) {
+    if (IsValidUtf8(Name)) return FRegEx.Match(Name);
+    return FRegEx.Match(Windows1252ToUtf8(Name));
   }
 
 private:
-  // A failing match (a limit reached) raises rather than leave a file out.
-  bool Match(std::string_view Text) const {
-    const int Rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), 0, 0,
-                               FMatchData.get(), nullptr);
-    if (Rc >= 0) return true;
-    if (Rc == PCRE2_ERROR_NOMATCH) return false;
-    throw Exception("Regular expression \"" + FPattern + "\" failed on \"" + std::string(Text) +
-                    "\": " + ErrorText(Rc));
-  }
-
-  static std::string ErrorText(int ErrorCode) {
-    PCRE2_UCHAR Buffer[256];
-    pcre2_get_error_message(ErrorCode, Buffer, sizeof Buffer);
-    return reinterpret_cast<const char*>(Buffer);
-  }
-
-  static std::string CompileErrorText(const std::string& Pattern, int ErrorCode, PCRE2_SIZE ErrorOffset) {
-    return "Invalid regular expression \"" + Pattern + "\": " + ErrorText(ErrorCode) + " at offset " +
-           std::to_string(ErrorOffset);
-  }
-
-  std::string FPattern;
-
-  struct TCodeFree {
-    void operator()(pcre2_code* Code) const { pcre2_code_free(Code); }
-  };
-  struct TMatchDataFree {
-    void operator()(pcre2_match_data* Data) const { pcre2_match_data_free(Data); }
-  };
-  std::unique_ptr<pcre2_code, TCodeFree> FCode;
-  std::unique_ptr<pcre2_match_data, TMatchDataFree> FMatchData;
+  TKMRegEx FRegEx;
 };
 
 // A folder's entry as the walk needs it.
@@ -131,7 +90,7 @@ struct TDirClose {
 // names (starting with '.') only on request.
 class TFolderWalk {
 public:
-  TFolderWalk(TStringList& List, std::string Mask, const TNameRegEx* RegEx, bool Recurse, bool IncludeHidden)
+  TFolderWalk(TStringList& List, std::string Mask, TNameRegEx* RegEx, bool Recurse, bool IncludeHidden)
       : FList(List), FMask(std::move(Mask)), FRegEx(RegEx), FRecurse(Recurse), FIncludeHidden(IncludeHidden),
         FMatchesAll(FMask == "*.*" || FMask == "*") {}
 
@@ -147,20 +106,20 @@ public:
     if (FRecurse)
       for (const TFolderEntry& E : Entries)
         if (E.IsDir) Walk(Folder + E.Name + PathDelim);
-    FAncestors.pop_back();
   }
 
 private:
-  // The identity of a directory, to recognise a link back into a folder
-  // that is being walked.
+  // The identity of a directory: links that lead to a folder walked
+  // already, by whatever path (a loop, or many links to one folder), are
+  // not walked again, so the walk stays linear in the folders there are.
   struct TDirId {
     dev_t Device;
     ino_t Inode;
-    bool operator==(const TDirId&) const = default;
+    auto operator<=>(const TDirId&) const = default;
   };
 
-  // Reads Folder's entries, sorted, and enters it as an ancestor; false
-  // (nothing entered) when it cannot be read or is already being walked.
+  // Reads Folder's entries, sorted, and enters it as walked; false
+  // (nothing entered) when it cannot be read or was walked already.
   bool ReadFolder(const std::string& Folder, std::vector<TFolderEntry>& Entries) {
     const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd < 0) return false;
@@ -169,8 +128,7 @@ private:
       close(Fd);
       return false;
     }
-    const TDirId Id{St.st_dev, St.st_ino};
-    if (std::find(FAncestors.begin(), FAncestors.end(), Id) != FAncestors.end()) {
+    if (!FWalked.insert(TDirId{St.st_dev, St.st_ino}).second) {
       close(Fd);
       return false;
     }
@@ -187,7 +145,6 @@ private:
       if (Kind == DT_REG || (Kind == DT_DIR && FRecurse)) Entries.emplace_back(Name, Kind == DT_DIR);
     }
     std::sort(Entries.begin(), Entries.end(), EntryLess);
-    FAncestors.push_back(Id);
     return true;
   }
 
@@ -209,11 +166,11 @@ private:
 
   TStringList& FList;
   std::string FMask;
-  const TNameRegEx* FRegEx;
+  TNameRegEx* FRegEx;
   bool FRecurse;
   bool FIncludeHidden;
   bool FMatchesAll;
-  std::vector<TDirId> FAncestors;
+  std::set<TDirId> FWalked;
 };
 
 TStringList LoadLines(const std::string& FileName) {

@@ -40,9 +40,9 @@ public:
   // mask, or a regular expression ignoring case when aIsRegExpr), then,
   // with aRecurse, each subfolder's in turn, depth first, in name order.
   // Hidden files and folders (names starting with '.') only with
-  // aIncludeHidden. A folder that cannot be read adds nothing; a directory
-  // link back into a folder being walked is not followed. An invalid
-  // regular expression raises Exception.
+  // aIncludeHidden. A folder that cannot be read adds nothing; a folder is
+  // walked once, by the first path that reaches it, however many directory
+  // links lead to it. An invalid regular expression raises Exception.
   static void ProcessFolder(TStringList& sl, const std::string& aPath, const std::string& aRegExprPattern,
                             bool aRecurse, bool aIsRegExpr, bool aIncludeHidden);
 

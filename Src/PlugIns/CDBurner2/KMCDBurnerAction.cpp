@@ -20,7 +20,7 @@ TKMCDBurnCDAction::TKMCDBurnCDAction() {
 }
 
 void TKMCDBurnCDAction::DefineProperties(TKMPropertyList& P) const {
-  TKMCDBurnerBaseAction::DefineProperties(P);
+  TKMCDBurnerImageAction::DefineProperties(P);
   using T = TKMCDBurnCDAction;
   P.Custom<T>("FileListStr", TKMPropertyKind::StringList, FileListValue, SetFileListValue);
   P.Str("CDBurner", &T::FCDBurner);
@@ -52,19 +52,19 @@ std::string TKMCDBurnCDAction::GetFormattedDescription() const {
 }
 
 std::vector<std::string> TKMCDBurnCDAction::GetHiddenProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetHiddenProperties();
+  auto List = TKMCDBurnerImageAction::GetHiddenProperties();
   List.push_back("FileListStr");
   return List;
 }
 
 std::vector<std::string> TKMCDBurnCDAction::GetReadOnlyProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetReadOnlyProperties();
+  auto List = TKMCDBurnerImageAction::GetReadOnlyProperties();
   List.push_back("CDBurner");
   return List;
 }
 
 std::vector<std::string> TKMCDBurnCDAction::GetAliasProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetAliasProperties();
+  auto List = TKMCDBurnerImageAction::GetAliasProperties();
   List.insert(List.end(), {"[Burn CD/DVD]", "VolumeLabel=Volume Label", "JolietFS=Joliet Filesystem",
                            "CloseDisc=Close Disc", "TestWrite=Test Write", "EjectAfter=Eject After Burn",
                            "CDBurner=CD/DVD Burner Alias", "ImportSession=Import Session",
@@ -74,7 +74,7 @@ std::vector<std::string> TKMCDBurnCDAction::GetAliasProperties() const {
 }
 
 std::vector<std::string> TKMCDBurnCDAction::GetHelpProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetHelpProperties();
+  auto List = TKMCDBurnerImageAction::GetHelpProperties();
   List.insert(List.end(),
               {"VolumeLabel=Volume label of the disc.", JolietHelpText,
                "CloseDisc=Closes the disc after writing - this prevents further session being added",
@@ -88,67 +88,27 @@ std::vector<std::string> TKMCDBurnCDAction::GetHelpProperties() const {
 }
 
 bool TKMCDBurnCDAction::Validate(IKMActionValidationError& Errors) {
-  bool Ok = TKMCDBurnerBaseAction::Validate(Errors);
-  auto Add = [&](const char* Caption, const char* Message) {
-    Errors.AddError(Caption, Message);
-    Ok = false;
-  };
-  if (FCDBurner.empty()) Add("CD/DVD Burner", "A CD/DVD Burner has not been selected");
-  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
-}
-
-void TKMCDBurnCDAction::TerminateAction() {
-  TKMCDBurnerBaseAction::TerminateAction();
-  if (!FParams.Aborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
-}
-
-bool TKMCDBurnCDAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage) {
-  FParams.Action = this;
-  FParams.ReportFilesAdded = FReportFilesAdded;
-  FParams.VolumeName = VolumeLabel;
-  FParams.DataStream.reset();
-  FParams.FileSystems = FsiFileSystemISO9660 | (FJolietFS ? FsiFileSystemJoliet : 0) | (FUDFFS ? FsiFileSystemUDF : 0);
-  FParams.PreserveFileDateTime = FPreserveFileDateTime;
-  FParams.FailIfFilesMissing = FFailIfFilesMissing;
-  FParams.FailIfImageTooBig = FFailIfBigImage;
-  FParams.MaxImageSize = FMaxImageSize;
-  FParams.UseFileSet = FUseFileSet;
-  FParams.BootImageFile = BootImage;
-  FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
-  return RunImageBuilder(FParams);
+  return ValidateImageAction(Errors, FCDBurner.empty(), "CD/DVD Burner", "A CD/DVD Burner has not been selected");
 }
 
 bool TKMCDBurnCDAction::DoAction() {
-  FParams.Aborting = false;
-  struct TCleanup {
-    TCreateFileSystemParams& Params;
-    ~TCleanup() {
-      Params.Cleanup();
-      Params.FileList.Clear();
-      Params.MultiSessionInterfaces.clear();
-    }
-  } Cleanup{FParams};
+  const TImageRun Run(FParams);
   SendProgress("", 0);
   std::string VolumeLabel, BootImage;
   if (!TryExpandExpression("VolumeLabel", FVolumeLabel, VolumeLabel, false)) return false;
   if (!TryExpandExpression("BootImage", FBootImage, BootImage, false)) return false;
-  FParams.FileList.Clear();
-  FParams.FileSetBaseDir.clear();
-  if (!CollectFileList(FUseFileSet, FFileSetName, FParams.FileList, FParams.FileSetBaseDir)) return false;
-  if (FParams.FileList.Empty()) {
-    SendMessage("No files found.", stError);
-    return false;
-  }
+  if (!CollectImageFiles()) return false;
 
   TKMCDDataWriter Writer(*this, FParams.Aborting, [this](int Ms) { return Pause(Ms); });
   if (!Writer.Open(FRecorder, FCloseDisc)) return false;
   Writer.SetVerification(FBurnVerificationLevel);
   if (!Writer.CheckMedia()) return false;
   FParams.recorder = FRecorder;
-  FParams.MultiSessionInterfaces.clear();
   if (FImportSession && !Writer.Format().MediaHeuristicallyBlank())
     FParams.MultiSessionInterfaces = Writer.Format().MultisessionInterfaces();
-  if (!BuildImage(VolumeLabel, BootImage)) return false;
+  const std::int32_t FileSystems =
+      FsiFileSystemISO9660 | (FJolietFS ? FsiFileSystemJoliet : 0) | (FUDFFS ? FsiFileSystemUDF : 0);
+  if (!BuildImage(VolumeLabel, BootImage, FileSystems, FMaxImageSize)) return false;
 
   std::shared_ptr<IStream> Image = std::move(FParams.DataStream);
   if (!Writer.Write(Image, FTestWrite)) return false;

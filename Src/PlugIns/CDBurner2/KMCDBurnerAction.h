@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "KMCDBurnerBaseAction.h"
+#include "KMCDBurnerImageAction.h"
 #include "Orlix.IMAPI2.Utils.h"
 
-class TKMCDBurnCDAction : public TKMCDBurnerBaseAction {
+class TKMCDBurnCDAction : public TKMCDBurnerImageAction {
   KM_DECLARE_ACTION(TKMCDBurnCDAction, "action.burner.burn")
 
   TKMCDBurnCDAction();
@@ -22,28 +22,13 @@ class TKMCDBurnCDAction : public TKMCDBurnerBaseAction {
   std::vector<std::string> GetAliasProperties() const override;
   std::vector<std::string> GetHelpProperties() const override;
   bool Validate(IKMActionValidationError& Errors) override;
-  void TerminateAction() override;
 
-  std::string FVolumeLabel;
   bool FImportSession = false;
-  bool FFailIfFilesMissing = true;
-  bool FReportFilesAdded = false;
-  bool FFailIfBigImage = false;
   std::int64_t FMaxImageSize = 640;
-  bool FUseFileSet = false;
-  std::string FFileSetName;
-  bool FIncludeHiddenFiles = true;
-  std::string FBootImage;
   TIMAPI2BurnVerificationLevel FBurnVerificationLevel = TIMAPI2BurnVerificationLevel::None;
-  bool FPreserveFileDateTime = false;
 
 protected:
   bool DoAction() override;
-
-private:
-  bool BuildImage(const std::string& VolumeLabel, const std::string& BootImage);
-
-  TCreateFileSystemParams FParams;
 };
 
 // The property texts the burn and ISO-creation actions share.

@@ -1,6 +1,7 @@
 #include "KMCDBurnerBaseAction.h"
 
 #include "KMCDBurnerUtils.h"
+#include "KMFileSetScope.h"
 #include "KMProjectObjects.h"
 #include "Orlix.IMAPI2.Utils.h"
 #include "Orlix.SafeArray.Utils.h"
@@ -96,28 +97,26 @@ bool TKMCDBurnerBaseAction::CollectFileList(bool UseFileSet, const std::string& 
     SendMessage("FileSet name not set", stError);
     return false;
   }
-  IProjectObjectService* Service = GetProjectObjectService();
-  IKMProjectObject* Object = nullptr;
+  std::unique_ptr<TKMFileSetScope> Scope;
   try {
-    Object = Service ? Service->AcquireObject(FileSetName, "FileSetObject") : nullptr;
+    Scope = std::make_unique<TKMFileSetScope>(GetProjectObjectService(), FileSetName);
   } catch (const std::exception& E) {
     SendMessage(std::string("Error getting FileSet : ") + E.what(), stError);
     return false;
   }
-  auto* FileSet = dynamic_cast<IFileSetObject*>(Object);
-  bool Ok = FileSet != nullptr;
-  if (!FileSet) SendMessage("File set object not found: " + FileSetName, stError);
+  IFileSetObject* FileSet = Scope->FileSet();
+  if (!FileSet) {
+    SendMessage("File set object not found: " + FileSetName, stError);
+    return false;
+  }
   try {
-    if (FileSet) {
-      BaseDir = IncludeTrailingPathDelimiter(FileSet->GetBaseDirectory());
-      List.AddStrings(FileSet->GetFiles());
-    }
+    BaseDir = IncludeTrailingPathDelimiter(FileSet->GetBaseDirectory());
+    List.AddStrings(FileSet->GetFiles());
   } catch (const std::exception& E) {
     SendMessage(std::string("Error adding files from FileSet : ") + E.what(), stError);
-    Ok = false;
+    return false;
   }
-  if (Object) Service->ReleaseObject(Object);
-  return Ok;
+  return true;
 }
 
 TKMValue FileListValue(const TKMCDBurnerBaseAction& Action) {

@@ -13,7 +13,7 @@ TKMCDCreateISOAction::TKMCDCreateISOAction() {
 }
 
 void TKMCDCreateISOAction::DefineProperties(TKMPropertyList& P) const {
-  TKMCDBurnerBaseAction::DefineProperties(P);
+  TKMCDBurnerImageAction::DefineProperties(P);
   using T = TKMCDCreateISOAction;
   P.Custom<T>("FileListStr", TKMPropertyKind::StringList, FileListValue, SetFileListValue);
   P.Bool("JolietFS", &T::FJolietFS);
@@ -32,13 +32,13 @@ void TKMCDCreateISOAction::DefineProperties(TKMPropertyList& P) const {
 }
 
 std::vector<std::string> TKMCDCreateISOAction::GetHiddenProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetHiddenProperties();
+  auto List = TKMCDBurnerImageAction::GetHiddenProperties();
   List.push_back("FileListStr");
   return List;
 }
 
 std::vector<std::string> TKMCDCreateISOAction::GetAliasProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetAliasProperties();
+  auto List = TKMCDBurnerImageAction::GetAliasProperties();
   List.insert(List.end(), {"[Create ISO]", "ISOFile=ISO Filename", "VolumeLabel=Volume Label",
                            "JolietFS=Joliet Filesystem", "FailIfFilesMissing=Fail if files missing",
                            "ReportFilesAdded=Report Files Added", "FailIfBigImage=Fail if Image too Large",
@@ -47,7 +47,7 @@ std::vector<std::string> TKMCDCreateISOAction::GetAliasProperties() const {
 }
 
 std::vector<std::string> TKMCDCreateISOAction::GetHelpProperties() const {
-  auto List = TKMCDBurnerBaseAction::GetHelpProperties();
+  auto List = TKMCDBurnerImageAction::GetHelpProperties();
   List.insert(List.end(), {"ISOFile=The filename of the ISO image to burn", "VolumeLabel=Volume label of the disc.",
                            JolietHelpText, FailIfFilesMissingHelpText, ReportFilesAddedHelpText,
                            FailIfBigImageHelpText, MaxImageSizeHelpText});
@@ -55,65 +55,22 @@ std::vector<std::string> TKMCDCreateISOAction::GetHelpProperties() const {
 }
 
 bool TKMCDCreateISOAction::Validate(IKMActionValidationError& Errors) {
-  bool Ok = TKMCDBurnerBaseAction::Validate(Errors);
-  auto Add = [&](const char* Caption, const char* Message) {
-    Errors.AddError(Caption, Message);
-    Ok = false;
-  };
-  if (FISOFile.empty()) Add("ISO File", "A ISO file has not been selected");
-  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
-}
-
-void TKMCDCreateISOAction::TerminateAction() {
-  TKMCDBurnerBaseAction::TerminateAction();
-  if (!FParams.Aborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
-}
-
-bool TKMCDCreateISOAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage) {
-  FParams.Action = this;
-  FParams.recorder.reset();
-  FParams.MultiSessionInterfaces.clear();
-  FParams.ReportFilesAdded = FReportFilesAdded;
-  FParams.VolumeName = VolumeLabel;
-  FParams.DataStream.reset();
-  FParams.PreserveFileDateTime = FPreserveFileDateTime;
-  FParams.FileSystems = (FUDFFS ? FsiFileSystemUDF : FsiFileSystemISO9660) | (FJolietFS ? FsiFileSystemJoliet : 0);
-  FParams.FailIfFilesMissing = FFailIfFilesMissing;
-  FParams.FailIfImageTooBig = FFailIfBigImage;
-  FParams.MaxImageSize = FMaxImageSize;
-  FParams.UseFileSet = FUseFileSet;
-  FParams.BootImageFile = BootImage;
-  FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
-  SendMessage("Creating ISO File System", stInformation);
-  return RunImageBuilder(FParams);
+  return ValidateImageAction(Errors, FISOFile.empty(), "ISO File", "A ISO file has not been selected");
 }
 
 bool TKMCDCreateISOAction::DoAction() {
-  FParams.Aborting = false;
-  struct TCleanup {
-    TCreateFileSystemParams& Params;
-    ~TCleanup() {
-      Params.Cleanup();
-      Params.FileList.Clear();
-    }
-  } Cleanup{FParams};
+  const TImageRun Run(FParams);
   std::string VolumeLabel, ISOFile, BootImage;
   if (!TryExpandExpression("VolumeLabel", FVolumeLabel, VolumeLabel, false)) return false;
   if (!TryExpandExpression("ISOFile", FISOFile, ISOFile, false)) return false;
   if (!TryExpandExpression("BootImage", FBootImage, BootImage, false)) return false;
-  FParams.FileList.Clear();
-  FParams.FileSetBaseDir.clear();
-  if (!CollectFileList(FUseFileSet, FFileSetName, FParams.FileList, FParams.FileSetBaseDir)) return false;
-  if (FParams.FileList.Empty()) {
-    SendMessage("No files found.", stError);
-    return false;
-  }
-  if (!BuildImage(VolumeLabel, BootImage)) return false;
+  if (!CollectImageFiles()) return false;
+  SendMessage("Creating ISO File System", stInformation);
+  const std::int32_t FileSystems =
+      (FUDFFS ? FsiFileSystemUDF : FsiFileSystemISO9660) | (FJolietFS ? FsiFileSystemJoliet : 0);
+  if (!BuildImage(VolumeLabel, BootImage, FileSystems, FMaxImageSize)) return false;
   SendMessage("ISO File System OK.", stInformation);
-  if (FParams.Aborting) {
-    SendMessage("Aborted", stError);
-    return false;
-  }
+  if (FParams.Aborting) return false;  // "Waiting to abort..." has said it
   if (!FParams.DataStream) {
     SendMessage("Failed to create ISO.", stError);
     return false;

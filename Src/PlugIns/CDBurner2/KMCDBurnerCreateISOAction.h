@@ -1,10 +1,10 @@
 #pragma once
 // Writes an ISO image file of a burn list or a file set; uses no recorder.
 
-#include "KMCDBurnerBaseAction.h"
+#include "KMCDBurnerImageAction.h"
 #include "Orlix.IMAPI2.Utils.h"
 
-class TKMCDCreateISOAction : public TKMCDBurnerBaseAction {
+class TKMCDCreateISOAction : public TKMCDBurnerImageAction {
   KM_DECLARE_ACTION(TKMCDCreateISOAction, "action.iso.create")
 
   TKMCDCreateISOAction();
@@ -18,28 +18,15 @@ class TKMCDCreateISOAction : public TKMCDBurnerBaseAction {
   std::vector<std::string> GetAliasProperties() const override;
   std::vector<std::string> GetHelpProperties() const override;
   bool Validate(IKMActionValidationError& Errors) override;
-  void TerminateAction() override;
 
-  std::string FVolumeLabel;
   std::string FISOFile;
-  bool FFailIfFilesMissing = true;
-  bool FReportFilesAdded = false;
-  bool FFailIfBigImage = false;
   int FMaxImageSize = 640;
-  bool FUseFileSet = false;
-  std::string FFileSetName;
-  bool FIncludeHiddenFiles = true;
-  std::string FBootImage;
-  bool FPreserveFileDateTime = false;
 
 protected:
   bool UseDrive() override { return false; }
   bool DoAction() override;
 
 private:
-  bool BuildImage(const std::string& VolumeLabel, const std::string& BootImage);
   bool WriteImage(const std::string& ISOFile);
   bool CopyBlocks(IStream& Image, IStream& Output);
-
-  TCreateFileSystemParams FParams;
 };

@@ -53,7 +53,6 @@ bool TKMCDDataWriter::CheckMedia() {
 
 bool TKMCDDataWriter::Write(const std::shared_ptr<IStream>& Data, bool TestWrite) {
   FLastWriteAction = IMAPI_FORMAT2_DATA_WRITE_ACTION_VERIFYING;
-  FCancelled = false;
   FFormat->SetOnUpdate(
       [this](MsftDiscFormat2Data& Object, const IDiscFormat2DataEventArgs& Progress) { Update(Object, Progress); });
   FAction.SendProgress("Starting Burn...", 0);
@@ -77,11 +76,8 @@ bool TKMCDDataWriter::Write(const std::shared_ptr<IStream>& Data, bool TestWrite
 
 void TKMCDDataWriter::Update(MsftDiscFormat2Data& Object, const IDiscFormat2DataEventArgs& Progress) {
   if (FAborting) {
-    if (!FCancelled) {
-      FCancelled = true;
-      FAction.SendMessage("Aborting burn", stWarning);
-      Object.CancelWrite();
-    }
+    FAction.SendMessage("Aborting burn", stWarning);
+    Object.CancelWrite();
     return;
   }
   const int Percent = PercentOf(Progress.ElapsedTime(), Progress.TotalTime());

@@ -41,7 +41,6 @@ private:
   std::unique_ptr<MsftDiscFormat2Data> FFormat;
   std::shared_ptr<MsftDiscRecorder2> FRecorder;
   IMAPI_FORMAT2_DATA_WRITE_ACTION FLastWriteAction = IMAPI_FORMAT2_DATA_WRITE_ACTION_VERIFYING;
-  bool FCancelled = false;
 };
 
 // Round(Part / Whole * 100) when both are above 0, else 0.

@@ -1,11 +1,8 @@
 #include "KMCDBurnerUtils.h"
 
-#include <pcre2.h>
-
-#include <memory>
-
 #include "FileSelections.h"
 #include "KMCDBurnerOptions.h"
+#include "KMRegEx.h"
 #include "RtlStrings.h"
 #include "VclStdCtrls.h"
 
@@ -14,13 +11,6 @@ namespace {
 // A drive root, or several joined with ",", then a blank and the product.
 constexpr const char* BurnerPattern = R"(([A-Za-z]:\\(?:,[A-Za-z]:\\)*)\s(.*))";
 
-struct TCodeFree {
-  void operator()(pcre2_code* Code) const { pcre2_code_free(Code); }
-};
-struct TMatchDataFree {
-  void operator()(pcre2_match_data* Data) const { pcre2_match_data_free(Data); }
-};
-
 std::string JoinPaths(const std::vector<std::string>& Paths) {
   std::string Joined;
   for (const std::string& Path : Paths) {
@@ -28,13 +18,6 @@ std::string JoinPaths(const std::vector<std::string>& Paths) {
     Joined += Path;
   }
   return Joined;
-}
-
-std::string Group(const std::string& Text, const PCRE2_SIZE* Vector, int Index) {
-  const PCRE2_SIZE Start = Vector[2 * Index];
-  const PCRE2_SIZE End = Vector[2 * Index + 1];
-  if (Start == PCRE2_UNSET) return {};
-  return Text.substr(Start, End - Start);
 }
 
 } // namespace
@@ -54,20 +37,10 @@ std::string MakeBurnerString(const MsftDiscRecorder2& Recorder) {
 }
 
 bool ParseBurnerString(const std::string& Burner, TBurnerString& Parts) {
-  int ErrorCode = 0;
-  PCRE2_SIZE ErrorOffset = 0;
-  const std::unique_ptr<pcre2_code, TCodeFree> Code(
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(BurnerPattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF |
-                    PCRE2_MATCH_INVALID_UTF, &ErrorCode, &ErrorOffset, nullptr));
-  if (!Code) throw Exception("The burner string pattern does not compile");
-  const std::unique_ptr<pcre2_match_data, TMatchDataFree> Data(
-      pcre2_match_data_create_from_pattern(Code.get(), nullptr));
-  const int Rc = pcre2_match(Code.get(), reinterpret_cast<PCRE2_SPTR>(Burner.data()), Burner.size(), 0, 0,
-                             Data.get(), nullptr);
-  if (Rc < 0) return false;
-  const PCRE2_SIZE* Vector = pcre2_get_ovector_pointer(Data.get());
-  Parts.VolumePaths = Group(Burner, Vector, 1);
-  Parts.ProductId = Group(Burner, Vector, 2);
+  TKMRegEx RegEx(BurnerPattern);
+  if (!RegEx.Match(Burner)) return false;
+  Parts.VolumePaths = RegEx.Group(1);
+  Parts.ProductId = RegEx.Group(2);
   return true;
 }
 

@@ -207,13 +207,14 @@ bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
     return false;
   }
   // Every matched file lands in the destination itself, also those of
-  // subfolders.
+  // subfolders. The names found are used as they are: only the entry's own
+  // text is expanded.
   for (int I = 0; I < Files.Count(); ++I) {
     if (Aborted()) return false;
-    std::string Destination, File, EntryPath;
+    std::string Destination, EntryPath;
     if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
-    if (!P.TryExpandExpression("file", Files[I], File, false)) return false;
     if (!P.TryExpandExpression("path", Entry.Path(), EntryPath, false)) return false;
+    const std::string& File = Files[I];
     if (!FileExists(File)) {
       if (!Missing("Error: ", File)) return false;
       continue;

@@ -1,6 +1,7 @@
 #include "KMSpellCheckAction.h"
 
 #include "HunspellSpeller.h"
+#include "KMFileSetScope.h"
 #include "KMHostUtils.h"
 #include "KMProjectObjects.h"
 #include "RtlFiles.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char* const FileSetKind = "FileSetObject";
 // Words met in a run are remembered up to this many; then the memory starts over.
 constexpr std::size_t MaxSeenWords = 1 << 20;
 
@@ -151,19 +151,12 @@ bool TKMSpellCheckAction::LoadDictionaries() {
 // A file that cannot be read does not stop the others, but fails the run
 // once the words of the others are reported.
 bool TKMSpellCheckAction::ProcessFileSet() {
-  IProjectObjectService* Service = GetProjectObjectService();
-  IKMProjectObject* Object = Service ? Service->AcquireObject(FSourceFileSet, FileSetKind) : nullptr;
-  auto* FileSet = dynamic_cast<IFileSetObject*>(Object);
+  const TKMFileSetScope Scope(GetProjectObjectService(), FSourceFileSet);
+  IFileSetObject* FileSet = Scope.FileSet();
   if (!FileSet) {
-    if (Object) Service->ReleaseObject(Object);
     SendMessage("File set object not found: " + FSourceFileSet, stError);
     return false;
   }
-  struct TRelease {
-    IProjectObjectService& Service;
-    IKMProjectObject* Object;
-    ~TRelease() { Service.ReleaseObject(Object); }
-  } Release{*Service, Object};
   int Unreadable = 0;
   for (const std::string& File : FileSet->GetFiles())
     if (!ProcessFile(File)) ++Unreadable;
@@ -187,14 +180,12 @@ bool TKMSpellCheckAction::DoChecks() {
     else if (!FileExists(Value))
       Fail("Source file not found: " + Value);
     break;
-  case scFileSet: {
-    IProjectObjectService* Service = GetProjectObjectService();
+  case scFileSet:
     if (FSourceFileSet.empty())
       Fail("FileSet name not set");
-    else if (!Service || !dynamic_cast<IFileSetObject*>(Service->FindObject(FSourceFileSet, FileSetKind)))
+    else if (!FindFileSet(GetProjectObjectService(), FSourceFileSet))
       Fail("File set object not found: " + FSourceFileSet);
     break;
-  }
   case scText:
     if (!TryExpandExpression("Source Text", FSourceText, Value, true)) Result = false;
     break;

@@ -66,6 +66,26 @@ TEST_F(DiscTest, MasterListsTheProvidersRecorders) {
   EXPECT_EQ(MessageOf([] { MsftDiscMaster2 Failing; }), "no imaging service");
 }
 
+// Scripted media and the image defaults take one capacity per type; a disk
+// has no fixed size in either.
+TEST_F(DiscTest, MediaCapacityIsTheSameForMediaAndImages) {
+  const std::pair<IMAPI_MEDIA_PHYSICAL_TYPE, std::int32_t> Cases[] = {
+      {IMAPI_MEDIA_TYPE_CDR, 359844}, {IMAPI_MEDIA_TYPE_DVDPLUSR, 2295104},
+      {IMAPI_MEDIA_TYPE_DVDDASHR_DUALLAYER, 4173824}, {IMAPI_MEDIA_TYPE_BDR, 12219392}};
+  for (const auto& [Type, Sectors] : Cases) {
+    Device->InsertMedia(Type);
+    MsftFileSystemImage Image;
+    Image.ChooseImageDefaultsForMediaType(Type);
+    EXPECT_EQ(Format.TotalSectorsOnMedia(), Sectors) << Type;
+    EXPECT_EQ(Image.FreeMediaBlocks(), Sectors) << Type;
+  }
+  Device->InsertMedia(IMAPI_MEDIA_TYPE_DISK);
+  EXPECT_GT(Format.FreeSectorsOnMedia(), 12219392);  // more than any disc, not a made-up size
+  MsftFileSystemImage Image;
+  Image.ChooseImageDefaultsForMediaType(IMAPI_MEDIA_TYPE_DISK);
+  EXPECT_EQ(Image.FreeMediaBlocks(), 0);  // no limit
+}
+
 TEST_F(DiscTest, MediaSupportFollowsTypeStateAndTray) {
   struct TCase {
     bool Inserted;

@@ -155,13 +155,32 @@ TEST_F(ProcessFolderTest, UnreadableSubfolderIsSkipped) {
   EXPECT_THAT(Expand("*.txt", true, false, false), ElementsAreArray(Under({"A1.TXT", "b.txt", "ro/g.txt"})));
 }
 
-TEST_F(ProcessFolderTest, DirectoryLinksAreFollowedButNotIntoALoop) {
+TEST_F(ProcessFolderTest, DirectoryLinksAreFollowedToEachFolderOnce) {
+  TTempDir Other;
+  Other.WriteFile("o.txt");
   fs::create_directory_symlink("..", Dir / "sub/up");      // back to root: a loop
   fs::create_directory_symlink(Root + "sub", Dir / "sub/deep/self");  // back to an ancestor
-  fs::create_directory_symlink(Root + "ro", Dir / "sub/toro");  // elsewhere: followed
+  fs::create_directory_symlink(Root + "ro", Dir / "sub/toro");  // walked already, from the root
+  fs::create_directory_symlink(Other.Path(), Dir / "sub/out");  // elsewhere: followed
   EXPECT_THAT(Expand("*.txt", true, false, false),
               ElementsAreArray(Under({"A1.TXT", "b.txt", "ro/g.txt", "sub/d.txt", "sub/deep/h.txt",
-                                      "sub/toro/g.txt"})));
+                                      "sub/out/o.txt"})));
+}
+
+// Folders d0..dN, each with a file and two links ("a", "b") to the next:
+// 2^N paths lead to the last folder, which is still walked once, by the
+// first path in name order.
+TEST_F(ProcessFolderTest, ADiamondOfLinksIsWalkedOncePerFolder) {
+  constexpr int Depth = 12;
+  for (int I = 0; I <= Depth; ++I) Dir.WriteFile("store/d" + std::to_string(I) + "/f" + std::to_string(I) + ".txt");
+  for (int I = 0; I < Depth; ++I)
+    for (const char* Link : {"a", "b"})
+      fs::create_directory_symlink(Root + "store/d" + std::to_string(I + 1),
+                                   Dir / ("store/d" + std::to_string(I) + "/" + Link));
+  std::vector<std::string> Expected;
+  std::string Folder = Root + "store/d0/";
+  for (int I = 0; I <= Depth; ++I, Folder += "a/") Expected.push_back(Folder + "f" + std::to_string(I) + ".txt");
+  EXPECT_THAT(Expand(".*", true, true, false, Dir / "store/d0"), ElementsAreArray(Expected));
 }
 
 TEST_F(ProcessFolderTest, ListsRegularFilesAndLinksToThemOnly) {

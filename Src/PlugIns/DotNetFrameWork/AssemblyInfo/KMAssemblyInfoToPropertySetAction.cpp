@@ -31,7 +31,7 @@ bool TAssemblyInfoToPropSetAction::HasValue(const std::string& Name) const {
 void TAssemblyInfoToPropSetAction::AssemblyInfoProcessEntry(const std::string&, const std::string& Name,
                                                             std::string& Value) {
   if (!FValues || Name.find("Assembly") == std::string::npos) return;
-  TAssemblyInfoRegEx& NameRegEx = FNameRegEx;
+  TKMRegEx& NameRegEx = FNameRegEx;
   NameRegEx.Compile("^Assembly(.+?)(?:Attribute)?$", false);
   if (!NameRegEx.Match(Name)) return;
   const std::string X = NameRegEx.Group(1);
@@ -46,7 +46,7 @@ void TAssemblyInfoToPropSetAction::AssemblyInfoProcessEntry(const std::string&, 
 void TAssemblyInfoToPropSetAction::ReadVersion(const std::string& Kind, const std::string& Prefix,
                                                const std::string& RawValue) {
   const std::string Version = ReplaceStr(StripQuotes(RawValue), ".*", "");
-  TAssemblyInfoRegEx& VersionRegEx = FVersionRegEx;
+  TKMRegEx& VersionRegEx = FVersionRegEx;
   VersionRegEx.Compile(R"((\d+)\.(\d+)\.?(\d+)?\.?(\d+)?)", true);
   if (!VersionRegEx.Match(Version)) throw EFailAction("Unable to parse " + Kind + " string : " + RawValue);
   int Parts = 0;

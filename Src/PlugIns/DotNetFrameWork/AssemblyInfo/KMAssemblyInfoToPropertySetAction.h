@@ -37,6 +37,6 @@ private:
   bool HasValue(const std::string& Name) const;
 
   TValueList* FValues = nullptr;  // the values of the running operation
-  TAssemblyInfoRegEx FNameRegEx;
-  TAssemblyInfoRegEx FVersionRegEx;
+  TKMRegEx FNameRegEx;
+  TKMRegEx FVersionRegEx;
 };

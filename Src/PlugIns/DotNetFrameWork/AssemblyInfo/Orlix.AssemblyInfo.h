@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AssemblyInfoRegEx.h"
+#include "KMRegEx.h"
 #include "KMScripts.h"
 #include "RtlException.h"
 
@@ -132,8 +132,8 @@ private:
   bool FIsCurrentLineQuoted = true;
   bool FIsCurrentLineVerbatim = false;
   int FInsertLine = -1;
-  TAssemblyInfoRegEx FRegEx;
-  TAssemblyInfoRegEx FCommentRegEx;
+  TKMRegEx FRegEx;
+  TKMRegEx FCommentRegEx;
   std::vector<TEntry> FNewEntries;
   std::string FOpenComment;
   std::string FCloseComment;

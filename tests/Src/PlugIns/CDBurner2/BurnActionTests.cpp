@@ -153,6 +153,23 @@ TEST_F(BurnActionTest, AnAbortCancelsTheWriteAndTheNextRunBurns) {
   EXPECT_TRUE(Action->Run()) << testing::PrintToString(Log.Messages());
 }
 
+// A drive that takes a while to stop sends more events after the cancel:
+// each of them says so and cancels again, in both burning actions.
+TEST_F(BurnActionTest, EveryEventOfAnAbortedWriteCancelsIt) {
+  const std::string Iso = MakeIso("in.iso");
+  Recorder->SetCancelLatency(2);
+  Recorder->SetWriteEvents({{}, {}, {}, {}, {}, {IMAPI_FORMAT2_DATA_WRITE_ACTION_FINALIZATION, 0, 0, 0}});
+  std::unique_ptr<TKMAction> Actions[] = {Burn(), BurnIso(Iso)};
+  for (auto& Action : Actions) {
+    Log.Clear();
+    AbortWhileWriting(*Action);
+    EXPECT_FALSE(Action->Run());
+    EXPECT_THAT(Warnings(), ElementsAre("Aborting burn", "Aborting burn", "Aborting burn"))
+        << Action->GetActionName();
+    EXPECT_THAT(Errors(), ElementsAre("Error burning : " + TIMAPI2Utils::GetIMAPIErrorString(0xC0AA0002)));
+  }
+}
+
 TEST_F(BurnActionTest, MediaAndRecorderAreChecked) {
   struct TCase {
     const char* Name;

@@ -13,6 +13,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 
 class CreateISOActionTest : public TDiscTest {
@@ -116,14 +117,15 @@ TEST_F(CreateISOActionTest, AnAbortDuringTheCopyLeavesNoPartialFileAndKeepsAnOld
   EXPECT_THAT(IsoListing(Dir / "out.iso"), Contains("/big.bin"));
 }
 
-TEST_F(CreateISOActionTest, AnAbortAfterTheBuildWritesNothing) {
+TEST_F(CreateISOActionTest, AnAbortAfterTheBuildWritesNothingAndSaysNoMore) {
   Dir.Write("out.iso", "an older image");
   auto Action = Create();
   Log.OnMessage = [&](const std::string& Text) {
     if (Text == "ISO File System OK.") Action->TerminateAction();
   };
   EXPECT_FALSE(Action->Run());
-  EXPECT_THAT(Errors(), ElementsAre("Aborted"));
+  EXPECT_THAT(Errors(), IsEmpty());
+  EXPECT_EQ(Log.Messages().back(), "Waiting to abort...");
   EXPECT_FALSE(Logged("Writing to file..."));
   EXPECT_EQ(ReadFileText(Dir / "out.iso"), "an older image");
 }

@@ -253,6 +253,23 @@ TEST_F(ImageBuilderTest, TheLayersWarningsReachTheLog) {
   EXPECT_THROW(Build({FileLine(Dir / "a.txt", "\\")}), EOleException);
 }
 
+// The selection's own text is expanded; the names found in its folder are
+// taken as they are, percent signs and all.
+TEST_F(ImageBuilderTest, NamesFoundOnDiskAreNotExpanded) {
+  Context.Variables.Set("Src", Dir / "Tree");
+  Context.Variables.Set("Docs", "Docs");
+  Context.Variables.Set("Name", "expanded");
+  Dir.Write("Tree/50%off.txt", "sale");
+  Dir.Write("Tree/%Name%.txt", "literal");
+  Dir.Write("Tree/Sub/%Src%.txt", "deeper");
+  ASSERT_TRUE(Build({FolderLine("%Src%", "\\.txt$", true, "\\%Docs%", true)}))
+      << testing::PrintToString(Log.Messages());
+  const std::string Iso = Save();
+  EXPECT_THAT(IsoListing(Iso), IsSupersetOf({"/Docs/50%off.txt", "/Docs/%Name%.txt", "/Docs/%Src%.txt"}));
+  EXPECT_EQ(IsoFileText(Iso, "/Docs/%Name%.txt", Dir / "x"), "literal");
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+}
+
 TEST_F(ImageBuilderTest, BadSelectionsAndExpressionsStopTheBuild) {
   EXPECT_FALSE(Build({FileLine(Dir.Write("a.txt", "a"), "%NoSuchVariable%")}));
   EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Error expanding Destination")));

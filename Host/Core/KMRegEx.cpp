@@ -1,4 +1,4 @@
-#include "AssemblyInfoRegEx.h"
+#include "KMRegEx.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -13,9 +13,9 @@ std::string ErrorText(int ErrorCode) {
   return reinterpret_cast<const char*>(Buffer);
 }
 
-} // namespace
+}  // namespace
 
-struct TAssemblyInfoRegEx::TImpl {
+struct TKMRegEx::TImpl {
   struct TCodeFree {
     void operator()(pcre2_code* Code) const { pcre2_code_free(Code); }
   };
@@ -30,12 +30,14 @@ struct TAssemblyInfoRegEx::TImpl {
   const PCRE2_SIZE* Vector() const { return pcre2_get_ovector_pointer(MatchData.get()); }
 };
 
-TAssemblyInfoRegEx::TAssemblyInfoRegEx() : FImpl(std::make_unique<TImpl>()) {}
-TAssemblyInfoRegEx::~TAssemblyInfoRegEx() = default;
+TKMRegEx::TKMRegEx() : FImpl(std::make_unique<TImpl>()) {}
 
-bool TAssemblyInfoRegEx::Compiled() const { return FImpl->Code != nullptr; }
+TKMRegEx::TKMRegEx(const std::string& Pattern, bool IgnoreCase) : TKMRegEx() { Compile(Pattern, IgnoreCase); }
+TKMRegEx::~TKMRegEx() = default;
 
-void TAssemblyInfoRegEx::Compile(const std::string& Pattern, bool IgnoreCase) {
+bool TKMRegEx::Compiled() const { return FImpl->Code != nullptr; }
+
+void TKMRegEx::Compile(const std::string& Pattern, bool IgnoreCase) {
   if (Compiled() && Pattern == FPattern && IgnoreCase == FIgnoreCase) return;
   uint32_t Options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
   if (IgnoreCase) Options |= PCRE2_CASELESS;
@@ -57,7 +59,7 @@ void TAssemblyInfoRegEx::Compile(const std::string& Pattern, bool IgnoreCase) {
   FIgnoreCase = IgnoreCase;
 }
 
-bool TAssemblyInfoRegEx::Match(std::string_view Text, std::size_t Offset) {
+bool TKMRegEx::Match(std::string_view Text, std::size_t Offset) {
   if (!Compiled()) throw Exception("Regular expression used before it was compiled");
   FImpl->Subject = Text;
   FImpl->Pairs = 0;
@@ -71,21 +73,21 @@ bool TAssemblyInfoRegEx::Match(std::string_view Text, std::size_t Offset) {
   return true;
 }
 
-std::size_t TAssemblyInfoRegEx::MatchStart() const { return FImpl->Pairs > 0 ? FImpl->Vector()[0] : 0; }
+std::size_t TKMRegEx::MatchStart() const { return FImpl->Pairs > 0 ? FImpl->Vector()[0] : 0; }
 
-std::size_t TAssemblyInfoRegEx::MatchEnd() const { return FImpl->Pairs > 0 ? FImpl->Vector()[1] : 0; }
+std::size_t TKMRegEx::MatchEnd() const { return FImpl->Pairs > 0 ? FImpl->Vector()[1] : 0; }
 
-bool TAssemblyInfoRegEx::GroupMatched(int Index) const {
+bool TKMRegEx::GroupMatched(int Index) const {
   return Index >= 0 && Index < FImpl->Pairs && FImpl->Vector()[2 * Index] != PCRE2_UNSET;
 }
 
-std::string TAssemblyInfoRegEx::Group(int Index) const {
+std::string TKMRegEx::Group(int Index) const {
   if (!GroupMatched(Index)) return {};
   const PCRE2_SIZE* V = FImpl->Vector();
   return std::string(FImpl->Subject.substr(V[2 * Index], V[2 * Index + 1] - V[2 * Index]));
 }
 
-std::string TAssemblyInfoRegEx::Group(const char* Name) const {
+std::string TKMRegEx::Group(const char* Name) const {
   if (!Compiled()) return {};
   const int Index = pcre2_substring_number_from_name(FImpl->Code.get(), reinterpret_cast<PCRE2_SPTR>(Name));
   return Index < 0 ? std::string() : Group(Index);

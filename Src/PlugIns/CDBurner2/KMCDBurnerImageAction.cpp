@@ -1,0 +1,54 @@
+#include "KMCDBurnerImageAction.h"
+
+TKMCDBurnerImageAction::TImageRun::TImageRun(TCreateFileSystemParams& Params) : FParams(Params) {
+  FParams.Aborting = false;
+}
+
+TKMCDBurnerImageAction::TImageRun::~TImageRun() {
+  FParams.Cleanup();
+  FParams.FileList.Clear();
+  FParams.MultiSessionInterfaces.clear();
+}
+
+void TKMCDBurnerImageAction::TerminateAction() {
+  TKMCDBurnerBaseAction::TerminateAction();
+  if (!FParams.Aborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
+}
+
+bool TKMCDBurnerImageAction::CollectImageFiles() {
+  FParams.FileList.Clear();
+  FParams.FileSetBaseDir.clear();
+  if (!CollectFileList(FUseFileSet, FFileSetName, FParams.FileList, FParams.FileSetBaseDir)) return false;
+  if (FParams.FileList.Empty()) {
+    SendMessage("No files found.", stError);
+    return false;
+  }
+  return true;
+}
+
+bool TKMCDBurnerImageAction::ValidateImageAction(IKMActionValidationError& Errors, bool TargetMissing,
+                                                 const char* Caption, const char* Message) {
+  bool Ok = TKMCDBurnerBaseAction::Validate(Errors);
+  if (TargetMissing) {
+    Errors.AddError(Caption, Message);
+    Ok = false;
+  }
+  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
+}
+
+bool TKMCDBurnerImageAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage,
+                                        std::int32_t FileSystems, std::int64_t MaxImageSize) {
+  FParams.Action = this;
+  FParams.ReportFilesAdded = FReportFilesAdded;
+  FParams.VolumeName = VolumeLabel;
+  FParams.DataStream.reset();
+  FParams.FileSystems = FileSystems;
+  FParams.PreserveFileDateTime = FPreserveFileDateTime;
+  FParams.FailIfFilesMissing = FFailIfFilesMissing;
+  FParams.FailIfImageTooBig = FFailIfBigImage;
+  FParams.MaxImageSize = MaxImageSize;
+  FParams.UseFileSet = FUseFileSet;
+  FParams.BootImageFile = BootImage;
+  FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
+  return RunImageBuilder(FParams);
+}
