@@ -58,21 +58,27 @@ void SetEnabledWithin(TControl& Control, bool Enabled) {
 }
 } // namespace
 
-void TKMPageFrame::AddRule(TControl& Trigger, std::function<bool()> Condition,
+void TKMPageFrame::AddRule(std::initializer_list<TNotifyEvent*> Triggers, std::function<bool()> Condition,
                            std::initializer_list<TControl*> Controls) {
   FRules.push_back({std::move(Condition), Controls});
-  Trigger.OnClick = [this, Previous = Trigger.OnClick](TObject& Sender) {
-    if (Previous) Previous(Sender);
-    UpdateEnabled();
-  };
+  for (TNotifyEvent* Trigger : Triggers)
+    *Trigger = [this, Previous = *Trigger](TObject& Sender) {
+      if (Previous) Previous(Sender);
+      UpdateEnabled();
+    };
 }
 
 void TKMPageFrame::EnableWith(TCheckBox& Box, std::initializer_list<TControl*> Controls) {
-  AddRule(Box, [&Box] { return Box.Checked(); }, Controls);
+  AddRule({&Box.OnClick}, [&Box] { return Box.Checked(); }, Controls);
 }
 
 void TKMPageFrame::EnableWith(TRadioButton& Radio, std::initializer_list<TControl*> Controls) {
-  AddRule(Radio, [&Radio] { return Radio.Checked(); }, Controls);
+  AddRule({&Radio.OnClick}, [&Radio] { return Radio.Checked(); }, Controls);
+}
+
+void TKMPageFrame::EnableWhen(TComboBox& Combo, std::function<bool()> Condition,
+                              std::initializer_list<TControl*> Controls) {
+  AddRule({&Combo.OnClick, &Combo.OnChange}, std::move(Condition), Controls);
 }
 
 void TKMPageFrame::UpdateEnabled() {

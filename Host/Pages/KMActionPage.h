@@ -81,6 +81,9 @@ protected:
   // OnClick before its rule).
   void EnableWith(TCheckBox& Box, std::initializer_list<TControl*> Controls);
   void EnableWith(TRadioButton& Radio, std::initializer_list<TControl*> Controls);
+  // Controls enabled exactly while Condition holds, checked again after
+  // every read and on every choice or change of Combo.
+  void EnableWhen(TComboBox& Combo, std::function<bool()> Condition, std::initializer_list<TControl*> Controls);
   void UpdateEnabled();
 
   // Shows Message in an error box with an OK button; answers false.
@@ -95,7 +98,8 @@ private:
     std::function<bool()> Condition;
     std::vector<TControl*> Controls;
   };
-  void AddRule(TControl& Trigger, std::function<bool()> Condition, std::initializer_list<TControl*> Controls);
+  void AddRule(std::initializer_list<TNotifyEvent*> Triggers, std::function<bool()> Condition,
+               std::initializer_list<TControl*> Controls);
   std::vector<TRule> FRules;
 };
 

@@ -99,6 +99,7 @@ public:
         Bind(edtName, Property(&TSampleAction::GetName, &TSampleAction::SetName)),
     });
     EnableWith(chkLog, {&pnlLog});
+    EnableWhen(cbLevel, [this] { return cbLevel.ItemIndex() > slLow; }, {&spnCount});
     BrowseButton(edtFile, {"Text Files (*.txt)|*.txt"});
   }
   std::string PageName() const override { return "Sample"; }
@@ -283,15 +284,18 @@ TEST_F(ActionPage, APasswordThatDoesNotDecipherIsKeptUntilANewOneIsTyped) {
   EXPECT_EQ(DecryptString(Action.FPassword), "fresh");
 }
 
-TEST_F(ActionPage, EnablingFollowsTheCheckBoxAfterReadingAndOnEveryClick) {
+TEST_F(ActionPage, EnablingFollowsItsControlAfterReadingAndOnEveryChoice) {
   Action.FLog = false;
   TKMPageDriver<TSampleFrame> Driver(Action);
   TSampleFrame& P = Driver.Page();
   EXPECT_FALSE(P.pnlLog.Enabled());
   EXPECT_FALSE(P.edtLogFile.Enabled());
+  EXPECT_TRUE(P.spnCount.Enabled());
   P.chkLog.UserClick();
   EXPECT_TRUE(P.pnlLog.Enabled());
   EXPECT_TRUE(P.edtLogFile.Enabled());
+  P.cbLevel.UserSelect("Low");
+  EXPECT_FALSE(P.spnCount.Enabled());
 }
 
 TEST_F(ActionPage, BrowsingStartsAtTheExpandedTextAndACancelKeepsIt) {
