@@ -76,9 +76,15 @@ void TKMPageFrame::EnableWith(TRadioButton& Radio, std::initializer_list<TContro
   AddRule({&Radio.OnClick}, [&Radio] { return Radio.Checked(); }, Controls);
 }
 
-void TKMPageFrame::EnableWhen(TComboBox& Combo, std::function<bool()> Condition,
+void TKMPageFrame::EnableWhen(TControl& Trigger, std::function<bool()> Condition,
                               std::initializer_list<TControl*> Controls) {
-  AddRule({&Combo.OnClick, &Combo.OnChange}, std::move(Condition), Controls);
+  TNotifyEvent* Change = nullptr;
+  if (auto* Combo = dynamic_cast<TComboBox*>(&Trigger)) Change = &Combo->OnChange;
+  if (auto* Edit = dynamic_cast<TCustomEdit*>(&Trigger)) Change = &Edit->OnChange;
+  if (Change)
+    AddRule({&Trigger.OnClick, Change}, std::move(Condition), Controls);
+  else
+    AddRule({&Trigger.OnClick}, std::move(Condition), Controls);
 }
 
 void TKMPageFrame::UpdateEnabled() {

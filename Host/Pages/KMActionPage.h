@@ -82,8 +82,9 @@ protected:
   void EnableWith(TCheckBox& Box, std::initializer_list<TControl*> Controls);
   void EnableWith(TRadioButton& Radio, std::initializer_list<TControl*> Controls);
   // Controls enabled exactly while Condition holds, checked again after
-  // every read and on every choice or change of Combo.
-  void EnableWhen(TComboBox& Combo, std::function<bool()> Condition, std::initializer_list<TControl*> Controls);
+  // every read and on every click of Trigger (and every change, for an
+  // edit or combo box): EnableWhen(cbVersion, [this] { return cbVersion.ItemIndex() > 1; }, {&cmbMaxCPUs}).
+  void EnableWhen(TControl& Trigger, std::function<bool()> Condition, std::initializer_list<TControl*> Controls);
   void UpdateEnabled();
 
   // Shows Message in an error box with an OK button; answers false.

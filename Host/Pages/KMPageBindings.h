@@ -133,16 +133,25 @@ TKMBinding<TKMObjectOf<F>> Bind(TCustomEdit& Edit, F AField) {
           [&Edit, Field](auto& O) { Field.Set(O, Edit.Text()); }};
 }
 
-// A memo shows a string list, one line per string.
+enum TKMLineFilter { lfAsTyped, lfNoEmptyLines };
+
+// A memo shows a string list, one line per string; with lfNoEmptyLines,
+// writing drops the empty lines.
 template <class F>
   requires CKMFieldOf<F, TStringList>
-TKMBinding<TKMObjectOf<F>> Bind(TMemo& Memo, F AField) {
+TKMBinding<TKMObjectOf<F>> Bind(TMemo& Memo, F AField, TKMLineFilter Filter = lfAsTyped) {
   auto Field = FieldOf(AField);
   return {[&Memo, Field](auto& O) {
             Memo.Lines().Clear();
             Memo.Lines().AddStrings(Field.Get(O).ToStringArray());
           },
-          [&Memo, Field](auto& O) { Field.Set(O, Memo.Lines()); }};
+          [&Memo, Field, Filter](auto& O) {
+            if (Filter == lfAsTyped) return Field.Set(O, Memo.Lines());
+            TStringList Lines;
+            for (const std::string& Line : Memo.Lines().ToStringArray())
+              if (!Line.empty()) Lines.Add(Line);
+            Field.Set(O, Lines);
+          }};
 }
 
 // A spin edit shows an integer (within its limits).
@@ -152,6 +161,20 @@ TKMBinding<TKMObjectOf<F>> Bind(TSpinEdit& Spin, F AField) {
   auto Field = FieldOf(AField);
   return {[&Spin, Field](auto& O) { Spin.SetValue(static_cast<int>(Field.Get(O))); },
           [&Spin, Field](auto& O) { Field.Set(O, static_cast<TKMValueOf<F>>(Spin.Value())); }};
+}
+
+// A numeric edit shows a number (an integer field takes the integer value).
+template <class F>
+  requires std::is_arithmetic_v<TKMValueOf<F>> && (!std::is_same_v<TKMValueOf<F>, bool>)
+TKMBinding<TKMObjectOf<F>> Bind(TNumericEdit& Edit, F AField) {
+  auto Field = FieldOf(AField);
+  return {[&Edit, Field](auto& O) { Edit.SetValue(static_cast<double>(Field.Get(O))); },
+          [&Edit, Field](auto& O) {
+            if constexpr (std::is_integral_v<TKMValueOf<F>>)
+              Field.Set(O, static_cast<TKMValueOf<F>>(Edit.IntValue()));
+            else
+              Field.Set(O, static_cast<TKMValueOf<F>>(Edit.Value()));
+          }};
 }
 
 // A check box shows a Boolean.

@@ -39,6 +39,7 @@ class TSampleAction : public TSampleBaseAction {
   TStringList FWords;
   bool FLog = true;
   int FCount = 7;
+  int FSize = 1234;
   TSampleMode FMode = smMove;
   bool FUseList = false;
   bool FUsePath = false;
@@ -76,6 +77,7 @@ public:
 class TSampleFrame : public TKMActionPage<TSampleAction, TSampleBaseFrame> {
 public:
   TSampleFrame() {
+    edtSize.SetDisplayFormat(",0");
     cbLevel.SetStyle(csDropDownList);
     cbLevel.Items().AddStrings(std::vector<std::string>{"Low", "Middle", "High"});
     cbProcessor.SetStyle(csDropDownList);
@@ -85,9 +87,10 @@ public:
     Bindings({
         Bind(edtFile, &TSampleAction::FFile),
         Bind(memNotes, &TSampleAction::FNotes),
-        Bind(memWords, &TSampleAction::FWords),
+        Bind(memWords, &TSampleAction::FWords, lfNoEmptyLines),
         Bind(chkLog, &TSampleAction::FLog),
         Bind(spnCount, &TSampleAction::FCount),
+        Bind(edtSize, &TSampleAction::FSize),
         BindRadios(&TSampleAction::FMode, {{rbCopy, smCopy}, {rbMove, smMove}, {rbLink, smLink}}),
         Bind(rbName, rbList, &TSampleAction::FUseList),
         Bind(rbPath, &TSampleAction::FUsePath),
@@ -111,6 +114,7 @@ public:
   TPanel pnlLog{this, "pnlLog"};
   TEdit edtLogFile{&pnlLog, "edtLogFile"};
   TSpinEdit spnCount{this, "spnCount"};
+  TNumericEdit edtSize{this, "edtSize"};
   TPanel pnlMode{this, "pnlMode"};
   TRadioButton rbCopy{&pnlMode, "rbCopy"};
   TRadioButton rbMove{&pnlMode, "rbMove"};
@@ -157,6 +161,7 @@ TEST_F(ActionPage, ReadingFillsEveryKindOfControl) {
   EXPECT_EQ(P.memWords.Lines().ToStringArray(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_TRUE(P.chkLog.Checked());
   EXPECT_EQ(P.spnCount.Value(), 7);
+  EXPECT_EQ(P.edtSize.Text(), "1,234");
   EXPECT_TRUE(P.rbMove.Checked());
   EXPECT_TRUE(P.rbName.Checked());
   EXPECT_EQ(P.cbLevel.Text(), "High");
@@ -172,9 +177,10 @@ TEST_F(ActionPage, WritingStoresWhatTheUserChoseBaseRowsFirst) {
   P.rbOverride.UserClick();
   P.chk64Bit.UserClick();
   P.edtFile.UserType("b.txt");
-  P.memWords.UserType("gamma\r\ndelta");
+  P.memWords.UserType("gamma\r\n\r\ndelta\r\n");
   P.chkLog.UserClick();
   P.spnCount.UserType("12");
+  P.edtSize.UserType("2,048");
   P.rbLink.UserClick();
   P.rbList.UserClick();
   P.cbLevel.UserSelect(0);
@@ -190,6 +196,7 @@ TEST_F(ActionPage, WritingStoresWhatTheUserChoseBaseRowsFirst) {
   EXPECT_EQ(Action.FWords.ToStringArray(), (std::vector<std::string>{"gamma", "delta"}));
   EXPECT_FALSE(Action.FLog);
   EXPECT_EQ(Action.FCount, 12);
+  EXPECT_EQ(Action.FSize, 2048);
   EXPECT_EQ(Action.FMode, smLink);
   EXPECT_TRUE(Action.FUseList);
   EXPECT_EQ(Action.FLevel, slLow);
