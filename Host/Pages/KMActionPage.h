@@ -23,9 +23,13 @@
 //     ...
 //   };
 //
+// The kinds of rows are in KMPageBindings.h; a row with a rule of its own is
+// {[this](TCopyAction& A) { ... read ... }, [this](TCopyAction& A) { ... write ... }}.
 // A page class derived from another page adds its own rows in its
 // constructor; they follow the base page's rows, so the base page reads and
-// writes first.
+// writes first. A page that must prepare before its rows are read (list the
+// project's file sets, say) overrides ReadActionData and calls the inherited
+// one after.
 
 #include <functional>
 #include <initializer_list>
