@@ -7,7 +7,7 @@
 
 #include "KMAction.h"
 #include "KMOptions.h"
-#include "KMPages.h"
+#include "KMPageClasses.h"
 
 struct TKMActionClass {
   std::string ClassName;

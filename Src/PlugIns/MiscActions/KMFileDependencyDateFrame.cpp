@@ -1,13 +1,6 @@
 #include "KMFileDependencyDateFrame.h"
 
-#include "KMFileDependencyAction.h"
-#include "KMMiscFrameUtils.h"
-
 namespace {
-
-TFileDependencyAction& DependencyAction(IKMAction& Action) {
-  return dynamic_cast<TFileDependencyAction&>(Action.AsAction());
-}
 
 // The day of Date with the time of day of Time (a negative date counts its
 // time backwards, as TDateTime does).
@@ -41,19 +34,30 @@ TDependencyDateFrame::TDependencyDateFrame() {
   cmbVariables.SetAddEmptyEntry(true);
   cbFileNotFound.SetCaption("Always execute if file(s) not found");
 
-  for (TRadioButton* Button : {&rbSpecificDate, &rbLastRun, &rbDateFileFolder, &rbOldest, &rbNewest})
-    Button->OnClick = [this](TObject&) { UpdateEnabled(); };
   btnResetLastExecute.OnClick = [this](TObject&) { SetStoredLastRun(DateEpoch); };
   btnSetLastExecuteNow.OnClick = [this](TObject&) { SetStoredLastRun(Now()); };
-  txtFileFolder.OnButtonClick = [this](TObject&) {
-    BrowseFileInto(FAction, txtFileFolder, "All Files (*.*)|*.*", "Select File for date comparison");
-  };
   edtToleranceLength.OnChange = [this](TObject&) { UpdateToleranceLabel(); };
+  UpdateToleranceLabel();
+
+  using A = TFileDependencyAction;
+  Bindings({
+      {[this](A& Action) { ReadMatchMode(Action); }, [this](A& Action) { WriteMatchMode(Action); }},
+      Bind(txtFileFolder, &A::FDateFileFolderPath),
+      Bind(cbRecurse, &A::FDateFolderRecurse),
+      Bind(cbTolerance, &A::FAllowTolerance),
+      Bind(edtToleranceLength, &A::FToleranceLength),
+      Bind(cbOverride, &A::FAllowOverride),
+      BindStoredName(cmbVariables, &A::FOverrideVariable, " is not a variable of this project"),
+      Bind(cbFileNotFound, &A::FExecuteOnFileNotFound),
+  });
+  EnableWith(rbSpecificDate, {&edtSpecificDate, &edtSpecificTime});
+  EnableWith(rbLastRun, {&lblLastExecute, &btnResetLastExecute, &btnSetLastExecuteNow});
+  EnableWith(rbDateFileFolder, {&txtFileFolder, &rbNewest, &rbOldest, &cbRecurse});
+  BrowseButton(txtFileFolder, TKMFileBrowse("All Files (*.*)|*.*", "Select File for date comparison").AsTyped());
 }
 
-void TDependencyDateFrame::ReadActionData(IKMAction& Action) {
-  FAction = &Action;
-  const TFileDependencyAction& A = DependencyAction(Action);
+// The mode, the specific date and time, and the kept last run.
+void TDependencyDateFrame::ReadMatchMode(const TFileDependencyAction& A) {
   switch (A.FMatchMode) {
   case dmStatic:
     rbSpecificDate.SetChecked(true);
@@ -69,21 +73,10 @@ void TDependencyDateFrame::ReadActionData(IKMAction& Action) {
   }
   edtSpecificDate.SetDateTime(A.GetStaticDate());
   edtSpecificTime.SetDateTime(A.GetStaticDate());
-  FStoredLastRun = A.GetLastRunDateTime();
-  txtFileFolder.SetText(A.FDateFileFolderPath);
-  cbRecurse.SetChecked(A.FDateFolderRecurse);
-  cbTolerance.SetChecked(A.FAllowTolerance);
-  edtToleranceLength.SetValue(A.FToleranceLength);
-  cbOverride.SetChecked(A.FAllowOverride);
-  SelectStoredName(cmbVariables, A.FOverrideVariable, A.FOverrideVariable + " is not a variable of this project");
-  cbFileNotFound.SetChecked(A.FExecuteOnFileNotFound);
-  UpdateToleranceLabel();
-  UpdateEnabled();
-  UpdateLastRunLabel();
+  SetStoredLastRun(A.GetLastRunDateTime());
 }
 
-void TDependencyDateFrame::WriteActionData(IKMAction& Action) {
-  TFileDependencyAction& A = DependencyAction(Action);
+void TDependencyDateFrame::WriteMatchMode(TFileDependencyAction& A) {
   if (rbSpecificDate.Checked())
     A.FMatchMode = dmStatic;
   else if (rbLastRun.Checked())
@@ -92,28 +85,6 @@ void TDependencyDateFrame::WriteActionData(IKMAction& Action) {
     A.FMatchMode = rbOldest.Checked() ? dmFileFolderOldest : dmFileFolderNewest;
   A.SetStaticDate(CombineDateAndTime(edtSpecificDate.DateTime(), edtSpecificTime.DateTime()));
   A.SetLastRunDateTime(FStoredLastRun);
-  A.FDateFileFolderPath = txtFileFolder.Text();
-  A.FDateFolderRecurse = cbRecurse.Checked();
-  A.FAllowTolerance = cbTolerance.Checked();
-  A.FToleranceLength = edtToleranceLength.Value();
-  A.FAllowOverride = cbOverride.Checked();
-  A.FOverrideVariable = cmbVariables.Text();
-  A.FExecuteOnFileNotFound = cbFileNotFound.Checked();
-}
-
-void TDependencyDateFrame::UpdateEnabled() {
-  const bool Specific = rbSpecificDate.Checked();
-  const bool LastRun = rbLastRun.Checked();
-  const bool FileFolder = rbDateFileFolder.Checked();
-  edtSpecificDate.SetEnabled(Specific);
-  edtSpecificTime.SetEnabled(Specific);
-  lblLastExecute.SetEnabled(LastRun);
-  btnResetLastExecute.SetEnabled(LastRun);
-  btnSetLastExecuteNow.SetEnabled(LastRun);
-  txtFileFolder.SetEnabled(FileFolder);
-  rbNewest.SetEnabled(FileFolder);
-  rbOldest.SetEnabled(FileFolder);
-  cbRecurse.SetEnabled(FileFolder);
 }
 
 void TDependencyDateFrame::UpdateToleranceLabel() {

@@ -1,16 +1,14 @@
 #pragma once
 // The "Date to compare" page of the file dependency action.
 
-#include "KMPages.h"
+#include "KMActionPage.h"
+#include "KMFileDependencyAction.h"
 #include "RtlDateTime.h"
-#include "Vcl.h"
 
-class TDependencyDateFrame : public TFrame, public IPropertyPage {
+class TDependencyDateFrame : public TKMActionPage<TFileDependencyAction> {
 public:
   TDependencyDateFrame();
   std::string PageName() const override { return "Date to compare"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblDateToCompare{this, "lblDateToCompare"};
   TRadioButton rbSpecificDate{this, "rbSpecificDate"};
@@ -39,11 +37,11 @@ public:
   TDateTime StoredLastRun() const { return FStoredLastRun; }
 
 private:
-  void UpdateEnabled();
+  void ReadMatchMode(const TFileDependencyAction& Action);
+  void WriteMatchMode(TFileDependencyAction& Action);
   void UpdateToleranceLabel();
   void UpdateLastRunLabel();
   void SetStoredLastRun(TDateTime Value);
 
   TDateTime FStoredLastRun = 0;
-  IKMAction* FAction = nullptr;
 };

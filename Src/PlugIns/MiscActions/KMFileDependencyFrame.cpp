@@ -1,14 +1,7 @@
 #include "KMFileDependencyFrame.h"
 
-#include "KMFileDependencyAction.h"
 #include "KMUIFunctions.h"
 #include "RtlStrings.h"
-
-namespace {
-TFileDependencyAction& DependencyAction(IKMAction& Action) {
-  return dynamic_cast<TFileDependencyAction&>(Action.AsAction());
-}
-} // namespace
 
 TDependencyFileFrame::TDependencyFileFrame() {
   lblFiles.SetCaption("Files and folders to check");
@@ -24,25 +17,14 @@ TDependencyFileFrame::TDependencyFileFrame() {
   cbRecurse.SetCaption("Recurse into subdirectories");
   cbLog.SetCaption("Log the names of files which are newer than the specified date/time");
   cbFailIfNonExistent.SetCaption("Fail if one or more files do not exist");
-}
-
-void TDependencyFileFrame::ReadActionData(IKMAction& Action) {
-  FAction = &Action;
-  const TFileDependencyAction& A = DependencyAction(Action);
-  txtFileNames.SetText(A.FFileNames);
-  (A.FFail ? rbFail : RadioButton2).SetChecked(true);
-  cbRecurse.SetChecked(A.FRecurseFolders);
-  cbLog.SetChecked(A.FLogMatches);
-  cbFailIfNonExistent.SetChecked(A.FFailIfFilesNonExistent);
-}
-
-void TDependencyFileFrame::WriteActionData(IKMAction& Action) {
-  TFileDependencyAction& A = DependencyAction(Action);
-  A.FFileNames = txtFileNames.Text();
-  A.FFail = rbFail.Checked();
-  A.FRecurseFolders = cbRecurse.Checked();
-  A.FLogMatches = cbLog.Checked();
-  A.FFailIfFilesNonExistent = cbFailIfNonExistent.Checked();
+  using A = TFileDependencyAction;
+  Bindings({
+      Bind(txtFileNames, &A::FFileNames),
+      Bind(RadioButton2, rbFail, &A::FFail),
+      Bind(cbRecurse, &A::FRecurseFolders),
+      Bind(cbLog, &A::FLogMatches),
+      Bind(cbFailIfNonExistent, &A::FFailIfFilesNonExistent),
+  });
 }
 
 // The chosen file goes on a line of its own.

@@ -1,15 +1,13 @@
 #pragma once
 // The "Files to check" page of the file dependency action.
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMFileDependencyAction.h"
 
-class TDependencyFileFrame : public TFrame, public IPropertyPage {
+class TDependencyFileFrame : public TKMActionPage<TFileDependencyAction> {
 public:
   TDependencyFileFrame();
   std::string PageName() const override { return "Files to check"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblFiles{this, "lblFiles"};
   TLabel lblFilesNote1{this, "lblFilesNote1"};
@@ -27,5 +25,4 @@ public:
 private:
   void AddFile();
   std::string lastfolder;
-  IKMAction* FAction = nullptr;
 };

@@ -1,15 +1,13 @@
 #pragma once
 // The "Export Options" page of the package encryption action.
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMLoomCraftEncryptPkgAction.h"
 
-class TLoomCraftEncryptPkgFrame : public TFrame, public IPropertyPage {
+class TLoomCraftEncryptPkgFrame : public TKMActionPage<TKMLoomCraftEncryptPkgAction> {
 public:
   TLoomCraftEncryptPkgFrame();
   std::string PageName() const override { return "Export Options"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblExportOptions{this, "lblExportOptions"};
   TLabel lblPkgFile{this, "lblPkgFile"};
@@ -18,10 +16,4 @@ public:
   TButtonEdit edtOutFile{this, "edtOutFile"};
   TLabel lblPwd{this, "lblPwd"};
   TPasswordEdit edtPwd{this, "edtPwd"};
-
-private:
-  // The stored password as read, unless it did not decipher.
-  bool FPasswordRead = false;
-  std::string FPassword;
-  IKMAction* FAction = nullptr;
 };

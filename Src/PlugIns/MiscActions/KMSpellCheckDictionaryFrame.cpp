@@ -1,11 +1,6 @@
 #include "KMSpellCheckDictionaryFrame.h"
 
-#include "KMSpellCheckAction.h"
 #include "KMUIFunctions.h"
-
-namespace {
-TKMSpellCheckAction& SpellAction(IKMAction& Action) { return dynamic_cast<TKMSpellCheckAction&>(Action.AsAction()); }
-} // namespace
 
 TSpellCheckDictionaryFrame::TSpellCheckDictionaryFrame() {
   lblDictionaries.SetCaption("Dictionaries");
@@ -16,16 +11,9 @@ TSpellCheckDictionaryFrame::TSpellCheckDictionaryFrame() {
   edtCustomDic.SetAltBtnVisible(true);
   edtCustomDic.OnButtonClick = [this](TObject&) { Browse(); };
   edtCustomDic.OnAltBtnClick = [this](TObject&) { Accept(); };
-}
-
-void TSpellCheckDictionaryFrame::ReadActionData(IKMAction& Action) {
-  FAction = &Action;
-  RzMemo1.Lines().Clear();
-  RzMemo1.Lines().AddStrings(SpellAction(Action).Dictionaries().ToStringArray());
-}
-
-void TSpellCheckDictionaryFrame::WriteActionData(IKMAction& Action) {
-  SpellAction(Action).SetDictionaries(RzMemo1.Lines());
+  Bindings({
+      Bind(RzMemo1, Property(&TKMSpellCheckAction::Dictionaries, &TKMSpellCheckAction::SetDictionaries)),
+  });
 }
 
 void TSpellCheckDictionaryFrame::Browse() {

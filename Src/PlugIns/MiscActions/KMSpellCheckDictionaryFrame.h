@@ -1,15 +1,13 @@
 #pragma once
 // The "Dictionaries" page of the spell-check action.
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMSpellCheckAction.h"
 
-class TSpellCheckDictionaryFrame : public TFrame, public IPropertyPage {
+class TSpellCheckDictionaryFrame : public TKMActionPage<TKMSpellCheckAction> {
 public:
   TSpellCheckDictionaryFrame();
   std::string PageName() const override { return "Dictionaries"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblDictionaries{this, "lblDictionaries"};
   TLabel lblInstruction{this, "lblInstruction"};
@@ -22,5 +20,4 @@ private:
   void Browse();
   void Accept();
   std::string FLastDic;
-  IKMAction* FAction = nullptr;
 };

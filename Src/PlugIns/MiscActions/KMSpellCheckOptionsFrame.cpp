@@ -1,32 +1,7 @@
 #include "KMSpellCheckOptionsFrame.h"
 
-#include "KMMiscFrameUtils.h"
-#include "KMSpellCheckAction.h"
-
 namespace {
-
 const char* const TextFilter = "Text Files (*.txt)|*.txt|All Files|*.*";
-
-TKMSpellCheckAction& SpellAction(IKMAction& Action) { return dynamic_cast<TKMSpellCheckAction&>(Action.AsAction()); }
-
-// The check boxes and the properties they show.
-struct TCheckBinding {
-  TCheckBox TSpellCheckOptionsFrame::*Box;
-  bool TKMSpellCheckAction::*Property;
-};
-
-const TCheckBinding CheckBindings[] = {
-    {&TSpellCheckOptionsFrame::chkIgnoreTextFile, &TKMSpellCheckAction::FIgnoreWordsInFile},
-    {&TSpellCheckOptionsFrame::chkIgnoreWords, &TKMSpellCheckAction::FIgnoreWordsInText},
-    {&TSpellCheckOptionsFrame::chkFailIfUnknown, &TKMSpellCheckAction::FFailIfUnknownWordsFound},
-    {&TSpellCheckOptionsFrame::chkWriteUnknown, &TKMSpellCheckAction::FWriteUnknownWordsToFile},
-    {&TSpellCheckOptionsFrame::chkLogUnknown, &TKMSpellCheckAction::FLogUnknownWords},
-    {&TSpellCheckOptionsFrame::chkIgnoreHTML, &TKMSpellCheckAction::FIgnoreHTML},
-    {&TSpellCheckOptionsFrame::chkIgnoreURL, &TKMSpellCheckAction::FIgnoreURL},
-    {&TSpellCheckOptionsFrame::chkIgnoreUppercase, &TKMSpellCheckAction::FIgnoreUppercase},
-    {&TSpellCheckOptionsFrame::chkIgnoreNum, &TKMSpellCheckAction::FIgnoreNumbers},
-};
-
 } // namespace
 
 TSpellCheckOptionsFrame::TSpellCheckOptionsFrame() {
@@ -43,23 +18,21 @@ TSpellCheckOptionsFrame::TSpellCheckOptionsFrame() {
   chkIgnoreURL.SetCaption("Ignore URLs and e-mail addresses");
   chkIgnoreUppercase.SetCaption("Ignore fully uppercase words");
   chkIgnoreNum.SetCaption("Ignore words containing numbers");
-  for (TButtonEdit* Edit : {&edtIgnoreFile, &edtUnknownWords})
-    Edit->OnButtonClick = [this, Edit](TObject&) { BrowseFileInto(FAction, *Edit, TextFilter, "Select File"); };
-}
-
-void TSpellCheckOptionsFrame::ReadActionData(IKMAction& Action) {
-  FAction = &Action;
-  const TKMSpellCheckAction& A = SpellAction(Action);
-  for (const TCheckBinding& B : CheckBindings) (this->*B.Box).SetChecked(A.*B.Property);
-  edtIgnoreFile.SetText(A.FIgnoreWordsFile);
-  memWords.SetText(A.FIgnoreWordsText);
-  edtUnknownWords.SetText(A.FUnknownWordFile);
-}
-
-void TSpellCheckOptionsFrame::WriteActionData(IKMAction& Action) {
-  TKMSpellCheckAction& A = SpellAction(Action);
-  for (const TCheckBinding& B : CheckBindings) A.*B.Property = (this->*B.Box).Checked();
-  A.FIgnoreWordsFile = edtIgnoreFile.Text();
-  A.FIgnoreWordsText = memWords.Text();
-  A.FUnknownWordFile = edtUnknownWords.Text();
+  using A = TKMSpellCheckAction;
+  Bindings({
+      Bind(chkIgnoreTextFile, &A::FIgnoreWordsInFile),
+      Bind(edtIgnoreFile, &A::FIgnoreWordsFile),
+      Bind(chkIgnoreWords, &A::FIgnoreWordsInText),
+      Bind(memWords, &A::FIgnoreWordsText),
+      Bind(chkFailIfUnknown, &A::FFailIfUnknownWordsFound),
+      Bind(chkWriteUnknown, &A::FWriteUnknownWordsToFile),
+      Bind(edtUnknownWords, &A::FUnknownWordFile),
+      Bind(chkLogUnknown, &A::FLogUnknownWords),
+      Bind(chkIgnoreHTML, &A::FIgnoreHTML),
+      Bind(chkIgnoreURL, &A::FIgnoreURL),
+      Bind(chkIgnoreUppercase, &A::FIgnoreUppercase),
+      Bind(chkIgnoreNum, &A::FIgnoreNumbers),
+  });
+  BrowseButton(edtIgnoreFile, TKMFileBrowse(TextFilter).AsTyped());
+  BrowseButton(edtUnknownWords, TKMFileBrowse(TextFilter).AsTyped());
 }

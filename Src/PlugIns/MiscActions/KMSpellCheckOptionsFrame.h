@@ -1,15 +1,13 @@
 #pragma once
 // The "Options" page of the spell-check action.
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMSpellCheckAction.h"
 
-class TSpellCheckOptionsFrame : public TFrame, public IPropertyPage {
+class TSpellCheckOptionsFrame : public TKMActionPage<TKMSpellCheckAction> {
 public:
   TSpellCheckOptionsFrame();
   std::string PageName() const override { return "Options"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblWordsToIgnore{this, "lblWordsToIgnore"};
   TCheckBox chkIgnoreTextFile{this, "chkIgnoreTextFile"};
@@ -27,7 +25,4 @@ public:
   TCheckBox chkIgnoreURL{this, "chkIgnoreURL"};
   TCheckBox chkIgnoreUppercase{this, "chkIgnoreUppercase"};
   TCheckBox chkIgnoreNum{this, "chkIgnoreNum"};
-
-private:
-  IKMAction* FAction = nullptr;
 };

@@ -1,15 +1,14 @@
 #pragma once
 // The "Source" page of the spell-check action.
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMSpellCheckAction.h"
 
-class TSpellCheckSourceFrame : public TFrame, public IPropertyPage {
+class TSpellCheckSourceFrame : public TKMActionPage<TKMSpellCheckAction> {
 public:
   TSpellCheckSourceFrame();
   std::string PageName() const override { return "Source"; }
   void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblSource{this, "lblSource"};
   TLabel lblExpanded{this, "lblExpanded"};
@@ -22,8 +21,5 @@ public:
 
 protected:
   // Lists the project's file sets.
-  void DoInitPage();
-
-private:
-  IKMAction* FAction = nullptr;
+  void DoInitPage(IKMAction& Action);
 };

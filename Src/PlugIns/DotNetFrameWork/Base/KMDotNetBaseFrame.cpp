@@ -1,10 +1,38 @@
 #include "KMDotNetBaseFrame.h"
 
-#include "KMAction.h"
-#include "KMDotNetAction.h"
 #include "KMDotNetInfo.h"
 
-TDotNetToolBaseFrame::TDotNetToolBaseFrame() {
+void ListSDKVersions(TComboBox& Combo, const TKMDotNetAction& Action, bool AllVersions) {
+  const auto& Service = DotNetFrameWorkInfoService();
+  const bool SDKOnly = !AllVersions && Action.GetDotNetToolType() == dttSDK;
+  Combo.Items().Clear();
+  for (int I = 0; I < Service.GetFrameworkCount(); ++I) {
+    const auto* Entry = Service.GetFramework(I);
+    if (SDKOnly && Entry->GetSDKDir32().empty()) continue;
+    const std::string Name = Entry->GetVersionName();
+    if (AllVersions || (Action.IsValidSDKVersion(Name) && Combo.Items().IndexOf(Name) < 0)) Combo.Items().Add(Name);
+  }
+}
+
+TKMBinding<TKMDotNetAction> BindSDKVersion(TComboBox& Combo, bool AllVersions) {
+  return {[&Combo, AllVersions](TKMDotNetAction& Action) {
+            ListSDKVersions(Combo, Action, AllVersions);
+            const std::string Current = Action.GetSDKVersion();
+            // A stored version this machine cannot offer stays as it is, marked, so
+            // accepting the page does not change the project behind the user's back.
+            std::string Missing;
+            if (Action.GetOverrideSDKDefault())
+              Missing = DotNetFrameWorkInfoService().FindFramework(Current)
+                            ? Current + " is not a supported version for this action"
+                            : Current + " is not installed on this machine";
+            SelectStoredName(Combo, Current, Missing, 0);
+          },
+          [&Combo](TKMDotNetAction& Action) {
+            Action.SetSDKVersion(Combo.ItemIndex() >= 0 ? Combo.Items()[Combo.ItemIndex()] : std::string());
+          }};
+}
+
+TDotNetToolBaseFrame::TDotNetToolBaseFrame() : FVersion(BindSDKVersion(cbSDKs, false)) {
   lblMain.SetCaption("Output file");
   lblSDKVer.SetCaption("SDK version");
   rbUseDefaultSDK.SetCaption("Use default SDK version");
@@ -12,6 +40,9 @@ TDotNetToolBaseFrame::TDotNetToolBaseFrame() {
   cbSDKs.SetStyle(csDropDownList);
   chkUse64BitTools.SetCaption("Use 64-bit tools");
   cbSDKs.OnChange = [this](TObject&) { rbUseSDK.SetChecked(true); };
+  Bindings({
+      {[this](TKMDotNetAction& A) { ReadVersionPanel(A); }, [this](TKMDotNetAction& A) { WriteVersionPanel(A); }},
+  });
 }
 
 void TDotNetToolBaseFrame::DoInitPage(IKMAction& Action) {
@@ -26,10 +57,8 @@ void TDotNetToolBaseFrame::DoInitPage(IKMAction& Action) {
   }
 }
 
-void TDotNetToolBaseFrame::ReadActionData(IKMAction& Action) {
-  FAction = &Action;
-  DoInitPage(Action);
-  auto& DotNet = dynamic_cast<TKMDotNetAction&>(Action.AsAction());
+void TDotNetToolBaseFrame::ReadVersionPanel(TKMDotNetAction& DotNet) {
+  DoInitPage(*FAction);
   FToolType = DotNet.GetDotNetToolType();
   if (FToolType == dttPlain) return;
 
@@ -46,33 +75,13 @@ void TDotNetToolBaseFrame::ReadActionData(IKMAction& Action) {
   } else {
     rbUseDefaultSDK.SetCaption(rbUseDefaultSDK.Caption() + " (No SDKs were found)");
   }
-
-  const auto& Service = DotNetFrameWorkInfoService();
-  cbSDKs.Items().Clear();
-  for (int I = 0; I < Service.GetFrameworkCount(); ++I) {
-    const auto* Entry = Service.GetFramework(I);
-    if (FToolType == dttSDK && Entry->GetSDKDir32().empty()) continue;
-    const std::string Name = Entry->GetVersionName();
-    if (DotNet.IsValidSDKVersion(Name) && cbSDKs.Items().IndexOf(Name) < 0)
-      cbSDKs.Items().Add(Name);
-  }
-  const std::string Current = DotNet.GetSDKVersion();
-  int Index = cbSDKs.Items().IndexOf(Current);
-  // A stored version this machine cannot offer stays as it is, marked, so
-  // accepting the page does not change the project behind the user's back.
-  if (Index < 0 && DotNet.GetOverrideSDKDefault() && !Current.empty()) {
-    Index = cbSDKs.Items().Add(Current);
-    cbSDKs.SetHint(Service.FindFramework(Current) ? Current + " is not a supported version for this action"
-                                                  : Current + " is not installed on this machine");
-  }
-  cbSDKs.SetItemIndex(Index >= 0 ? Index : (cbSDKs.Items().Count() > 0 ? 0 : -1));
+  FVersion.Read(DotNet);
 }
 
-void TDotNetToolBaseFrame::WriteActionData(IKMAction& Action) {
+void TDotNetToolBaseFrame::WriteVersionPanel(TKMDotNetAction& DotNet) {
   if (FToolType == dttPlain) return;
-  auto& DotNet = dynamic_cast<TKMDotNetAction&>(Action.AsAction());
   DotNet.SetOverrideSDKDefault(rbUseSDK.Checked());
-  DotNet.SetSDKVersion(cbSDKs.ItemIndex() >= 0 ? cbSDKs.Items()[cbSDKs.ItemIndex()] : std::string());
+  FVersion.Write(DotNet);
   DotNet.SetArchitecture(chkUse64BitTools.Checked() ? dav64Bit : dav32Bit);
 }
 

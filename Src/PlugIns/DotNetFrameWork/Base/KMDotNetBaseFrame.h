@@ -2,22 +2,30 @@
 
 #include <string>
 
-#include "KMPages.h"
-#include "Vcl.h"
+#include "KMActionPage.h"
+#include "KMDotNetAction.h"
 
-class TKMDotNetAction;
+// The framework versions a page offers for the action: for SDK tools only
+// those with an SDK, and only versions the action accepts; with AllVersions,
+// every installed framework.
+void ListSDKVersions(TComboBox& Combo, const TKMDotNetAction& Action, bool AllVersions);
+
+// A version combo box bound to the action's SDKVersion: reading lists the
+// versions (ListSDKVersions) and selects the stored one, the first one when
+// it is not listed, keeping a stored version this machine cannot offer when
+// the action overrides the default; writing stores the selected text (the
+// empty text when nothing is selected).
+TKMBinding<TKMDotNetAction> BindSDKVersion(TComboBox& Combo, bool AllVersions);
 
 // Base page of the .NET tool actions: the framework or SDK version panel
-// with the 64-bit choice. Descendants call the inherited ReadActionData and
-// WriteActionData first.
-class TDotNetToolBaseFrame : public TFrame, public IPropertyPage {
+// with the 64-bit choice. It reads and writes the panel before the rows of
+// its descendants.
+class TDotNetToolBaseFrame : public TKMActionPage<TKMDotNetAction> {
 public:
   TDotNetToolBaseFrame();
 
   virtual void DoInitPage(IKMAction& Action);
   std::string PageName() const override { return {}; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblMain{this, "lblMain"};
   TBevel bev1{this, "bev1"};
@@ -33,8 +41,12 @@ public:
   TBevel bevSDKVersion{&pnlSDKVersion, "bevSDKVersion"};
 
 protected:
-  IKMAction* FAction = nullptr;
   int FToolType = 0;
+
+private:
+  void ReadVersionPanel(TKMDotNetAction& Action);
+  void WriteVersionPanel(TKMDotNetAction& Action);
+  TKMBinding<TKMDotNetAction> FVersion;
 };
 
 // A page that shows nothing but the version panel.

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "KMDotNetBaseFrame.h"
-
-class TKMGACAction;
+#include "KMDotNetGACAction.h"
 
 // Shared by the install and uninstall pages: the reference-count panel and
 // the browse buttons.
-class TGACFrameBase : public TDotNetToolBaseFrame, public IPropertyPageValidation {
+class TGACFrameBase : public TKMActionPage<TKMGACAction, TDotNetToolBaseFrame>, public IPropertyPageValidation {
 public:
   TGACFrameBase();
 
@@ -23,21 +22,15 @@ public:
   TOpenDialog OpenDialog1{this, "OpenDialog1"};
 
 protected:
-  // The options both pages share: force and the reference triple.
-  void ReadOptions(const TKMGACAction& Action);
-  void WriteOptions(TKMGACAction& Action) const;
-  void UpdateReferencePanel();
   bool ValidateReference();
-  // Browse for Edit's file with OpenDialog1, starting at its expanded text.
-  void Browse(TCustomEdit& Edit, const std::string& Filter);
+  // The edit's button browses with OpenDialog1 and Filter.
+  void BrowseButton(TButtonEdit& Edit, const std::string& Filter);
 };
 
-class TGACInstallFrame : public TGACFrameBase {
+class TGACInstallFrame : public TKMActionPage<TGACInstallAction, TGACFrameBase> {
 public:
   TGACInstallFrame();
   std::string PageName() const override { return "GAC Install"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
   bool Validate() override;
 
   TRadioButton rbAssemblyPath{this, "rbAssemblyPath"};
@@ -46,12 +39,10 @@ public:
   TButtonEdit txtAssemblyListFile{this, "txtAssemblyListFile"};
 };
 
-class TGACUninstallFrame : public TGACFrameBase {
+class TGACUninstallFrame : public TKMActionPage<TGACUninstallAction, TGACFrameBase> {
 public:
   TGACUninstallFrame();
   std::string PageName() const override { return "GAC Uninstall"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
   bool Validate() override;
 
   TRadioButton rbAssemblyName{this, "rbAssemblyName"};
@@ -62,13 +53,12 @@ public:
   TButtonEdit txtAssemblyPath{this, "txtAssemblyPath"};
 };
 
-// The download-cache page: a plain frame with a version list of its own.
-class TGACListFrame : public TFrame, public IPropertyPage {
+// The download-cache page: a plain page with the version list of every
+// installed framework and no 64-bit choice.
+class TGACListFrame : public TKMActionPage<TGACListAction> {
 public:
   TGACListFrame();
   std::string PageName() const override { return "GAC Download Cache"; }
-  void ReadActionData(IKMAction& Action) override;
-  void WriteActionData(IKMAction& Action) override;
 
   TLabel lblSDKVer{this, "lblSDKVer"};
   TLabel lblAction{this, "lblAction"};

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "KMPackageLoader.h"
+#include "KMPages.h"
 #include "KMServices.h"
 
 namespace {

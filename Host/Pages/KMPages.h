@@ -9,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "KMPageClasses.h"
 #include "VclClasses.h"
 
 class IKMAction;
@@ -66,16 +67,6 @@ public:
   virtual void OnPageActivate() {}
   virtual void ReadOptions(TKMOptionsObject& Options) = 0;
   virtual void WriteOptions(TKMOptionsObject& Options) = 0;
-};
-
-struct TKMPageClass {
-  std::string ClassName;
-  std::function<std::unique_ptr<IPropertyPage>()> Create;
-};
-
-struct TKMOptionPageClass {
-  std::string ClassName;
-  std::function<std::unique_ptr<IKMOptionPage>()> Create;
 };
 
 template <class T> TKMPageClass PageClassOf() {
