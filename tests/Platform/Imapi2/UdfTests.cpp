@@ -1,0 +1,294 @@
+// The UDF encoders and the volume layout.
+
+#include "Imapi2TestSupport.h"
+#include "UdfLayout.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Of(std::string_view Text) { return Bytes(Text.begin(), Text.end()); }
+
+TEST(UdfEncodingTest, CrcMatchesKnownVectors) {
+  struct TCase {
+    Bytes Input;
+    std::uint16_t Crc;
+  };
+  const TCase Cases[] = {
+      {{}, 0x0000},
+      {Of("123456789"), 0x31C3},     // CRC-16/XMODEM check value
+      {{0x70, 0x6A, 0x77}, 0x3299},  // the example of ECMA-167 1/7.2.6
+      {Bytes(496, 0), 0x0000},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(UdfCrc(Case.Input), Case.Crc) << Case.Input.size() << " bytes";
+  // In pieces, as a running value.
+  const Bytes Check = Of("123456789");
+  EXPECT_EQ(UdfCrc(std::span(Check).subspan(4), UdfCrc(std::span(Check).first(4))), 0x31C3);
+}
+
+TEST(UdfEncodingTest, TagHasChecksumCrcAndLocation) {
+  Bytes Terminator(512, 0);
+  UdfFinishTag(Terminator, 512, utiTerminating, 2, 0x12345678);
+  const Bytes Expected = {8, 0, 2, 0, 0x10, 0, 1, 0, 0, 0, 0xF0, 0x01, 0x78, 0x56, 0x34, 0x12};
+  EXPECT_EQ(Bytes(Terminator.begin(), Terminator.begin() + 16), Expected);
+
+  // The CRC covers the given size after the tag, not the rest.
+  Bytes Descriptor(64, 0);
+  Descriptor[20] = 0x31;
+  Descriptor[40] = 0xFF;  // beyond the 32 bytes
+  UdfFinishTag(Descriptor, 32, utiFileIdentifier, 3, 7);
+  EXPECT_EQ(GetU16(Descriptor, 8), UdfCrc(std::span(Descriptor).subspan(16, 16)));
+  EXPECT_EQ(GetU16(Descriptor, 10), 16);
+  unsigned Sum = 0;
+  for (int I = 0; I < 16; ++I) Sum += I == 4 ? 0 : Descriptor[static_cast<std::size_t>(I)];
+  EXPECT_EQ(Descriptor[4], Sum & 0xFF);
+}
+
+TEST(UdfEncodingTest, TimestampIsUtcWithSubseconds) {
+  struct TCase {
+    TDateTime Time;
+    Bytes Expected;
+  };
+  const TCase Cases[] = {
+      {EncodeDateTime(2021, 3, 4, 5, 6, 7, 891), {0x00, 0x10, 0xE5, 0x07, 3, 4, 5, 6, 7, 89, 10, 0}},
+      {EncodeDateTime(1980, 12, 31, 23, 59, 59, 0), {0x00, 0x10, 0xBC, 0x07, 12, 31, 23, 59, 59, 0, 0, 0}},
+  };
+  for (const TCase& Case : Cases) {
+    Bytes Out(12, 0xEE);
+    UdfPutTimestamp(Out, 0, Case.Time);
+    EXPECT_EQ(Out, Case.Expected);
+  }
+}
+
+TEST(UdfEncodingTest, NamesUseEightBitsUpToLatin1AndSixteenBeyond) {
+  struct TCase {
+    std::string Name;
+    Bytes Compressed;
+  };
+  const TCase Cases[] = {
+      {"abc", {8, 'a', 'b', 'c'}},
+      {"Caf\xC3\xA9", {8, 'C', 'a', 'f', 0xE9}},
+      {"\xCE\xB1", {16, 0x03, 0xB1}},
+      {"a\xCE\xB1", {16, 0x00, 'a', 0x03, 0xB1}},
+      {"\xF0\x9F\x98\x80", {16, 0xD8, 0x3D, 0xDE, 0x00}},  // U+1F600 as a surrogate pair
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EQ(UdfCompressName(Case.Name), Case.Compressed) << Case.Name;
+    EXPECT_EQ(UdfUncompressName(Case.Compressed), Case.Name);
+  }
+  EXPECT_TRUE(UdfCompressName("\xFF").empty()) << "not UTF-8";
+}
+
+TEST(UdfEncodingTest, DStringsCutAtWholeCharacters) {
+  Bytes Out(40, 0xEE);
+  UdfPutDString(Out, 4, 32, "Volume");
+  EXPECT_EQ(Bytes(Out.begin() + 4, Out.begin() + 11), (Bytes{8, 'V', 'o', 'l', 'u', 'm', 'e'}));
+  EXPECT_EQ(Out[35], 7) << "used length in the last byte";
+  EXPECT_EQ(Out[34], 0);
+  EXPECT_EQ(Out[36], 0xEE) << "nothing written past the field";
+
+  std::string Emoji;
+  for (int I = 0; I < 10; ++I) Emoji += "\xF0\x9F\x98\x80";
+  UdfPutDString(Out, 0, 32, "ab" + Emoji);  // 15 units fit; the 15th would be half a pair
+  EXPECT_EQ(Out[31], 29);
+  EXPECT_EQ(UdfUncompressName(std::span(Out).first(29)), "ab" + Emoji.substr(0, 24));
+
+  UdfPutDString(Out, 0, 32, "");
+  EXPECT_TRUE(std::all_of(Out.begin(), Out.begin() + 32, [](std::uint8_t B) { return B == 0; }));
+}
+
+TEST(UdfEncodingTest, ExtentsSplitAtTheLargestWholeBlockLength) {
+  constexpr std::uint64_t Max = 0x3FFFF800;
+  struct TCase {
+    std::uint64_t Size;
+    std::vector<TUdfExtent> Extents;
+  };
+  const TCase Cases[] = {
+      {0, {}},
+      {1, {{100, 1}}},
+      {Max - 1, {{100, 0x3FFFF7FF}}},
+      {Max, {{100, 0x3FFFF800}}},
+      {Max + 1, {{100, 0x3FFFF800}, {100 + 0x7FFFF, 1}}},
+      {2 * Max, {{100, 0x3FFFF800}, {100 + 0x7FFFF, 0x3FFFF800}}},
+      {4ull << 30, {{100, 0x3FFFF800}, {100 + 0x7FFFF, 0x3FFFF800}, {100 + 2 * 0x7FFFF, 0x3FFFF800},
+                    {100 + 3 * 0x7FFFF, 0x3FFFF800}, {100 + 4 * 0x7FFFF, 0x2000}}},
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EQ(UdfSplitExtent(100, Case.Size), Case.Extents) << Case.Size;
+    EXPECT_EQ(UdfExtentCount(Case.Size), Case.Extents.size()) << Case.Size;
+  }
+  // 5 GiB: six descriptors, every one but the last whole blocks, all bytes covered.
+  const auto Five = UdfSplitExtent(0, 5ull << 30);
+  ASSERT_EQ(Five.size(), 6u);
+  std::uint64_t Total = 0;
+  for (std::size_t I = 0; I < Five.size(); ++I) {
+    if (I + 1 < Five.size()) {
+      EXPECT_EQ(Five[I].Length % 2048, 0u);
+    }
+    EXPECT_EQ(Five[I].Lbn, Total / 2048);
+    Total += Five[I].Length;
+  }
+  EXPECT_EQ(Total, 5ull << 30);
+  EXPECT_EQ(Five.back().Length, 10240u);
+}
+
+// ---- layout ----
+
+// A parsed descriptor tag: its fields, checked against the bytes.
+struct TTag {
+  std::uint16_t Id;
+  std::uint32_t Location;
+};
+
+TTag CheckedTag(std::span<const std::uint8_t> Descriptor) {
+  unsigned Sum = 0;
+  for (int I = 0; I < 16; ++I) Sum += I == 4 ? 0 : Descriptor[static_cast<std::size_t>(I)];
+  EXPECT_EQ(Descriptor[4], Sum & 0xFF) << "tag checksum";
+  const std::uint16_t Length = GetU16(Descriptor, 10);
+  EXPECT_EQ(GetU16(Descriptor, 8), UdfCrc(Descriptor.subspan(16, Length))) << "descriptor CRC";
+  return {GetU16(Descriptor, 0), GetU32(Descriptor, 12)};
+}
+
+class UdfLayoutTest : public ::testing::Test {
+protected:
+  // Sectors 0 to the end of the volume, rendered.
+  Bytes Render() {
+    Bytes All(std::size_t{Volume.VolumeSectors()} * 2048);
+    for (std::uint32_t S = 0; S < Volume.VolumeSectors(); ++S)
+      Volume.RenderSector(S, std::span(All).subspan(std::size_t{S} * 2048, 2048));
+    return All;
+  }
+  std::span<const std::uint8_t> Sector(const Bytes& All, std::uint32_t S) {
+    return std::span(All).subspan(std::size_t{S} * 2048, 2048);
+  }
+
+  TDateTime When = EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
+  TUdfVolume Volume{0x150, "Layout", When};
+};
+
+TEST_F(UdfLayoutTest, IdentifiersCrossBlocksAndPointAtTheirEntries) {
+  const std::int32_t Many = Volume.AddFolder(0, "Many", When, When, When);
+  const std::int32_t Sub = Volume.AddFolder(Many, "Sub", When, When, When);
+  std::vector<std::int32_t> Files;
+  for (int I = 0; I < 40; ++I)
+    Files.push_back(Volume.AddFile(Many, "File " + std::to_string(I) + std::string(40, 'x'), When, When, When, 10));
+  const std::uint32_t Metadata = Volume.PlanMetadata();
+  const std::uint32_t End = Volume.PlaceFileData(Metadata);
+  Volume.SetVolumeSectors(UdfPartitionStart + End + 1);
+  const Bytes All = Render();
+
+  // Anchors at 256 and the last sector, both naming the sequences at 32 and 48.
+  for (const std::uint32_t Anchor : {256u, Volume.VolumeSectors() - 1}) {
+    const auto Descriptor = Sector(All, Anchor);
+    const TTag Tag = CheckedTag(Descriptor);
+    EXPECT_EQ(Tag.Id, utiAnchor);
+    EXPECT_EQ(Tag.Location, Anchor);
+    EXPECT_EQ(GetU32(Descriptor, 20), 32u);
+    EXPECT_EQ(GetU32(Descriptor, 28), 48u);
+  }
+  // Both sequences, each tag at its own sector; version 2 for 1.50.
+  for (const std::uint32_t Start : {32u, 48u}) {
+    const std::uint16_t Ids[] = {1, 4, 5, 6, 7, 8};
+    for (std::uint32_t I = 0; I < 6; ++I) {
+      const TTag Tag = CheckedTag(Sector(All, Start + I));
+      EXPECT_EQ(Tag.Id, Ids[I]);
+      EXPECT_EQ(Tag.Location, Start + I);
+      EXPECT_EQ(GetU16(Sector(All, Start + I), 2), 2);
+    }
+  }
+  const auto Partition = Sector(All, 34);
+  EXPECT_EQ(GetU32(Partition, 188), UdfPartitionStart);
+  EXPECT_EQ(GetU32(Partition, 192), Volume.VolumeSectors() - 1 - UdfPartitionStart) << "up to the last anchor";
+  // Integrity: closed, counts with the root, next unique ID after the last.
+  const auto Integrity = Sector(All, 64);
+  EXPECT_EQ(CheckedTag(Integrity).Id, utiLogicalVolumeIntegrity);
+  EXPECT_EQ(GetU32(Integrity, 28), 1u);
+  EXPECT_EQ(GetU32(Integrity, 40), 16u + 42u);
+  EXPECT_EQ(GetU32(Integrity, 84), GetU32(Partition, 192));
+  EXPECT_EQ(GetU32(Integrity, 120), 40u);
+  EXPECT_EQ(GetU32(Integrity, 124), 3u);
+
+  // The folder's identifiers: parent first, then every child; each tag at
+  // the block of its first byte; one crosses into the next block.
+  const TUdfNode& Folder = Volume.Nodes()[static_cast<std::size_t>(Many)];
+  ASSERT_GT(Folder.Size, 2048u);
+  Bytes Data;
+  for (std::uint32_t B = 0; B < UdfBlocks(Folder.Size); ++B) {
+    const auto Block = Sector(All, UdfPartitionStart + Folder.Extents[0].Lbn + B);
+    Data.insert(Data.end(), Block.begin(), Block.end());
+  }
+  std::size_t At = 0;
+  bool Crossed = false;
+  std::vector<std::string> Names;
+  while (At < Folder.Size) {
+    const auto Fid = std::span<const std::uint8_t>(Data).subspan(At);
+    const TTag Tag = CheckedTag(Fid);
+    EXPECT_EQ(Tag.Id, utiFileIdentifier);
+    EXPECT_EQ(Tag.Location, Folder.Extents[0].Lbn + At / 2048);
+    const std::size_t Size = UdfIdentifierSize(Fid[19]);
+    Crossed = Crossed || At / 2048 != (At + Size - 1) / 2048;
+    const std::uint32_t Icb = GetU32(Fid, 24);
+    const auto Entry = Sector(All, UdfPartitionStart + Icb);
+    EXPECT_EQ(CheckedTag(Entry).Id, utiFileEntry);
+    EXPECT_EQ(GetU32(Fid, 32), GetU32(Entry, 160)) << "unique ID in the identifier";
+    Names.push_back(Fid[19] ? UdfUncompressName(Fid.subspan(38, Fid[19])) : "..");
+    At += Size;
+  }
+  EXPECT_EQ(At, Folder.Size);
+  EXPECT_TRUE(Crossed);
+  ASSERT_EQ(Names.size(), 42u);
+  EXPECT_EQ(Names[0], "..");
+  EXPECT_EQ(Names[1], "Sub");
+  // Link counts: a folder counts itself and its subfolders' parent entries.
+  EXPECT_EQ(GetU16(Sector(All, UdfPartitionStart + Folder.IcbLbn), 48), 2);
+  EXPECT_EQ(GetU16(Sector(All, UdfPartitionStart + Volume.Nodes()[static_cast<std::size_t>(Sub)].IcbLbn), 48), 1);
+  // Files lie after the metadata, one block each.
+  EXPECT_EQ(Volume.Nodes()[static_cast<std::size_t>(Files[0])].Extents[0].Lbn, Metadata);
+  EXPECT_EQ(Volume.Nodes()[static_cast<std::size_t>(Files[1])].Extents[0].Lbn, Metadata + 1);
+}
+
+TEST_F(UdfLayoutTest, FileOverFourGiBGetsItsDescriptors) {
+  const std::uint64_t Size = (5ull << 30) + 3;
+  const std::int32_t Big = Volume.AddFile(0, "big.bin", When, When, When, Size);
+  Volume.PlanMetadata();
+  Volume.SetFileData(Big, 1000, Size);  // absolute sector of shared data
+  Volume.SetVolumeSectors(1000 + static_cast<std::uint32_t>(UdfBlocks(Size)) + 1);
+  Bytes Entry(2048);
+  Volume.RenderSector(UdfPartitionStart + Volume.Nodes()[static_cast<std::size_t>(Big)].IcbLbn, Entry);
+  EXPECT_EQ(CheckedTag(Entry).Id, utiFileEntry);
+  EXPECT_EQ(GetU32(Entry, 56) | (std::uint64_t{GetU32(Entry, 60)} << 32), Size) << "information length";
+  EXPECT_EQ(GetU32(Entry, 64), UdfBlocks(Size)) << "blocks recorded";
+  ASSERT_EQ(GetU32(Entry, 172), 6u * 8) << "six short allocation descriptors";
+  std::uint64_t Covered = 0;
+  for (std::size_t I = 0; I < 6; ++I) {
+    EXPECT_EQ(GetU32(Entry, 176 + 8 * I + 4), 1000 - UdfPartitionStart + Covered / 2048) << I;
+    Covered += GetU32(Entry, 176 + 8 * I);
+  }
+  EXPECT_EQ(Covered, Size);
+}
+
+TEST_F(UdfLayoutTest, LimitsOfNamesAndFileSizesAreRefused) {
+  const std::string Alpha = "\xCE\xB1";
+  std::string Greek127;
+  for (int I = 0; I < 127; ++I) Greek127 += Alpha;
+  struct TCase {
+    std::string Name;
+    bool Fits;
+  };
+  const TCase Cases[] = {
+      {std::string(254, 'a'), true},
+      {std::string(255, 'a'), false},
+      {Greek127, true},
+      {std::string(126, 'a') + Alpha, true},
+      {std::string(127, 'a') + Alpha, false},
+  };
+  for (const TCase& Case : Cases) {
+    const HRESULT Code = CodeOf([&] { Volume.AddFile(0, Case.Name, When, When, When, 1); });
+    EXPECT_EQ(Code, Case.Fits ? S_OK : IMAPI_E_INVALID_PATH) << Case.Name.size() << " bytes";
+  }
+  constexpr std::uint64_t Largest = UdfMaxAllocationDescriptors * 0x3FFFF800ull;
+  EXPECT_EQ(CodeOf([&] { Volume.AddFile(0, "largest", When, When, When, Largest); }), S_OK);
+  EXPECT_EQ(CodeOf([&] { Volume.AddFile(0, "too large", When, When, When, Largest + 1); }), IMAPI_E_FSI_INTERNAL_ERROR);
+}
+
+}  // namespace
