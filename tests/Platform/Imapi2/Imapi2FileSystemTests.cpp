@@ -93,14 +93,10 @@ TEST_F(FileSystemImageTest, AddTreeKeepsStructureAndTimesAndIsAllOrNothing) {
 
 TEST_F(FileSystemImageTest, FileSystemAndVolumeSettingsAreChecked) {
   EXPECT_EQ(Image.FileSystemsToCreate(), FsiFileSystemISO9660 | FsiFileSystemJoliet);
-  EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(FsiFileSystemUDF); }), E_NOTIMPL);
-  EXPECT_NE(MessageOf([&] { Image.SetFileSystemsToCreate(FsiFileSystemUDF); }).find("UDF"), std::string::npos);
   EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(0); }), IMAPI_E_INVALID_PARAM);
   EXPECT_EQ(CodeOf([&] { Image.SetFileSystemsToCreate(8); }), IMAPI_E_INVALID_PARAM);
-  EXPECT_TRUE(Image.Warnings().empty());
   Image.SetFileSystemsToCreate(FsiFileSystemJoliet | FsiFileSystemUDF);
-  ASSERT_EQ(Image.Warnings().size(), 1u);
-  EXPECT_NE(Image.Warnings()[0].find("UDF"), std::string::npos);
+  EXPECT_TRUE(Image.Warnings().empty());
   EXPECT_EQ(Image.FileSystemsToCreate(), 6);
 
   Image.SetVolumeName("Thirty-two characters exactly!!!");

@@ -1,4 +1,8 @@
-// The UDF encoders and the volume layout.
+// The UDF encoders, the volume layout, and UDF through the image object.
+
+#include <gmock/gmock.h>
+
+#include <fstream>
 
 #include "Imapi2TestSupport.h"
 #include "UdfLayout.h"
@@ -289,6 +293,106 @@ TEST_F(UdfLayoutTest, LimitsOfNamesAndFileSizesAreRefused) {
   constexpr std::uint64_t Largest = UdfMaxAllocationDescriptors * 0x3FFFF800ull;
   EXPECT_EQ(CodeOf([&] { Volume.AddFile(0, "largest", When, When, When, Largest); }), S_OK);
   EXPECT_EQ(CodeOf([&] { Volume.AddFile(0, "too large", When, When, When, Largest + 1); }), IMAPI_E_FSI_INTERNAL_ERROR);
+}
+
+// ---- through the image object ----
+
+class UdfImageTest : public ::testing::Test {
+protected:
+  TTempFolder Temp;
+  MsftFileSystemImage Image;
+};
+
+TEST_F(UdfImageTest, RevisionsAndFileSystemsAreChecked) {
+  EXPECT_EQ(Image.UDFRevision(), 0x102);
+  EXPECT_THAT(MsftFileSystemImage::UDFRevisionsSupported(), ::testing::ElementsAre(0x102, 0x150, 0x200, 0x201));
+  EXPECT_EQ(MsftFileSystemImage::FileSystemsSupported(), 7);
+  for (const std::int32_t Revision : {0, 0x100, 0x101, 0x250, 0x260, 201})
+    EXPECT_EQ(CodeOf([&] { Image.SetUDFRevision(Revision); }), IMAPI_E_INVALID_PARAM) << Revision;
+  EXPECT_EQ(Image.UDFRevision(), 0x102);
+  Image.SetUDFRevision(0x201);
+  EXPECT_EQ(Image.UDFRevision(), 0x201);
+  Image.SetFileSystemsToCreate(FsiFileSystemUDF);
+  EXPECT_EQ(Image.FileSystemsToCreate(), FsiFileSystemUDF);
+  EXPECT_TRUE(Image.Warnings().empty());
+}
+
+// Both forms stream: the same bytes again after a seek back, and memory
+// stays flat while a large file goes by.
+TEST_F(UdfImageTest, ImagesStreamAndRegenerate) {
+  {
+    std::ofstream Sparse(Temp / "sparse.bin", std::ios::binary);
+  }
+  std::filesystem::resize_file(Temp / "sparse.bin", 256ull << 20);
+  for (const std::int32_t Systems : {std::int32_t{FsiFileSystemUDF}, FsiFileSystemISO9660 | FsiFileSystemUDF}) {
+    SCOPED_TRACE(Systems);
+    MsftFileSystemImage Image;
+    Image.SetFileSystemsToCreate(Systems);
+    Image.Root()->AddFile("sparse.bin", TImapiFileStream::Open(Temp / "sparse.bin", STGM_READ));
+    Image.Root()->AddFile("small.txt", std::make_shared<TImapiMemoryStream>("small file bytes"));
+    auto Result = Image.CreateResultImage();
+    auto Stream = Result->ImageStream();
+    EXPECT_EQ(Stream->Stat().Size, std::uint64_t(Result->TotalBlocks()) * 2048);
+    EXPECT_GT(Result->TotalBlocks(), 128 * 1024);
+
+    std::string Head(1 << 20, '\0');
+    ASSERT_EQ(Stream->Read(Head.data(), Head.size()), Head.size());
+    const auto ResidentKiB = [] {
+      std::ifstream Status("/proc/self/status");
+      std::string Line;
+      while (std::getline(Status, Line))
+        if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
+      return 0L;
+    };
+    const long Before = ResidentKiB();
+    std::string Block(64 * 1024, '\0');
+    std::uint64_t Total = Head.size();
+    bool Small = false;
+    for (std::size_t Got; (Got = Stream->Read(Block.data(), Block.size())) > 0;) {
+      Total += Got;
+      Small = Small || Block.find("small file bytes") != std::string::npos;
+    }
+    EXPECT_EQ(Total, Stream->Stat().Size);
+    EXPECT_TRUE(Small || Head.find("small file bytes") != std::string::npos);
+    EXPECT_LT(ResidentKiB() - Before, 32 * 1024) << "memory grew while reading 256 MiB";
+
+    EXPECT_EQ(Stream->Seek(0, STREAM_SEEK_SET), 0u);
+    std::string Again(Head.size(), '\0');
+    ASSERT_EQ(Stream->Read(Again.data(), Again.size()), Again.size());
+    EXPECT_TRUE(SameBytes(Again, Head));
+    EXPECT_EQ(CodeOf([&] { Stream->Write("x", 1); }), STG_E_ACCESSDENIED);
+  }
+}
+
+TEST_F(UdfImageTest, SourceFileChangedAfterAddingFailsTheImage) {
+  for (const bool Removed : {false, true}) {
+    WriteBytes(Temp / "late.txt", Pattern(50000, 8));
+    MsftFileSystemImage Image;
+    Image.SetFileSystemsToCreate(FsiFileSystemUDF);
+    Image.Root()->AddFile("late.txt", TImapiFileStream::Open(Temp / "late.txt", STGM_READ));
+    auto Result = Image.CreateResultImage();
+    if (Removed)
+      std::filesystem::remove(Temp / "late.txt");
+    else
+      WriteBytes(Temp / "late.txt", "shorter now");
+    auto Stream = Result->ImageStream();
+    EXPECT_EQ(CodeOf([&] { ReadAll(*Stream); }), IMAPI_E_DATA_STREAM_READ_FAILURE);
+    EXPECT_NE(MessageOf([&] { Stream->Seek(0, STREAM_SEEK_SET), ReadAll(*Stream); }).find("late.txt"),
+              std::string::npos);
+  }
+}
+
+TEST_F(UdfImageTest, BootImageKeepsIsoBesideUdf) {
+  auto Boot = std::make_shared<BootOptions>();
+  Boot->AssignBootImage(std::make_shared<TImapiMemoryStream>(Pattern(4096, 5)));
+  Image.SetBootImageOptions(Boot);
+  Image.SetFileSystemsToCreate(FsiFileSystemUDF);
+  Image.Root()->AddFile("a.txt", std::make_shared<TImapiMemoryStream>("a"));
+  const std::string Bytes = ReadAll(*Image.CreateResultImage()->ImageStream(), 1 << 16);
+  EXPECT_THAT(Image.Warnings(), ::testing::ElementsAre(::testing::HasSubstr("boot image")));
+  EXPECT_EQ(Bytes.substr(16 * 2048, 6), std::string("\1CD001", 6));
+  EXPECT_EQ(Bytes.substr(17 * 2048, 6), std::string("\0CD001", 6)) << "El Torito record at 17";
+  EXPECT_NE(Bytes.find("NSR02"), std::string::npos);
 }
 
 }  // namespace
