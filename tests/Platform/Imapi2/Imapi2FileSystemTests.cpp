@@ -198,13 +198,6 @@ TEST_F(FileSystemImageTest, ReadingALargeImageDoesNotGrowMemory) {
   auto Result = Image.CreateResultImage();
   EXPECT_GT(Result->TotalBlocks(), 512 * 512);
 
-  const auto ResidentKiB = [] {
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line))
-      if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
-    return 0L;
-  };
   auto Stream = Result->ImageStream();
   std::string Block(64 * 1024, '\0');
   for (int I = 0; I < 64; ++I) Stream->Read(Block.data(), Block.size());  // warm up

@@ -337,13 +337,6 @@ TEST_F(UdfImageTest, ImagesStreamAndRegenerate) {
 
     std::string Head(1 << 20, '\0');
     ASSERT_EQ(Stream->Read(Head.data(), Head.size()), Head.size());
-    const auto ResidentKiB = [] {
-      std::ifstream Status("/proc/self/status");
-      std::string Line;
-      while (std::getline(Status, Line))
-        if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
-      return 0L;
-    };
     const long Before = ResidentKiB();
     std::string Block(64 * 1024, '\0');
     std::uint64_t Total = Head.size();
@@ -362,6 +355,57 @@ TEST_F(UdfImageTest, ImagesStreamAndRegenerate) {
     EXPECT_TRUE(SameBytes(Again, Head));
     EXPECT_EQ(CodeOf([&] { Stream->Write("x", 1); }), STG_E_ACCESSDENIED);
   }
+}
+
+// A bridge image of a sparse 5 GiB file: only its first megabytes are
+// generated. The UDF descriptors cover the ISO 9660 sections' sectors.
+TEST_F(UdfImageTest, FileOverFourGiBSharesItsSectionsWithUdf) {
+  const std::uint64_t Size = (5ull << 30) + 3;
+  {
+    std::ofstream Sparse(Temp / "big.bin", std::ios::binary);
+  }
+  std::filesystem::resize_file(Temp / "big.bin", Size);
+  Image.SetFileSystemsToCreate(FsiFileSystemISO9660 | FsiFileSystemUDF);
+  Image.Root()->AddFile("big.bin", TImapiFileStream::Open(Temp / "big.bin", STGM_READ));
+  auto Result = Image.CreateResultImage();
+  std::string Head(4 << 20, '\0');
+  ASSERT_EQ(Result->ImageStream()->Read(Head.data(), Head.size()), Head.size());
+  const auto Sector = [&](std::uint64_t Number) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(Head.data()) + Number * 2048, 2048);
+  };
+
+  // UDF: file set -> root entry -> its identifiers -> the file's entry.
+  const std::uint32_t Root = GetU32(Sector(UdfPartitionStart), 404);
+  const std::uint32_t Identifiers = GetU32(Sector(UdfPartitionStart + Root), 180);
+  const auto Fids = Sector(UdfPartitionStart + Identifiers);
+  const auto Entry = Sector(UdfPartitionStart + GetU32(Fids.subspan(UdfIdentifierSize(0)), 24));
+  ASSERT_EQ(CheckedTag(Entry).Id, utiFileEntry);
+  EXPECT_EQ(GetU32(Entry, 56) | (std::uint64_t{GetU32(Entry, 60)} << 32), Size);
+  const std::uint32_t Descriptors = GetU32(Entry, 172) / 8;
+  EXPECT_EQ(Descriptors, 6u);
+
+  // ISO 9660: the file's records (several extents) in the root folder.
+  const auto Pvd = Sector(16);
+  const auto RootDir = Sector(GetU32(Pvd, 158));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> Sections;
+  for (std::size_t At = 0; At < 2048 && RootDir[At] != 0; At += RootDir[At]) {
+    const std::string Name(reinterpret_cast<const char*>(&RootDir[At + 33]), RootDir[At + 32]);
+    if (Name == "BIG.BIN;1") Sections.push_back({GetU32(RootDir, At + 2), GetU32(RootDir, At + 10)});
+  }
+  ASSERT_GE(Sections.size(), 2u);
+  std::uint64_t IsoBytes = 0;
+  for (const auto& Section : Sections) {
+    EXPECT_EQ(Section.first, Sections[0].first + IsoBytes / 2048) << "contiguous sections";
+    IsoBytes += Section.second;
+  }
+  EXPECT_EQ(IsoBytes, Size);
+  std::uint64_t UdfBytes = 0;
+  for (std::uint32_t I = 0; I < Descriptors; ++I) {
+    EXPECT_EQ(UdfPartitionStart + GetU32(Entry, 176 + 8 * I + 4), Sections[0].first + UdfBytes / 2048) << I;
+    UdfBytes += GetU32(Entry, 176 + 8 * I);
+  }
+  EXPECT_EQ(UdfBytes, Size);
+  EXPECT_EQ(std::uint64_t(Result->TotalBlocks()), GetU32(Pvd, 80)) << "the volume space covers UDF";
 }
 
 TEST_F(UdfImageTest, SourceFileChangedAfterAddingFailsTheImage) {
