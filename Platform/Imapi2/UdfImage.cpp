@@ -46,7 +46,6 @@ std::shared_ptr<TUdfVolume> NewVolume(const MsftFileSystemImage& Image) {
   const IFsiDirectoryItem& Root = *Image.Root();
   Volume->SetRootTimes(Root.CreationTime(), Root.LastAccessedTime(), Root.LastModifiedTime());
   AddItems(*Volume, 0, Root);
-  Volume->PlanMetadata();
   return Volume;
 }
 
@@ -122,8 +121,9 @@ private:
 class TUdfOnlyStream final : public TUdfImageStream {
 public:
   explicit TUdfOnlyStream(std::shared_ptr<TUdfVolume> Volume) : TUdfImageStream(std::move(Volume)) {
-    FDataStart = UdfPartitionStart + FVolume->MetadataBlocks();
-    const std::uint32_t End = FVolume->PlaceFileData(FVolume->MetadataBlocks());
+    const std::uint32_t Metadata = FVolume->PlanMetadata();
+    FDataStart = UdfPartitionStart + Metadata;
+    const std::uint32_t End = FVolume->PlaceFileData(Metadata);
     FVolume->SetVolumeSectors(UdfPartitionStart + End + 1);
     for (std::size_t I = 0; I < FVolume->Nodes().size(); ++I) {
       const TUdfNode& Node = FVolume->Nodes()[I];
@@ -399,7 +399,9 @@ public:
         FSession(std::move(Session)),
         FSessionBytes(SessionBytes),
         FSessionStart(SessionStart) {
-    FVolume->SetVolumeSectors(SessionStart + static_cast<std::uint32_t>(SessionBytes / UdfBlockSize) + 1);
+    // The File Entries and identifiers follow the session.
+    const std::uint32_t SessionEnd = SessionStart + static_cast<std::uint32_t>(SessionBytes / UdfBlockSize);
+    FVolume->SetVolumeSectors(UdfPartitionStart + FVolume->PlanMetadata(SessionEnd - UdfPartitionStart) + 1);
   }
 
 protected:
@@ -471,7 +473,7 @@ private:
 TUdfBridge::TUdfBridge(std::shared_ptr<TUdfVolume> Volume)
     : FVolume(std::move(Volume)),
       FOverwrite(std::make_shared<std::vector<std::uint8_t>>(SystemAreaSectors * UdfBlockSize)),
-      FSessionStart(UdfPartitionStart + FVolume->MetadataBlocks()) {}
+      FSessionStart(UdfPartitionStart + UdfFileSetBlocks) {}
 
 TUdfBridge::~TUdfBridge() = default;
 

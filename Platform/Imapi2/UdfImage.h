@@ -5,8 +5,9 @@
 // Joliet beside UDF) takes libisofs's session relocated to SessionStart():
 // the sectors before it (system area, the ISO volume descriptors with the
 // image's full size, the UDF recognition sequence, volume descriptors, anchor
-// and File Entries) come from here, the session streams through unchanged,
-// and the last sector is the second anchor. The UDF File Entries point at
+// and file set descriptor) come from here, the session streams through
+// unchanged, then come the UDF File Entries and folder identifiers and, in
+// the last sector, the second anchor. The UDF File Entries point at
 // the file data of the session, found in its ISO 9660 directory records, so
 // every file is stored once.
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "Imapi2Types.h"
@@ -103,8 +104,8 @@ std::int32_t TUdfVolume::FileCount() const {
 
 std::int32_t TUdfVolume::FolderCount() const { return static_cast<std::int32_t>(FNodes.size()) - FileCount(); }
 
-std::uint32_t TUdfVolume::PlanMetadata() {
-  std::uint32_t Next = 2;  // the file set descriptor and its terminator
+std::uint32_t TUdfVolume::PlanMetadata(std::uint32_t FirstLbn) {
+  std::uint32_t Next = FirstLbn;
   std::uint64_t UniqueId = 16;
   FOwners.clear();
   for (std::size_t I = 0; I < FNodes.size(); ++I) {
@@ -120,7 +121,8 @@ std::uint32_t TUdfVolume::PlanMetadata() {
     FOwners.push_back({Next, static_cast<std::int32_t>(I), true});
     Next += static_cast<std::uint32_t>(UdfBlocks(Node.Size));
   }
-  FMetadataBlocks = Next;
+  FMetadataStart = FirstLbn;
+  FMetadataEnd = Next;
   return Next;
 }
 
@@ -169,22 +171,18 @@ void TUdfVolume::RenderSector(std::uint32_t Sector, std::span<std::uint8_t> Out)
     RenderIntegrity(Sector, Out);
   } else if (Sector == UdfAnchorSector || Sector + 1 == FVolumeSectors) {
     RenderAnchor(Sector, Out);
-  } else if (Sector >= UdfPartitionStart && Sector < UdfPartitionStart + FMetadataBlocks) {
+  } else if (Sector == UdfPartitionStart) {
+    RenderFileSet(Out);
+  } else if (Sector == UdfPartitionStart + 1) {
+    UdfFinishTag(Out, 512, utiTerminating, DescriptorVersion(), 1);
+  } else if (Sector >= UdfPartitionStart + FMetadataStart && Sector < UdfPartitionStart + FMetadataEnd) {
     const std::uint32_t Lbn = Sector - UdfPartitionStart;
-    if (Lbn == 0) {
-      RenderFileSet(Out);
-    } else if (Lbn == 1) {
-      UdfFinishTag(Out, 512, utiTerminating, DescriptorVersion(), 1);
-    } else {
-      auto Owner = std::upper_bound(FOwners.begin(), FOwners.end(), Lbn,
-                                    [](std::uint32_t L, const TBlockOwner& O) { return L < O.Lbn; });
-      --Owner;
-      const TUdfNode& Node = FNodes[static_cast<std::size_t>(Owner->Node)];
-      if (Owner->Identifiers)
-        RenderIdentifiers(Owner->Node, Lbn - Owner->Lbn, Out);
-      else
-        RenderFileEntry(Node, Out);
-    }
+    const auto Owner = std::prev(std::upper_bound(FOwners.begin(), FOwners.end(), Lbn,
+                                                  [](std::uint32_t L, const TBlockOwner& O) { return L < O.Lbn; }));
+    if (Owner->Identifiers)
+      RenderIdentifiers(Owner->Node, Lbn - Owner->Lbn, Out);
+    else
+      RenderFileEntry(FNodes[static_cast<std::size_t>(Owner->Node)], Out);
   }
 }
 

@@ -8,8 +8,10 @@
 // UDF-only image, after the ISO 9660 terminator in a bridge image), the main
 // and reserve volume descriptor sequences at 32 and 48, the integrity
 // sequence at 64, anchors at 256 and at the last sector. The partition starts
-// at 257: the file set descriptor, then every File Entry and the folders'
-// identifiers, then the file data, which may also be placed by the caller.
+// at 257 with the file set descriptor. The File Entries and the folders'
+// identifiers follow it in a UDF-only image, with the file data after them;
+// in a bridge image they follow the ISO 9660 session, which holds the data,
+// so the last extent UDF describes ends at the last anchor.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@ inline constexpr std::uint32_t UdfReserveVdsSector = 48;
 inline constexpr std::uint32_t UdfIntegritySector = 64;
 inline constexpr std::uint32_t UdfAnchorSector = 256;
 inline constexpr std::uint32_t UdfPartitionStart = 257;
+inline constexpr std::uint32_t UdfFileSetBlocks = 2;  // the file set descriptor and its terminator
 
 struct TUdfNode {
   std::string Name;                     // UTF-8; empty for the root
@@ -65,10 +68,10 @@ public:
   const std::vector<TUdfNode>& Nodes() const { return FNodes; }
   void SetRootTimes(TDateTime Created, TDateTime Accessed, TDateTime Modified);
 
-  // Places the file set, File Entries and folder identifiers from partition
-  // block 0 on; answers the blocks they take.
-  std::uint32_t PlanMetadata();
-  std::uint32_t MetadataBlocks() const { return FMetadataBlocks; }
+  // Places every File Entry and the folders' identifiers from partition
+  // block FirstLbn on (blocks 0 and 1 hold the file set descriptor and its
+  // terminator); answers the block after them.
+  std::uint32_t PlanMetadata(std::uint32_t FirstLbn = UdfFileSetBlocks);
   // Places every file's data one after the other from partition block
   // FirstLbn; answers the block after the last.
   std::uint32_t PlaceFileData(std::uint32_t FirstLbn);
@@ -105,7 +108,8 @@ private:
   std::string FVolumeSetId;
   TDateTime FRecorded;
   std::vector<TUdfNode> FNodes;
-  std::uint32_t FMetadataBlocks = 0;
+  std::uint32_t FMetadataStart = 0;  // partition blocks of the entries and identifiers
+  std::uint32_t FMetadataEnd = 0;
   std::uint32_t FVolumeSectors = 0;
   // Partition block -> the node whose File Entry (Identifiers false) or
   // identifiers start there, sorted.

@@ -189,6 +189,23 @@ TEST_F(UdfReadBackTest, UdfOnlyImageHasNoIsoTree) {
   EXPECT_EQ(Shell("isoinfo -d -i " + Quoted(Iso)).find("CD001"), std::string::npos);
 }
 
+TEST_F(UdfReadBackTest, EmptyImagesWithoutLabelRead) {
+  for (const std::int32_t Systems : {std::int32_t{FsiFileSystemUDF}, FsiFileSystemISO9660 | FsiFileSystemUDF}) {
+    SCOPED_TRACE(Systems);
+    MsftFileSystemImage Image;
+    Image.SetFileSystemsToCreate(Systems);
+    const std::string Iso = Temp / "empty.iso";
+    Save(*Image.CreateResultImage(), Iso);
+    int Code = -1;
+    const std::string Test = Shell("7z t -tudf " + Quoted(Iso), &Code);
+    EXPECT_EQ(Code, 0) << Test;
+    const std::string Info = Shell("udfinfo " + Quoted(Iso));
+    EXPECT_NE(Info.find("numfiles=0"), std::string::npos) << Info;
+    EXPECT_NE(Info.find("numdirs=1"), std::string::npos) << Info;
+    EXPECT_EQ(Info.find("arning"), std::string::npos) << Info;
+  }
+}
+
 // A damaged tag checksum or descriptor CRC makes the strict readers refuse
 // the image: their success above is worth something.
 TEST_F(UdfReadBackTest, CorruptedDescriptorsAreCaught) {
@@ -202,21 +219,26 @@ TEST_F(UdfReadBackTest, CorruptedDescriptorsAreCaught) {
   ASSERT_EQ(UdfCheck(Good, Source, false), "OK\n");
   ASSERT_EQ(Status("7z t -tudf " + Quoted(Good)), 0);
 
-  // Sector 257 + 2 is the root's File Entry: byte 4 is its tag checksum,
-  // byte 36 lies under its CRC. Sector 32 is the Primary Volume Descriptor.
+  // The file set descriptor at 257 names the root's File Entry: byte 4 is
+  // its tag checksum, byte 36 lies under its CRC. Sector 32 is the Primary
+  // Volume Descriptor.
+  const std::string Bytes = ReadBytes(Good);
+  std::size_t Root = 257 * 2048 + 404;
+  Root = (257 + (static_cast<std::uint8_t>(Bytes[Root]) | static_cast<std::uint8_t>(Bytes[Root + 1]) << 8)) * 2048;
+  ASSERT_EQ(Bytes[Root], 5) << "tag 261";
   struct TCase {
     const char* What;
     std::size_t Offset;
   };
-  const TCase Cases[] = {{"File Entry tag checksum", 259 * 2048 + 4},
-                         {"File Entry CRC", 259 * 2048 + 36},
+  const TCase Cases[] = {{"File Entry tag checksum", Root + 4},
+                         {"File Entry CRC", Root + 36},
                          {"Primary Volume Descriptor CRC", 32 * 2048 + 100}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
-    std::string Bytes = ReadBytes(Good);
-    Bytes[Case.Offset] = static_cast<char>(Bytes[Case.Offset] ^ 0x5A);
+    std::string Damaged = Bytes;
+    Damaged[Case.Offset] = static_cast<char>(Damaged[Case.Offset] ^ 0x5A);
     const std::string Bad = Temp / "bad.iso";
-    WriteBytes(Bad, Bytes);
+    WriteBytes(Bad, Damaged);
     EXPECT_NE(UdfCheck(Bad, Source, false), "OK\n");
     EXPECT_NE(Status("7z t -tudf " + Quoted(Bad)), 0);
   }

@@ -374,11 +374,20 @@ TEST_F(UdfImageTest, FileOverFourGiBSharesItsSectionsWithUdf) {
     return std::span(reinterpret_cast<const std::uint8_t*>(Head.data()) + Number * 2048, 2048);
   };
 
-  // UDF: file set -> root entry -> its identifiers -> the file's entry.
+  // UDF: file set -> root entry -> its identifiers -> the file's entry, all
+  // after the session but the file set.
+  auto& Stream = *Result->ImageStream();
+  const auto Tail = [&](std::uint32_t Lbn) {
+    Bytes Block(2048);
+    Stream.Seek(std::int64_t{UdfPartitionStart + Lbn} * 2048, STREAM_SEEK_SET);
+    EXPECT_EQ(Stream.Read(Block.data(), Block.size()), Block.size());
+    return Block;
+  };
   const std::uint32_t Root = GetU32(Sector(UdfPartitionStart), 404);
-  const std::uint32_t Identifiers = GetU32(Sector(UdfPartitionStart + Root), 180);
-  const auto Fids = Sector(UdfPartitionStart + Identifiers);
-  const auto Entry = Sector(UdfPartitionStart + GetU32(Fids.subspan(UdfIdentifierSize(0)), 24));
+  EXPECT_GT(UdfPartitionStart + Root, (5ull << 30) / 2048);
+  const std::uint32_t Identifiers = GetU32(Tail(Root), 180);
+  const Bytes Fids = Tail(Identifiers);
+  const Bytes Entry = Tail(GetU32(std::span(Fids).subspan(UdfIdentifierSize(0)), 24));
   ASSERT_EQ(CheckedTag(Entry).Id, utiFileEntry);
   EXPECT_EQ(GetU32(Entry, 56) | (std::uint64_t{GetU32(Entry, 60)} << 32), Size);
   const std::uint32_t Descriptors = GetU32(Entry, 172) / 8;
