@@ -338,21 +338,31 @@ TEST_F(UdfImageTest, ImagesStreamAndRegenerate) {
     std::string Head(1 << 20, '\0');
     ASSERT_EQ(Stream->Read(Head.data(), Head.size()), Head.size());
     const long Before = ResidentKiB();
-    std::string Block(64 * 1024, '\0');
-    std::uint64_t Total = Head.size();
-    bool Small = false;
-    for (std::size_t Got; (Got = Stream->Read(Block.data(), Block.size())) > 0;) {
-      Total += Got;
-      Small = Small || Block.find("small file bytes") != std::string::npos;
-    }
-    EXPECT_EQ(Total, Stream->Stat().Size);
+    // The rest, as a hash; true when the small file went by.
+    const auto ReadRest = [&](std::size_t& Hash) {
+      std::vector<std::uint8_t> Block(64 * 1024);
+      bool Small = false;
+      for (std::size_t Got; (Got = Stream->Read(Block.data(), Block.size())) > 0;) {
+        const std::string_view Text(reinterpret_cast<const char*>(Block.data()), Got);
+        Hash = Hash * 31 + std::hash<std::string_view>()(Text);
+        Small = Small || Text.find("small file bytes") != std::string_view::npos;
+      }
+      return Small;
+    };
+    std::size_t First = 0;
+    const bool Small = ReadRest(First);
+    EXPECT_EQ(Stream->Seek(0, STREAM_SEEK_CUR), Stream->Stat().Size);
     EXPECT_TRUE(Small || Head.find("small file bytes") != std::string::npos);
     EXPECT_LT(ResidentKiB() - Before, 32 * 1024) << "memory grew while reading 256 MiB";
 
+    // Again from the start: the same bytes.
     EXPECT_EQ(Stream->Seek(0, STREAM_SEEK_SET), 0u);
     std::string Again(Head.size(), '\0');
     ASSERT_EQ(Stream->Read(Again.data(), Again.size()), Again.size());
     EXPECT_TRUE(SameBytes(Again, Head));
+    std::size_t Second = 0;
+    ReadRest(Second);
+    EXPECT_EQ(Second, First);
     EXPECT_EQ(CodeOf([&] { Stream->Write("x", 1); }), STG_E_ACCESSDENIED);
   }
 }
