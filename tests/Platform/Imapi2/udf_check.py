@@ -4,7 +4,7 @@ with a source folder: the same folders and files, the same bytes.
 
 udf_check.py IMAGE SOURCE [--shared]
   --shared  also require every file's UDF extent to be its Rock Ridge
-            (ISO 9660) extent: the data is stored once.
+            (ISO 9660) and Joliet extent: the data is stored once.
 Prints "OK" and exits 0, or prints the differences and exits 1.
 """
 import io
@@ -45,6 +45,14 @@ def main():
                 iso_lba = iso.get_record(rr_path=path).extent_location()
                 if udf_lba != iso_lba:
                     problems.append('%s: UDF data at %d, ISO 9660 data at %d' % (path, udf_lba, iso_lba))
+                # Joliet keeps names up to 64 characters whole, with a version.
+                if iso.has_joliet() and all(len(part) <= 64 for part in path.split('/')):
+                    try:
+                        joliet_lba = iso.get_record(joliet_path=path + ';1').extent_location()
+                    except pycdlib.pycdlibexception.PyCdlibInvalidInput:
+                        joliet_lba = None
+                    if udf_lba != joliet_lba:
+                        problems.append('%s: UDF data at %d, Joliet data at %s' % (path, udf_lba, joliet_lba))
 
     expected = set()
     for folder, dirs, files in os.walk(source):
