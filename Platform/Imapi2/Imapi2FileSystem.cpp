@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "Imapi2IsoImage.h"
+#include "RtlStrings.h"
 #include "UdfImage.h"
 #include "UdfLayout.h"
-#include "RtlStrings.h"
 
 namespace {
 

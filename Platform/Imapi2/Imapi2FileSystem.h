@@ -1,8 +1,9 @@
 #pragma once
 // The file-system imaging objects: an image with its tree of folders and
 // files, boot options, and the result stream. The tree is kept here; libisofs
-// turns it into ISO 9660 (with Rock Ridge), Joliet and El Torito when the
-// result is created, so the tree can still change afterwards.
+// turns it into ISO 9660 (with Rock Ridge), Joliet and El Torito, and the UDF
+// writer (UdfImage.h) into UDF, when the result is created, so the tree can
+// still change afterwards.
 //
 // Names in one folder are unique ignoring letter case ("A.TXT" next to
 // "a.txt" is IMAPI_E_DUP_NAME). Paths inside the image use "\" or "/".
