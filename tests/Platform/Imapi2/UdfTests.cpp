@@ -317,6 +317,18 @@ TEST_F(UdfImageTest, RevisionsAndFileSystemsAreChecked) {
   EXPECT_TRUE(Image.Warnings().empty());
 }
 
+TEST_F(UdfImageTest, FreeMediaBlocksLimitsBothForms) {
+  for (const std::int32_t Systems : {std::int32_t{FsiFileSystemUDF}, FsiFileSystemISO9660 | FsiFileSystemUDF}) {
+    MsftFileSystemImage Image;
+    Image.SetFileSystemsToCreate(Systems);
+    Image.Root()->AddFile("data.bin", std::make_shared<TImapiMemoryStream>(Pattern(1 << 20, 4)));
+    Image.SetFreeMediaBlocks(700);
+    EXPECT_EQ(CodeOf([&] { Image.CreateResultImage(); }), IMAPI_E_IMAGE_SIZE_LIMIT) << Systems;
+    Image.SetFreeMediaBlocks(900);
+    EXPECT_LE(Image.CreateResultImage()->TotalBlocks(), 900) << Systems;
+  }
+}
+
 // Both forms stream: the same bytes again after a seek back, and memory
 // stays flat while a large file goes by.
 TEST_F(UdfImageTest, ImagesStreamAndRegenerate) {
