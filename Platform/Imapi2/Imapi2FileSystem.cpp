@@ -10,6 +10,8 @@
 
 #include "Imapi2IsoImage.h"
 #include "RtlStrings.h"
+#include "UdfImage.h"
+#include "UdfLayout.h"
 
 namespace {
 
@@ -330,17 +332,17 @@ MsftFileSystemImage::MsftFileSystemImage()
 MsftFileSystemImage::~MsftFileSystemImage() = default;
 
 void MsftFileSystemImage::SetFileSystemsToCreate(std::int32_t FileSystems) {
-  constexpr std::int32_t Known = FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF;
-  if (FileSystems == 0 || (FileSystems & ~Known) != 0)
+  if (FileSystems == 0 || (FileSystems & ~FileSystemsSupported()) != 0)
     OleError(IMAPI_E_INVALID_PARAM, "Unknown file systems " + std::to_string(FileSystems) + " requested.");
-  if ((FileSystems & FileSystemsSupported()) == 0)
-    OleError(E_NOTIMPL, "A UDF-only image cannot be built: libisofs writes no UDF. "
-                        "Choose ISO 9660 or Joliet as well.");
-  if (FileSystems & FsiFileSystemUDF)
-    FState->Warn(std::string("UDF was requested but is not written here; the image holds ISO 9660") +
-                 ((FileSystems & FsiFileSystemJoliet) ? " and Joliet" : "") + " only.");
   FFileSystemsToCreate = FileSystems;
 }
+
+void MsftFileSystemImage::SetUDFRevision(std::int32_t Revision) {
+  TUdfVolume::CheckRevision(Revision);
+  FUDFRevision = Revision;
+}
+
+std::vector<std::int32_t> MsftFileSystemImage::UDFRevisionsSupported() { return TUdfVolume::RevisionsSupported(); }
 
 void MsftFileSystemImage::SetVolumeName(const std::string& VolumeName) {
   const bool Control = std::any_of(VolumeName.begin(), VolumeName.end(),
@@ -437,5 +439,9 @@ std::int32_t MsftFileSystemImage::DirectoryCount() const {
 const std::vector<std::string>& MsftFileSystemImage::Warnings() const { return FState->Warnings; }
 
 std::shared_ptr<IFileSystemImageResult> MsftFileSystemImage::CreateResultImage() {
+  const bool UdfOnly = (FFileSystemsToCreate & (FsiFileSystemISO9660 | FsiFileSystemJoliet)) == 0;
+  if (UdfOnly && !FBootOptions && FImportMode < 0) return TUdfImageBuilder::BuildUdfOnly(*this);
+  if (UdfOnly && FBootOptions)
+    FState->Warn("A boot image needs the ISO 9660 volume descriptors; the image holds ISO 9660 beside UDF.");
   return TIsoImageBuilder::Build(*this);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The file-system imaging objects: an image with its tree of folders and
 // files, boot options, and the result stream. The tree is kept here; libisofs
-// turns it into ISO 9660 (with Rock Ridge), Joliet and El Torito when the
-// result is created, so the tree can still change afterwards.
+// turns it into ISO 9660 (with Rock Ridge), Joliet and El Torito, and the UDF
+// writer (UdfImage.h) into UDF, when the result is created, so the tree can
+// still change afterwards.
 //
 // Names in one folder are unique ignoring letter case ("A.TXT" next to
 // "a.txt" is IMAPI_E_DUP_NAME). Paths inside the image use "\" or "/".
@@ -164,12 +165,22 @@ public:
 
   std::shared_ptr<IFsiDirectoryItem> Root() const { return FRoot; }
 
-  // FsiFileSystems bits. UDF cannot be written here: with other bits it is
-  // left out and a warning recorded; UDF alone raises E_NOTIMPL. Joliet
-  // always comes with an ISO 9660 tree, which carries Rock Ridge.
+  // FsiFileSystems bits. Joliet always comes with an ISO 9660 tree, which
+  // carries Rock Ridge. UDF with either is a bridge image whose file data
+  // both share; UDF alone is a UDF-only image, unless a boot image needs the
+  // ISO 9660 descriptors (then the image holds ISO 9660 too, with a warning).
+  // UDF is not written into a session that follows an imported one (a
+  // warning says so).
   std::int32_t FileSystemsToCreate() const { return FFileSystemsToCreate; }
   void SetFileSystemsToCreate(std::int32_t FileSystems);
-  static std::int32_t FileSystemsSupported() { return FsiFileSystemISO9660 | FsiFileSystemJoliet; }
+  static std::int32_t FileSystemsSupported() {
+    return FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF;
+  }
+  // The UDF revision in BCD (0x102 for 1.02), one of UDFRevisionsSupported;
+  // others raise IMAPI_E_INVALID_PARAM.
+  std::int32_t UDFRevision() const { return FUDFRevision; }
+  void SetUDFRevision(std::int32_t Revision);
+  static std::vector<std::int32_t> UDFRevisionsSupported();
 
   const std::string& VolumeName() const { return FVolumeName; }
   void SetVolumeName(const std::string& VolumeName);  // up to 32 characters
@@ -209,6 +220,7 @@ private:
   std::shared_ptr<TFsiImageState> FState;
   std::shared_ptr<IFsiDirectoryItem> FRoot;
   std::int32_t FFileSystemsToCreate = FsiFileSystemISO9660 | FsiFileSystemJoliet;
+  std::int32_t FUDFRevision = 0x102;
   std::string FVolumeName;
   std::int32_t FFreeMediaBlocks = 0;
   std::int32_t FIsoLevel = 2;

@@ -17,6 +17,7 @@
 
 #include "Imapi2FileSystem.h"
 #include "RtlStrings.h"
+#include "UdfImage.h"
 
 namespace {
 
@@ -589,15 +590,26 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(MsftFileSystemIm
     Image.FState->Warn("A file of 4 GiB or more needs ISO 9660 level 3; the image uses level 3.");
   }
   const bool Joliet = (Image.FileSystemsToCreate() & FsiFileSystemJoliet) != 0;
-  auto Stream = std::make_shared<TIsoResultStream>(
-      std::move(Iso), NewWriteOptions(Level, Joliet, Appending, NextWritableAddress, std::time(nullptr)));
+  TWriteOptsPtr Options = NewWriteOptions(Level, Joliet, Appending, NextWritableAddress, std::time(nullptr));
+  // UDF beside ISO 9660: the session moves up behind the UDF structures.
+  std::unique_ptr<TUdfBridge> Udf;
+  if ((Image.FileSystemsToCreate() & FsiFileSystemUDF) != 0 && Appending)
+    Image.FState->Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
+  else if ((Image.FileSystemsToCreate() & FsiFileSystemUDF) != 0)
+    Udf = TUdfBridge::Plan(Image);
+  if (Udf) {
+    iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
+    iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());
+  }
+  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options));
   for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
+  const std::shared_ptr<IStream> Output = Udf ? Udf->Wrap(Stream, Stream->Size()) : Stream;
 
-  const std::uint64_t Blocks = Stream->Size() / ImapiSectorSize;
+  const std::uint64_t Blocks = Output->Stat().Size / ImapiSectorSize;
   if (Blocks > static_cast<std::uint64_t>(INT32_MAX))
     OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image has more blocks than an image can count.");
   if (Image.FreeMediaBlocks() > 0 && Blocks > static_cast<std::uint64_t>(Image.FreeMediaBlocks()))
     OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image needs " + std::to_string(Blocks) + " blocks; the media has " +
                                            std::to_string(Image.FreeMediaBlocks()) + " free.");
-  return std::make_shared<IFileSystemImageResult>(Stream, static_cast<std::int32_t>(Blocks));
+  return std::make_shared<IFileSystemImageResult>(Output, static_cast<std::int32_t>(Blocks));
 }

@@ -1,5 +1,6 @@
 // Building an ISO image (Rock Ridge and Joliet) of a generated tree through
-// the disc layer, against "xorriso -as mkisofs" on the same tree.
+// the disc layer, with and without UDF beside it, against
+// "xorriso -as mkisofs" on the same tree.
 //
 // Size of the tree (defaults keep a run short):
 //   --files=N      files in the tree (default 400)
@@ -74,13 +75,17 @@ void GenerateTree() {
   }
 }
 
+// The argument is FileSystemsToCreate: 3 for ISO 9660 and Joliet, 7 for the
+// same with UDF (a bridge image), 4 for UDF alone. Every run builds the same
+// tree, writes the whole image through the same loop, and waits on nothing
+// else.
 void BM_LayerCreateIso(benchmark::State& State) {
   const std::string Output = Tree.WorkDir + "/layer.iso";
   std::vector<char> Block(64 * 1024);
   for (auto _ : State) {
     MsftFileSystemImage Image;
     Image.SetVolumeName("BENCH");
-    Image.SetFileSystemsToCreate(FsiFileSystemISO9660 | FsiFileSystemJoliet);
+    Image.SetFileSystemsToCreate(static_cast<std::int32_t>(State.range(0)));
     Image.Root()->AddTree(Tree.Root, false);
     auto Result = Image.CreateResultImage();
     auto Out = TImapiFileStream::Open(Output, STGM_CREATE | STGM_WRITE);
@@ -108,7 +113,13 @@ void BM_XorrisoMkisofs(benchmark::State& State) {
     State.counters["image_MiB"] = static_cast<double>(std::filesystem::file_size(Output)) / (1 << 20);
 }
 
-BENCHMARK(BM_LayerCreateIso)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerCreateIso)
+    ->ArgName("FileSystems")
+    ->Arg(FsiFileSystemISO9660 | FsiFileSystemJoliet)
+    ->Arg(FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF)
+    ->Arg(FsiFileSystemUDF)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_XorrisoMkisofs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

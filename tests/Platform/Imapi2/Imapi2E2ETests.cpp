@@ -199,12 +199,12 @@ TEST_F(ImageReadBackTest, InterchangeLevelShapesTheIsoNames) {
   }
 }
 
-TEST_F(ImageReadBackTest, UdfRequestStillGivesIsoAndJoliet) {
+TEST_F(ImageReadBackTest, UdfWithJolietAlsoGivesIso9660) {
   MsftFileSystemImage Image;
   Image.SetFileSystemsToCreate(FsiFileSystemJoliet | FsiFileSystemUDF);
   Image.Root()->AddFile("Mixed Case.txt", std::make_shared<TImapiMemoryStream>("udf asked"));
-  ASSERT_EQ(Image.Warnings().size(), 1u);
   SaveImage(*Image.CreateResultImage(), Temp / "udf.iso");
+  EXPECT_TRUE(Image.Warnings().empty());
   EXPECT_NE(RunTool("isoinfo -d -i " + Quoted(Temp / "udf.iso")).find("Joliet with UCS level 3 found"), std::string::npos);
   EXPECT_EQ(XorrisoListing(Temp / "udf.iso").count("/Mixed Case.txt"), 1u);
 }
@@ -220,6 +220,7 @@ TEST_F(ImageReadBackTest, AppendedSessionShowsBothSessions) {
   {
     MsftFileSystemImage Image;
     Image.SetVolumeName("SESSION1");
+    Image.SetFileSystemsToCreate(FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF);
     Image.Root()->AddFile("First.txt", std::make_shared<TImapiMemoryStream>("one"));
     Format.Write(Image.CreateResultImage()->ImageStream());
   }
@@ -231,7 +232,10 @@ TEST_F(ImageReadBackTest, AppendedSessionShowsBothSessions) {
     Image.SetVolumeName("SESSION2");
     Image.Root()->AddDirectory("Later");
     Image.Root()->AddFile("Later\\Second.txt", std::make_shared<TImapiMemoryStream>("second"));
+    Image.SetFileSystemsToCreate(FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF);
     Format.Write(Image.CreateResultImage()->ImageStream());
+    ASSERT_EQ(Image.Warnings().size(), 1u);
+    EXPECT_NE(Image.Warnings()[0].find("UDF is not written into a session"), std::string::npos);
   }
   Device->SaveDisc(Temp / "disc.iso");
   const auto Listing = XorrisoListing(Temp / "disc.iso", "-load sbsector " + std::to_string(Second));
@@ -239,6 +243,8 @@ TEST_F(ImageReadBackTest, AppendedSessionShowsBothSessions) {
   ASSERT_EQ(Listing.count("/Later/Second.txt"), 1u);
   EXPECT_EQ(Listing.at("/Later/Second.txt").Size, 6u);
   EXPECT_EQ(XorrisoListing(Temp / "disc.iso").count("/Later/Second.txt"), 0u) << "the first session is unchanged";
+  EXPECT_NE(RunTool("udfinfo " + Quoted(Temp / "disc.iso")).find("udfrev=1.02"), std::string::npos)
+      << "the first session, a bridge, keeps its UDF";
 }
 
 }  // namespace

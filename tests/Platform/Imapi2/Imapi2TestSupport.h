@@ -95,6 +95,15 @@ std::string MessageOf(TCall&& Call) {
   return {};
 }
 
+// This process's resident memory in KiB (VmRSS).
+inline long ResidentKiB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
+  return 0L;
+}
+
 // Installs a scripted provider for one test and puts libburn's back after.
 class TScriptedProviderScope {
 public:

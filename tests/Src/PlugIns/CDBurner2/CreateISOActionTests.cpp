@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "KMCDBurnerCreateISOAction.h"
 
@@ -61,18 +62,28 @@ TEST_F(CreateISOActionTest, FileSystemsFollowTheSettingsOfEachRun) {
   ASSERT_TRUE(Action->Run());
   EXPECT_THAT(Describe(Dir / "out.iso"), HasSubstr("NO Joliet present"));
 
-  // UDF is asked for with Joliet: this layer writes the others and says so.
+  // UDF with Joliet: a bridge image beside ISO 9660; UDF alone: no ISO 9660.
+  const auto Sector = [&](int Number) {
+    std::ifstream In(Dir / "out.iso", std::ios::binary);
+    std::string Bytes(6, '\0');
+    In.seekg(Number * 2048);
+    In.read(Bytes.data(), 6);
+    return Bytes;
+  };
   Log.Clear();
   Action->FUDFFS = true;
   Action->FJolietFS = true;
   ASSERT_TRUE(Action->Run());
-  EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("UDF was requested")));
+  EXPECT_TRUE(Warnings().empty());
   EXPECT_THAT(Describe(Dir / "out.iso"), HasSubstr("Joliet with UCS level 3 found"));
+  EXPECT_EQ(Sector(256).substr(0, 2), std::string("\2\0", 2)) << "UDF anchor";
 
   Log.Clear();
   Action->FJolietFS = false;
-  EXPECT_FALSE(Action->Run());
-  EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Exception while creating ISO file system : A UDF-only image")));
+  ASSERT_TRUE(Action->Run());
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(Sector(16), std::string("\0BEA01", 6));
+  EXPECT_EQ(Sector(17), std::string("\0NSR02", 6));
 
   Log.Clear();
   Action->FUDFFS = false;

@@ -246,11 +246,10 @@ TEST_F(ImageBuilderTest, AnAbortStopsBeforeTheNextFile) {
 }
 
 TEST_F(ImageBuilderTest, TheLayersWarningsReachTheLog) {
-  Params.FileSystems = FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF;
-  ASSERT_TRUE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
-  EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("UDF was requested but is not written here")));
   Params.FileSystems = FsiFileSystemUDF;
-  EXPECT_THROW(Build({FileLine(Dir / "a.txt", "\\")}), EOleException);
+  Params.BootImageFile = Dir.Write("boot.img", std::string(4096, 'b'));
+  ASSERT_TRUE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
+  EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("A boot image needs the ISO 9660 volume descriptors")));
 }
 
 // The selection's own text is expanded; the names found in its folder are
