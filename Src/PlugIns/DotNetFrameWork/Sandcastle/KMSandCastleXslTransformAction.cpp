@@ -1,0 +1,53 @@
+#include "KMSandCastleXslTransformAction.h"
+
+#include "KMSandCastleOptions.h"
+#include "KMSandCastleUtils.h"
+#include "KMStringListProperty.h"
+#include "RtlStrings.h"
+
+void TKMSandCastleXslTransformAction::DefineProperties(TKMPropertyList& P) const {
+  using A = TKMSandCastleXslTransformAction;
+  TKMExecuteAbstractAction::DefineProperties(P);
+  StringListProperty(P, "Arguments", &A::FArguments);
+  P.Str("InputFile", &A::FInputFile);
+  P.Str("OutputFile", &A::FOutputFile);
+  StringListProperty(P, "TransformFiles", &A::FTransformFiles);
+}
+
+std::string TKMSandCastleXslTransformAction::GetFormattedDescription() const {
+  return GetActionName() + Format(" [ %s ]", FInputFile);
+}
+
+bool TKMSandCastleXslTransformAction::Validate(IKMActionValidationError& Errors) {
+  bool Result = TKMExecuteAbstractAction::Validate(Errors);
+  Result = SandCastleCheck(Errors, FOutputFile.empty(), "Output File", "An output file must be specified", Result);
+  Result = SandCastleCheck(Errors, FInputFile.empty(), "Input File", "An input file must be specified", Result);
+  return SandCastleCheck(Errors, FTransformFiles.Empty(), "Transform Files",
+                         "One or more transform files need to be specified", Result);
+}
+
+std::string TKMSandCastleXslTransformAction::GetExecutable() {
+  const IKMSandCastleOptions* Options = SandCastleOptions();
+  return Options ? Options->GetXslTransformPath() : std::string();
+}
+
+std::string TKMSandCastleXslTransformAction::GetStartingDir(const std::string&) {
+  return SandCastleWorkingDir(*this, FInputFile);
+}
+
+bool TKMSandCastleXslTransformAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  Builder.SetSwitchSeparator(":");
+  std::string Value;
+  // A transform file that does not expand, or expands to nothing, is left out.
+  for (const std::string& Line : FTransformFiles)
+    if (TryExpandExpression("Transform File", Line, Value, false) && !Value.empty())
+      Builder.AddArgument("/xsl", Value, QuoteModeAlways);
+  if (!TryExpandExpression("Input File", FInputFile, Value, false)) return false;
+  Builder.AddArgument("", Value, QuoteModeAlways);
+  for (const std::string& Line : FArguments)
+    if (!Line.empty()) Builder.AddArgument("/arg", Line, QuoteModeVerbatim);
+  if (!TryExpandExpression("Output File", FOutputFile, Value, false)) return false;
+  Builder.AddArgument("/out", Value, QuoteModeAlways);
+  SendMessage("Calling XslTransform with parameteres: " + Builder.GetCommandLineText(), stInformation);
+  return true;
+}
