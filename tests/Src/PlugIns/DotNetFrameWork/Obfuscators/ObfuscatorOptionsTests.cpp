@@ -126,7 +126,7 @@ TEST_F(ObfuscatorOptionsTest, DotfuscatorDetectionFollowsTheKeysInOrder) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    UseRegistry(Dir, C.Keys);
+    UseRegistry(Dir.Path(), C.Keys);
     EXPECT_EQ(TKMDotfuscatorOptions::DetectDotfuscatorExe(), C.Path);
   }
 }
@@ -148,7 +148,7 @@ TEST_F(ObfuscatorOptionsTest, DemeanorDetection) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    UseRegistry(Dir, C.Keys);
+    UseRegistry(Dir.Path(), C.Keys);
     EXPECT_EQ(TKMDemeanorOptions::DetectDemeanorExe(), C.Path);
   }
 }
@@ -156,7 +156,7 @@ TEST_F(ObfuscatorOptionsTest, DemeanorDetection) {
 // Loading detects only an empty stored path, and neither loading nor
 // detecting marks the object modified.
 TEST_F(ObfuscatorOptionsTest, LoadingDetectsOnlyAnEmptyPath) {
-  UseRegistry(Dir, {{InstallerAssemblyKey(HKCUAssemblies, "/found/Dotfuscator.exe")},
+  UseRegistry(Dir.Path(), {{InstallerAssemblyKey(HKCUAssemblies, "/found/Dotfuscator.exe")},
                     {InstallerAssemblyKey(HKCUAssemblies, "/found/Demeanor.exe")}});
   TKMOptionsStore& S = Store(R"({"Dotfuscator": {"DotfuscatorExe": "/mine/d.exe"}, "Demeanor": {}})");
   TKMDotfuscatorOptions Dotfuscator;
@@ -167,7 +167,7 @@ TEST_F(ObfuscatorOptionsTest, LoadingDetectsOnlyAnEmptyPath) {
   EXPECT_EQ(Demeanor.GetDemeanorExe(), "/found/Demeanor.exe");
   EXPECT_FALSE(Dotfuscator.Modified() || Demeanor.Modified());
 
-  UseRegistry(Dir, {});
+  UseRegistry(Dir.Path(), {});
   TKMDotfuscatorOptions Empty;
   Empty.LoadOptions(*Store(R"({"Dotfuscator": {"DotfuscatorExe": ""}})").Reader("Dotfuscator"));
   EXPECT_EQ(Empty.GetDotfuscatorExe(), "");
@@ -183,7 +183,7 @@ protected:
     return O;
   }
   const std::string XBuild = "/opt/xc/xbuild.exe";
-  void RegisterXBuild() { UseRegistry(Dir, {{InstallerAssemblyKey(HKCRAssemblies, XBuild)}}); }
+  void RegisterXBuild() { UseRegistry(Dir.Path(), {{InstallerAssemblyKey(HKCRAssemblies, XBuild)}}); }
 };
 
 TEST_F(XenoCodeOptionsTest, DefaultVersionIsTheNewestFoundProgramSettledOnce) {
@@ -205,7 +205,7 @@ TEST_F(XenoCodeOptionsTest, DefaultVersionIsTheNewestFoundProgramSettledOnce) {
   EXPECT_EQ(O->GetXenoCode2004Exe(), ""); // xc.exe is not registered
 
   // Settled: the version stays even when the program goes.
-  UseRegistry(Dir, {});
+  UseRegistry(Dir.Path(), {});
   O->SetXenoCode2007Exe("");
   EXPECT_EQ(O->GetXenoCodeVersion(), V::XenoCode2007);
 }
@@ -227,7 +227,7 @@ TEST_F(XenoCodeOptionsTest, VersionFromTheStore) {
     EXPECT_EQ(O->GetXenoCodeVersion(), C.Version);
     EXPECT_FALSE(O->Modified()); // no program was looked up
   }
-  UseRegistry(Dir, {});
+  UseRegistry(Dir.Path(), {});
   EXPECT_EQ(Loaded("{}")->GetXenoCodeVersion(), V::XenoCode2008); // nothing found
 }
 
@@ -251,7 +251,7 @@ TEST_F(XenoCodeOptionsTest, StoredPathsStayAndThePendingDefaultIsSettledAfterThe
 }
 
 TEST_F(XenoCodeOptionsTest, VersionSetterAndLookupPerVersion) {
-  UseRegistry(Dir, {{InstallerAssemblyKey(HKCUAssemblies, "/a/xc.exe")},
+  UseRegistry(Dir.Path(), {{InstallerAssemblyKey(HKCUAssemblies, "/a/xc.exe")},
                     {InstallerAssemblyKey(HKCUAssemblies, "/b/xcc.exe")}});
   TKMXenoCodeOptions O;
   EXPECT_EQ(O.GetXenoCode2004Exe(), "/a/xc.exe");

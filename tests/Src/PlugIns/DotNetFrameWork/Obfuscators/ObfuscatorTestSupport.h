@@ -1,6 +1,8 @@
 #pragma once
 // A registry file made of keys and string values, for the detection tests.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +22,15 @@ inline std::string RegQuoted(const std::string& Text) {
 }
 
 // Writes the keys into Folder/machine.reg and makes it the registry.
-inline void UseRegistry(const TTempFolder& Folder, const std::vector<TRegKeyValues>& Keys) {
+inline void UseRegistry(const std::filesystem::path& Folder, const std::vector<TRegKeyValues>& Keys) {
   std::string Text = "Windows Registry Editor Version 5.00\n\n";
   for (const auto& K : Keys) {
     Text += "[" + K.Key + "]\n";
     for (const auto& [Name, Value] : K.Values) Text += RegQuoted(Name) + "=" + RegQuoted(Value) + "\n";
     Text += "\n";
   }
-  TRegistry::SetDefaultFile(Folder.Write("machine.reg", Text));
+  std::ofstream(Folder / "machine.reg", std::ios::binary) << Text;
+  TRegistry::SetDefaultFile((Folder / "machine.reg").string());
 }
 
 // The installer's assembly key of a program: its path with "|" for each delimiter.
