@@ -158,6 +158,35 @@ TEST_F(ObfuscatorActionTest, XenoCodeVersionOfANewAction) {
   EXPECT_EQ(Make<TKMXenoCodeAction>()->FXenoCodeVersion, V::XenoCode2008);
 }
 
+// Saved projects keep every property, the category set as its byte and the
+// hidden Enterprise lists included.
+TEST_F(ObfuscatorActionTest, ProjectsSaveAndLoadEveryProperty) {
+  ActionService().AddExportedClass(ActionClassOf<TKMDotfuscatorAction>(), "KMDotNetFrameWork");
+  ActionService().AddExportedClass(ActionClassOf<TKMDemeanorAction>(), "KMDotNetFrameWork");
+  const std::string Text = R"({"actions": [
+    {"action": "action.dotfuscator.execute", "properties": {"Properties": ["a=1", "b=2"], "Verbosity": 2}},
+    {"action": "action.demeanor.execute", "properties": {"ObfuscateCategories": 189, "Naming": 2,
+      "EnterpriseExcludeAssemblyName": ["x.dll", "y.dll"], "EnterpriseSatelliteAssemblies": ["s.dll"],
+      "IsEnterprise": true}}]})";
+  TKMProject Project;
+  Project.LoadFromText(Text, "test");
+  TKMProject Again;
+  Again.LoadFromText(Project.SaveToText(), "saved");
+  auto& D = dynamic_cast<TKMDotfuscatorAction&>(*Again.Actions().at(0));
+  EXPECT_THAT(D.FProperties.ToStringArray(), ElementsAre("a=1", "b=2"));
+  EXPECT_EQ(D.FVerbosity, TKMDotfuscatorVerbosity::dvVerbose);
+  auto& M = dynamic_cast<TKMDemeanorAction&>(*Again.Actions().at(1));
+  EXPECT_EQ(M.FObfuscateCategories.ToByte(), 189);
+  EXPECT_FALSE(M.FObfuscateCategories.Contains(TDemeanorCategory::dcEvents));
+  EXPECT_TRUE(M.FObfuscateCategories.Contains(TDemeanorCategory::dcResources));
+  EXPECT_EQ(M.FNaming, TDemeanorNamingOption::dnoUnicode);
+  EXPECT_THAT(M.FEnterpriseExcludeAssemblyName.ToStringArray(), ElementsAre("x.dll", "y.dll"));
+  EXPECT_THAT(M.FEnterpriseSatelliteAssemblies.ToStringArray(), ElementsAre("s.dll"));
+  EXPECT_TRUE(M.FIsEnterprise);
+  EXPECT_THAT(Project.SaveToText(), HasSubstr("\"ObfuscateCategories\": 189"));
+  ActionService().Clear();
+}
+
 // ---------------------------------------------------------- command lines
 
 struct TLineCase {
