@@ -2,8 +2,11 @@
 // Small pieces the obfuscator option objects and actions share.
 
 #include <string>
+#include <vector>
 
+#include "KMProperties.h"
 #include "Registry.h"
+#include "RtlStringList.h"
 
 // Opens Root\Key read-only and reads its string value Name into Value ("" when
 // the value is missing); false, leaving Value alone, when the key does not open.
@@ -11,11 +14,6 @@ bool ReadKeyValue(HKEY Root, const std::string& Key, const std::string& Name, st
 
 // "Return value is: $" and the exit code as eight upper-case hexadecimal digits.
 std::string ReturnValueText(int ExitCode);
-
-#include <vector>
-
-#include "KMProperties.h"
-#include "RtlStringList.h"
 
 // Replaces the lines of List with copies of Lines.
 void AssignLines(TStringList& List, const std::vector<std::string>& Lines);
