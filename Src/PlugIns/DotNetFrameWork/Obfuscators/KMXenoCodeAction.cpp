@@ -97,8 +97,13 @@ std::string TKMXenoCodeAction::GetStartingDir(const std::string&) {
 bool TKMXenoCodeAction::AddOutputFolder(ICommandLineBuilder& Builder) {
   std::string Folder;
   if (!TryExpandExpression("Output directory", FOutputFolder, Folder, false)) return false;
-  if (Folder.empty()) Folder = IncludeTrailingPathDelimiter(ExtractFilePath(GetExecutable())) + "XenoCode";
-  if (!ForceDirectories(Folder)) {
+  // The default lies beside the program; a program without a folder part
+  // would put it at the root of the file system.
+  if (Folder.empty()) {
+    const std::string ProgramFolder = ExtractFilePath(GetExecutable());
+    if (!ProgramFolder.empty()) Folder = IncludeTrailingPathDelimiter(ProgramFolder) + "XenoCode";
+  }
+  if (Folder.empty() || !ForceDirectories(Folder)) {
     SendMessage("Could not create output folder. Unable to continue.", stError);
     return false;
   }

@@ -371,6 +371,13 @@ TEST_F(ObfuscatorActionTest, XenoCodeErrorLinesAndDefaultOutputFolder) {
   }
   auto Bad = Make<TKMXenoCodeAction>({{"ConfigFile", "%Root%/x.xcp"}, {"Watermarks", TLines{"%Nowhere%"}}});
   EXPECT_THROW(CommandLine(*Bad), EKMExpressionError);
+
+  // Without a program there is no folder beside it: nothing is made at the root.
+  Log.Clear();
+  XenoCodeOptions()->SetXenoCode2004Exe("");
+  EXPECT_EQ(CommandLine(*Action), "<false>");
+  EXPECT_THAT(Log.Messages(stError), ElementsAre("Could not create output folder. Unable to continue."));
+  EXPECT_FALSE(fs::exists("/XenoCode"));
 }
 
 TEST_F(ObfuscatorActionTest, ExecutablesAndStartingFolders) {
