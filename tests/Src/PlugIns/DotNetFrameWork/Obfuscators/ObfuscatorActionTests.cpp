@@ -268,6 +268,9 @@ TEST_F(ObfuscatorActionTest, DemeanorCommandLines) {
               ElementsAre("/x:A,b c", "/xr:My Type$", "/out:" + Out));
   auto Bad = Make<TKMDemeanorAction>({{"AssemblyName", "%Nowhere%.dll"}});
   EXPECT_THROW(CommandLine(*Bad), EKMExpressionError);
+  Context.Variables.Set("Empty", "");
+  auto Empty = Make<TKMDemeanorAction>({{"AssemblyName", "a.dll"}, {"OutputFolder", "%Empty%"}});
+  EXPECT_THROW(CommandLine(*Empty), EInOutError);
 }
 
 // The set is one byte, bit i for the category of ordinal i; every category
