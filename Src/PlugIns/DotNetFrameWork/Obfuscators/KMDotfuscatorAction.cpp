@@ -1,0 +1,123 @@
+#include "KMDotfuscatorAction.h"
+
+#include <iterator>
+
+#include "KMDotfuscatorOptions.h"
+#include "KMObfuscatorUtils.h"
+#include "RtlFiles.h"
+#include "RtlPaths.h"
+#include "RtlStrings.h"
+
+namespace {
+
+const char* const VerbosityNames[] = {"dvQuiet", "dvNormal", "dvVerbose"};
+
+// The stored program, "" without an option object.
+std::string StoredExe() {
+  const IKMDotfuscatorOptions* Options = DotfuscatorOptions();
+  return Options ? Options->GetDotfuscatorExe() : std::string();
+}
+
+} // namespace
+
+TKMDotfuscatorAction::TKMDotfuscatorAction() {
+  SetLogOutput(true);
+  SetCaptureStdStreams(true);
+}
+
+void TKMDotfuscatorAction::DefineProperties(TKMPropertyList& P) const {
+  using A = TKMDotfuscatorAction;
+  TKMExecuteAbstractAction::DefineProperties(P);
+  P.Bool("InvestigateOnly", &A::FInvestigateOnly);
+  StringListProperty(P, "Properties", &A::FProperties, &A::SetProperties);
+  P.Str("ConfigurationFile", &A::FConfigurationFile);
+  P.Enum("Verbosity", &A::FVerbosity, {std::begin(VerbosityNames), std::end(VerbosityNames)});
+  P.Bool("ShowDotfuscatorWindow", &A::FShowDotfuscatorWindow);
+}
+
+void TKMDotfuscatorAction::SetProperties(const std::vector<std::string>& Lines) { AssignLines(FProperties, Lines); }
+
+std::string TKMDotfuscatorAction::GetFormattedDescription() const {
+  return GetActionName() + Format(" [ %s ]", FConfigurationFile);
+}
+
+std::vector<std::string> TKMDotfuscatorAction::GetAliasProperties() const {
+  auto List = TKMExecuteAbstractAction::GetAliasProperties();
+  List.insert(List.end(), {"[Dotfuscator]", "InvestigateOnly=Investigate Only", "Properties=Properties",
+                           "ConfigurationFile=Configuration File", "Verbosity=Verbosity",
+                           "ShowDotfuscatorWindow=Show Dotfuscator Window"});
+  return List;
+}
+
+std::vector<std::string> TKMDotfuscatorAction::GetHelpProperties() const {
+  auto List = TKMExecuteAbstractAction::GetHelpProperties();
+  List.insert(
+      List.end(),
+      {"InvestigateOnly=If activated, Dotfuscator runs without writing anything to the output. For testing only",
+       "Properties=List of additional properties needéd to configure the configuration file. Optional",
+       "ConfigurationFile=THe file containing the configuration for the obfuscation. This file should be created in "
+       "the Dotfuscator GUI. Required",
+       "Verbosity=Sets the analysis report level.",
+       "ShowDotfuscatorWindow=Show Dotfuscator window, useful for community edition as it pops up a dialog"});
+  return List;
+}
+
+bool TKMDotfuscatorAction::Validate(IKMActionValidationError& Errors) {
+  bool Result = true;
+  if (StoredExe().empty()) {
+    Errors.AddError("Dotfuscation Option", "Dotfuscator Executable path not set",
+                    dynamic_cast<TKMOptionsObject*>(DotfuscatorOptions()));
+    Result = false;
+  }
+  if (FConfigurationFile.empty()) {
+    Errors.AddError("Configuration File", "Configuration file is not set");
+    Result = false;
+  }
+  return Result;
+}
+
+std::string TKMDotfuscatorAction::GetExecutable() { return StoredExe(); }
+
+std::string TKMDotfuscatorAction::GetStartingDir(const std::string&) {
+  std::string File;
+  if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return {};
+  return ExtractFilePath(File);
+}
+
+std::string TKMDotfuscatorAction::PropertiesText() {
+  std::string Text;
+  for (int I = 0; I < FProperties.Count(); ++I) {
+    if (FProperties[I].size() <= 2) continue;
+    Text += ExpandExpression(FProperties.Names(I), true) + "=" +
+            DoubleQuoteString(ExpandExpression(FProperties.ValueFromIndex(I), true)) + ",";
+  }
+  if (!Text.empty()) Text.pop_back();
+  return Text;
+}
+
+bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  if (FVerbosity == TKMDotfuscatorVerbosity::dvQuiet) Builder.AddArgument("/q", "", QuoteModeWhenNeeded);
+  if (FVerbosity == TKMDotfuscatorVerbosity::dvVerbose) Builder.AddArgument("/v", "", QuoteModeWhenNeeded);
+  if (FInvestigateOnly) Builder.AddArgument("/i", "", QuoteModeWhenNeeded);
+  const std::string Properties = PropertiesText();
+  if (!Properties.empty()) Builder.AddArgument("/p=" + Properties, "", QuoteModeWhenNeeded);
+
+  std::string File;
+  if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return false;
+  if (!FileExists(File)) {
+    SendMessage("Error: Configuration file does not exists or not specified", stError);
+    return false;
+  }
+  Builder.AddArgument("", File, QuoteModeWhenNeeded);
+  if (FVerbosity != TKMDotfuscatorVerbosity::dvQuiet)
+    SendMessage("Using commandline: " + Builder.GetCommandLineText(), stInformation);
+  return true;
+}
+
+bool TKMDotfuscatorAction::InterpretResult(int ExitCode) {
+  if (ExitCode == 0 && FVerbosity == TKMDotfuscatorVerbosity::dvQuiet)
+    SendMessage("Done", stSuccess);
+  else
+    SendMessage(ReturnValueText(ExitCode), ExitCode == 0 ? stSuccess : stError);
+  return ExitCode == 0;
+}
