@@ -49,8 +49,9 @@ void TDefineAliasForm::Button1Click() {
   const std::string Alias = edtAlias.Text();
   auto Fail = [](const std::string& Message) { MessageDlg(Message, mtError, {mbOK}, 0); };
   if (cbCDBurners.Items().Count() == 0) return Fail("No CD Burners were found on this computer.");
-  if (cbCDBurners.ItemIndex() < 0) return Fail("Please select a CD/DVD burner for the alias.");
   if (Alias.empty()) return Fail("Please define an alias for the selected drive.");
   if (Alias.find_first_of("[]") != std::string::npos) return Fail("Please don't use the characters [ or ]");
+  // An entry without a burner string would end the stored alias table.
+  if (cbCDBurners.ItemIndex() < 0) return Fail("Please select a CD/DVD burner for the alias.");
   SetModalResult(mrOk);
 }
