@@ -55,6 +55,9 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
   return Handle;
 }
 
+// Writes of a created file are gathered up to this size.
+constexpr std::size_t WriteGather = 1 << 20;
+
 // A shared (deny-write) or exclusive (writer) advisory lock.
 bool TryLock(int Handle, bool Exclusive) {
   return ::flock(Handle, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
@@ -90,6 +93,7 @@ TImapiFileStream::~TImapiFileStream() { Close(); }
 void TImapiFileStream::Close() noexcept {
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
+  FPending.clear();
   if (!FTempName.empty()) ::unlink(FTempName.c_str());
   FTempName.clear();
   if (FLockHandle >= 0) ::close(FLockHandle);
@@ -139,6 +143,7 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
 
 std::size_t TImapiFileStream::Read(void* Buffer, std::size_t Count) {
   if (!FReadable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   auto* Bytes = static_cast<char*>(Buffer);
   std::size_t Done = 0;
   while (Done < Count) {
@@ -156,21 +161,48 @@ std::size_t TImapiFileStream::Read(void* Buffer, std::size_t Count) {
 std::size_t TImapiFileStream::Write(const void* Buffer, std::size_t Count) {
   if (!FWritable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
   const auto* Bytes = static_cast<const char*>(Buffer);
+  if (FTempName.empty()) {  // a file written in place, or one already committed
+    WriteOut(Bytes, Count);
+    return Count;
+  }
+  if (FPending.size() + Count > WriteGather) Flush();
+  if (Count >= WriteGather) {
+    WriteOut(Bytes, Count);
+  } else {
+    if (FPending.capacity() < WriteGather) FPending.reserve(WriteGather);
+    FPending.append(Bytes, Count);
+  }
+  return Count;
+}
+
+void TImapiFileStream::WriteOut(const char* Bytes, std::size_t Count) {
   std::size_t Done = 0;
   while (Done < Count) {
     const ssize_t Put = ::write(FHandle, Bytes + Done, Count - Done);
     if (Put < 0) {
       if (errno == EINTR) continue;
-      const HRESULT Code = errno == ENOSPC ? HRESULT_DISK_FULL : STG_E_WRITEFAULT;
-      OleError(Code, HResultMessage(Code) + " (" + FFileName + ": " + std::strerror(errno) + ")");
+      const int Error = errno;
+      const HRESULT Code = Error == ENOSPC ? HRESULT_DISK_FULL : STG_E_WRITEFAULT;
+      OleError(Code, HResultMessage(Code) + " (" + FFileName + ": " + std::strerror(Error) + ")");
     }
     Done += static_cast<std::size_t>(Put);
   }
-  return Done;
+}
+
+void TImapiFileStream::Flush() {
+  if (FPending.empty()) return;
+  try {
+    WriteOut(FPending.data(), FPending.size());
+  } catch (...) {
+    FPending.clear();  // the bytes are lost: no later call writes them after others
+    throw;
+  }
+  FPending.clear();
 }
 
 std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
   if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   const off_t Current = ::lseek(FHandle, 0, SEEK_CUR);
   const std::uint64_t Target =
       StreamSeekTarget(static_cast<std::uint64_t>(Current), Stat().Size, Offset, Origin);
@@ -180,6 +212,7 @@ std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Orig
 
 TStatStg TImapiFileStream::Stat() {
   if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   struct stat Info {};
   if (::fstat(FHandle, &Info) != 0) OleError(STG_E_READFAULT);
   return TStatStg{FFileName, static_cast<std::uint64_t>(Info.st_size)};
@@ -187,6 +220,8 @@ TStatStg TImapiFileStream::Stat() {
 
 void TImapiFileStream::Commit() {
   if (FHandle < 0 || FTempName.empty()) return;
+  Flush();
+  // The image is on disk before it replaces an older one.
   if (::fsync(FHandle) != 0) OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
   if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError(errno, FFileName);
   FTempName.clear();

@@ -45,7 +45,8 @@ inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 // - Creating (STGM_CREATE with STGM_WRITE or STGM_READWRITE): the bytes go
 //   to a temporary file beside the target, which replaces the target at
 //   Commit. A stream released without Commit removes its temporary file and
-//   leaves the target as it was.
+//   leaves the target as it was. Writes are gathered into large ones (a
+//   failed write may surface at a later call or at Commit).
 // - Writing an existing file in place (STGM_WRITE or STGM_READWRITE alone).
 class TImapiFileStream : public IStream {
 public:
@@ -68,6 +69,8 @@ public:
 private:
   TImapiFileStream() = default;
   void Close() noexcept;
+  void WriteOut(const char* Bytes, std::size_t Count);
+  void Flush();
 
   std::string FFileName;
   std::string FTempName;  // set while a created file is not committed
@@ -75,6 +78,7 @@ private:
   int FLockHandle = -1;   // lock on the target of a created file
   bool FReadable = false;
   bool FWritable = false;
+  std::string FPending;   // gathered writes of a created file
 };
 
 // A stream over bytes held in memory (readable and writable).

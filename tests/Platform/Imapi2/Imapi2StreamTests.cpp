@@ -79,6 +79,24 @@ TEST_F(StreamTest, CreatedFileReplacesTheTargetOnlyAtCommit) {
   EXPECT_EQ(ReadBytes(Temp / "out.iso"), "new image");
 }
 
+TEST_F(StreamTest, CreatedFileGathersWritesAndKeepsTheirOrder) {
+  const std::string Bytes = Pattern(3 << 20, 2);
+  auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_READWRITE);
+  // Small writes, one larger than the gathering, and small ones again.
+  std::size_t At = 0;
+  for (const std::size_t Size : {std::size_t{2048}, std::size_t{100}, std::size_t{(1 << 20) + 5}, std::size_t{7}}) {
+    EXPECT_EQ(Stream->Write(Bytes.data() + At, Size), Size);
+    At += Size;
+  }
+  while (At < Bytes.size()) At += Stream->Write(Bytes.data() + At, std::min<std::size_t>(2048, Bytes.size() - At));
+  EXPECT_EQ(Stream->Stat().Size, Bytes.size());
+  Stream->Seek(0, STREAM_SEEK_SET);
+  EXPECT_TRUE(SameBytes(ReadAll(*Stream, 1 << 16), Bytes));
+  Stream->Write("tail", 4);
+  Stream->Commit();
+  EXPECT_TRUE(SameBytes(ReadBytes(Temp / "out.iso"), Bytes + "tail"));
+}
+
 TEST(MemoryStreamTest, ReadsWritesAndSeeks) {
   TImapiMemoryStream Stream("abcdef");
   char Two[2] = {};
