@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace {
@@ -57,6 +58,21 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
 
 // Writes of a created file are gathered up to this size.
 constexpr std::size_t WriteGather = 1 << 20;
+
+// The mode a new file gets from the process umask, read without changing it.
+mode_t NewFileMode() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line)) {
+    if (Line.rfind("Umask:", 0) != 0) continue;
+    try {
+      return static_cast<mode_t>(0666 & ~std::stoul(Line.substr(6), nullptr, 8));
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return 0644;
+}
 
 // A shared (deny-write) or exclusive (writer) advisory lock.
 bool TryLock(int Handle, bool Exclusive) {
@@ -137,7 +153,10 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
   Stream->FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
   if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
   Stream->FTempName = Template;
-  ::fchmod(Stream->FHandle, 0644);
+  // An image that replaces another keeps its mode; a new one follows the umask.
+  struct stat Old {};
+  const mode_t FileMode = ::stat(FileName.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : NewFileMode();
+  if (::fchmod(Stream->FHandle, FileMode) != 0) RaiseFileError(errno, FileName);
   return Stream;
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "Imapi2TestSupport.h"
@@ -77,6 +79,32 @@ TEST_F(StreamTest, CreatedFileReplacesTheTargetOnlyAtCommit) {
   Stream->Write("new image", 9);
   Stream->Commit();
   EXPECT_EQ(ReadBytes(Temp / "out.iso"), "new image");
+}
+
+TEST_F(StreamTest, CreatedFileFollowsTheUmaskOrKeepsTheModeItReplaces) {
+  struct TCase {
+    mode_t Umask;
+    mode_t Existing;  // 0: no older file
+    mode_t Expected;
+  };
+  const TCase Cases[] = {{022, 0, 0644}, {077, 0, 0600}, {027, 0, 0640}, {022, 0600, 0600}, {077, 0664, 0664}};
+  const mode_t Saved = ::umask(022);
+  for (const TCase& Case : Cases) {
+    const std::string Target = Temp / "mode.iso";
+    std::filesystem::remove(Target);
+    if (Case.Existing != 0) {
+      WriteBytes(Target, "older");
+      ::chmod(Target.c_str(), Case.Existing);
+    }
+    ::umask(Case.Umask);
+    auto Stream = TImapiFileStream::Open(Target, STGM_CREATE | STGM_WRITE);
+    Stream->Write("image", 5);
+    Stream->Commit();
+    struct stat Info {};
+    ASSERT_EQ(::stat(Target.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, Case.Expected) << std::oct << "umask " << Case.Umask << ", older " << Case.Existing;
+  }
+  ::umask(Saved);
 }
 
 TEST_F(StreamTest, CreatedFileGathersWritesAndKeepsTheirOrder) {
