@@ -447,9 +447,14 @@ constexpr std::size_t ImageReadSize = 1 << 20;
 
 class TIsoResultStream : public IStream {
 public:
+  // The size comes from a layout that generates nothing: the files are read
+  // once the image is, not before.
   TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options)
       : FImage(std::move(Image)), FOptions(std::move(Options)) {
+    iso_write_opts_set_will_cancel(FOptions.get(), 1);
     Start();
+    Stop();
+    iso_write_opts_set_will_cancel(FOptions.get(), 0);
   }
   ~TIsoResultStream() override { Stop(); }
   TIsoResultStream(const TIsoResultStream&) = delete;
@@ -472,7 +477,7 @@ public:
       Start();
       FBroken = false;
     }
-    if (FSource == nullptr) Start();  // a failed restart is retried
+    if (FSource == nullptr) Start();
     // Skip forward; the last piece stays in the buffer.
     while (FProduced < std::min(Target, FSize)) {
       const std::size_t Piece =
@@ -510,7 +515,7 @@ private:
     if (FBroken)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
                "The image stream failed; seek to its start to generate the image again.");
-    if (FSource == nullptr) Start();  // a failed restart is retried
+    if (FSource == nullptr) Start();  // the first read, or a failed restart again
     if (FPosition >= FSize) return 0;
     const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
     std::size_t Done = 0;
