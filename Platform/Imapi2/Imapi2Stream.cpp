@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -58,6 +61,9 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
 
 // Writes of a created file are gathered up to this size.
 constexpr std::size_t WriteGather = 1 << 20;
+// The disk is started on a created file's bytes each time this many more
+// are written, so that the sync at Commit has little left to wait for.
+constexpr std::uint64_t WritebackStep = 8 << 20;
 
 // The mode a new file gets from the process umask, read without changing it.
 mode_t NewFileMode() {
@@ -80,6 +86,52 @@ bool TryLock(int Handle, bool Exclusive) {
 }
 
 }  // namespace
+
+// Starts the disk's writing of a file's bytes on a thread of its own: the
+// start may wait for the disk, the writer does not. Errors are the sync's.
+class TImapiFileStream::TWriteback {
+public:
+  explicit TWriteback(int Handle) : FHandle(Handle), FThread([this] { Run(); }) {}
+  ~TWriteback() {
+    {
+      std::lock_guard Guard(FLock);
+      FStop = true;
+    }
+    FChanged.notify_one();
+    FThread.join();
+  }
+  TWriteback(const TWriteback&) = delete;
+  TWriteback& operator=(const TWriteback&) = delete;
+
+  void Written(std::uint64_t Total) {
+    {
+      std::lock_guard Guard(FLock);
+      FWritten = Total;
+    }
+    FChanged.notify_one();
+  }
+
+private:
+  void Run() {
+    std::unique_lock Guard(FLock);
+    std::uint64_t Started = 0;
+    for (;;) {
+      FChanged.wait(Guard, [&] { return FStop || FWritten >= Started + WritebackStep; });
+      if (FStop) return;
+      Started = FWritten;
+      Guard.unlock();
+      ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+      Guard.lock();
+    }
+  }
+
+  int FHandle;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::uint64_t FWritten = 0;
+  bool FStop = false;
+  std::thread FThread;  // last: starts once the rest is set
+};
 
 std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::int64_t Offset,
                                TStreamSeekOrigin Origin) {
@@ -107,6 +159,7 @@ std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::
 TImapiFileStream::~TImapiFileStream() { Close(); }
 
 void TImapiFileStream::Close() noexcept {
+  FWriteback.reset();
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   FPending.clear();
@@ -187,6 +240,7 @@ std::size_t TImapiFileStream::Write(const void* Buffer, std::size_t Count) {
   if (FPending.size() + Count > WriteGather) Flush();
   if (Count >= WriteGather) {
     WriteOut(Bytes, Count);
+    Written(Count);
   } else {
     if (FPending.capacity() < WriteGather) FPending.reserve(WriteGather);
     FPending.append(Bytes, Count);
@@ -216,7 +270,15 @@ void TImapiFileStream::Flush() {
     FPending.clear();  // the bytes are lost: no later call writes them after others
     throw;
   }
+  Written(FPending.size());
   FPending.clear();
+}
+
+void TImapiFileStream::Written(std::size_t Count) {
+  FWrittenBytes += Count;
+  if (FWrittenBytes < WritebackStep) return;
+  if (!FWriteback) FWriteback = std::make_unique<TWriteback>(FHandle);
+  FWriteback->Written(FWrittenBytes);
 }
 
 std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
@@ -240,6 +302,7 @@ TStatStg TImapiFileStream::Stat() {
 void TImapiFileStream::Commit() {
   if (FHandle < 0 || FTempName.empty()) return;
   Flush();
+  FWriteback.reset();
   // The image is on disk before it replaces an older one.
   if (::fsync(FHandle) != 0) OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
   if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError(errno, FFileName);

@@ -72,6 +72,9 @@ private:
   void Close() noexcept;
   void WriteOut(const char* Bytes, std::size_t Count);
   void Flush();
+  void Written(std::size_t Count);
+
+  class TWriteback;
 
   std::string FFileName;
   std::string FTempName;  // set while a created file is not committed
@@ -80,6 +83,8 @@ private:
   bool FReadable = false;
   bool FWritable = false;
   std::string FPending;   // gathered writes of a created file
+  std::uint64_t FWrittenBytes = 0;
+  std::unique_ptr<TWriteback> FWriteback;  // starts the disk on a created file's bytes
 };
 
 // A stream over bytes held in memory (readable and writable).

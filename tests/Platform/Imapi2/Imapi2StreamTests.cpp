@@ -108,7 +108,13 @@ TEST_F(StreamTest, CreatedFileFollowsTheUmaskOrKeepsTheModeItReplaces) {
 }
 
 TEST_F(StreamTest, CreatedFileGathersWritesAndKeepsTheirOrder) {
-  const std::string Bytes = Pattern(3 << 20, 2);
+  const std::string Bytes = Pattern(9 << 20, 2);  // past the size at which the disk is started on it
+  {
+    auto Dropped = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_WRITE);
+    for (std::size_t At = 0; At < Bytes.size(); At += 4096) Dropped->Write(Bytes.data() + At, 4096);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Temp / "out.iso"));
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "temporary file left";
   auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_READWRITE);
   // Small writes, one larger than the gathering, and small ones again.
   std::size_t At = 0;
