@@ -165,6 +165,7 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
 } // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past a file-size limit fails with EFBIG instead of killing kmhost
   CLI::App App(Description, "kmhost");
   App.require_subcommand(1);
   TSetup Setup;

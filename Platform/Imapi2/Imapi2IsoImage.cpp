@@ -5,7 +5,12 @@
 
 #include "Imapi2IsoImage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +28,16 @@ namespace {
 
 constexpr std::int64_t MaxSingleExtent = 0xFFFFFFFFLL;  // bytes a file may have below level 3
 
+// The file-system id of files read from this machine (set once libisofs runs).
+unsigned int SourceFsId = 0;
+
 void EnsureIsofs() {
   static std::once_flag Once;
   static int Result = 0;
   std::call_once(Once, [] {
     Result = iso_init();
     if (Result >= 0) {
+      SourceFsId = iso_fs_global_id++;
       char Charset[] = "UTF-8";
       iso_set_local_charset(Charset, 0);
       char Queue[] = "WARNING";
@@ -271,13 +280,182 @@ IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size
   return reinterpret_cast<IsoStream*>(Layout);
 }
 
+// ---- source files: read in large pieces ----
+
+// libisofs asks for file data 2 KiB at a time; the file is read in pieces of
+// up to this size and the requests are served from memory.
+constexpr std::size_t SourceReadSize = 1 << 20;
+
+// A file of this machine, identified by device and inode (a file selected
+// twice is stored once), open only between libisofs' open and close. A file
+// that differs from its size when selected fails the image: its problem
+// goes to the image's message queue, naming the file.
+struct TSourceFileData {
+  std::string Path;
+  off_t Size = 0;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  int ImageMsgId = 0;
+  int Handle = -1;
+  off_t Offset = 0;                // bytes of the file read so far
+  std::vector<char> Buffer;
+  std::size_t BufferStart = 0;     // next byte of Buffer to serve
+  std::size_t BufferEnd = 0;
+};
+
+TSourceFileData& SourceOf(IsoStream* Stream) {
+  return *static_cast<TSourceFileData*>(reinterpret_cast<TIsoStreamLayout*>(Stream)->Data);
+}
+
+// Queues a problem of the file for the image (the result stream's check
+// finds it) and answers the libisofs code to return.
+int SourceProblem(const TSourceFileData& Data, const std::string& Text, int Code) {
+  std::string Message = "The file " + Data.Path + " " + Text;
+  if (Message.size() >= ISO_MSGS_MESSAGE_LEN) Message.resize(ISO_MSGS_MESSAGE_LEN - 1);
+  char Severity[] = "SORRY";
+  iso_msgs_submit(0, Message.data(), 0, Severity, Data.ImageMsgId);
+  return Code;
+}
+
+void CloseSource(TSourceFileData& Data) {
+  if (Data.Handle >= 0) ::close(Data.Handle);
+  Data.Handle = -1;
+  std::vector<char>().swap(Data.Buffer);
+  Data.BufferStart = Data.BufferEnd = 0;
+}
+
+// The file's size now, or a problem if it is not the one selected.
+int CheckSourceSize(TSourceFileData& Data) {
+  struct stat Info {};
+  if (::fstat(Data.Handle, &Info) != 0)
+    return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
+                         static_cast<int>(ISO_FILE_READ_ERROR));
+  if (Info.st_size != Data.Size)
+    return SourceProblem(Data,
+                         "changed size after it was selected (" + std::to_string(Data.Size) + " bytes, now " +
+                             std::to_string(Info.st_size) + ")",
+                         static_cast<int>(ISO_FILE_READ_ERROR));
+  return ISO_SUCCESS;
+}
+
+int SourceOpen(IsoStream* Stream) {
+  TSourceFileData& Data = SourceOf(Stream);
+  CloseSource(Data);
+  do {
+    Data.Handle = ::open(Data.Path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (Data.Handle < 0 && errno == EINTR);
+  if (Data.Handle < 0)
+    return SourceProblem(Data, std::string("cannot be opened: ") + std::strerror(errno),
+                         static_cast<int>(ISO_FILE_ERROR));
+  const int Checked = CheckSourceSize(Data);
+  if (Checked < 0) {
+    CloseSource(Data);
+    return Checked;
+  }
+  ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+  Data.Offset = 0;
+  Data.Buffer.resize(static_cast<std::size_t>(std::min<off_t>(Data.Size, SourceReadSize)));
+  return ISO_SUCCESS;
+}
+
+int SourceClose(IsoStream* Stream) {
+  CloseSource(SourceOf(Stream));
+  return ISO_SUCCESS;
+}
+
+// Refills the buffer; 0 at the end of the file, a libisofs code on failure.
+int FillSource(TSourceFileData& Data) {
+  const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Data.Size - Data.Offset, Data.Buffer.size()));
+  std::size_t Got = 0;
+  while (Got < Want) {
+    const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Want - Got);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0)
+      return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
+                           static_cast<int>(ISO_FILE_READ_ERROR));
+    if (Read == 0) break;
+    Got += static_cast<std::size_t>(Read);
+  }
+  Data.Offset += static_cast<off_t>(Got);
+  Data.BufferStart = 0;
+  Data.BufferEnd = Got;
+  if (Got < Want || (Want > 0 && Data.Offset == Data.Size)) {
+    const int Checked = CheckSourceSize(Data);
+    if (Checked < 0) return Checked;
+  }
+  return static_cast<int>(Got);
+}
+
+int SourceRead(IsoStream* Stream, void* Buffer, size_t Count) {
+  TSourceFileData& Data = SourceOf(Stream);
+  if (Data.Handle < 0) return static_cast<int>(ISO_FILE_NOT_OPENED);
+  auto* Bytes = static_cast<char*>(Buffer);
+  std::size_t Done = 0;
+  while (Done < Count) {
+    if (Data.BufferStart == Data.BufferEnd) {
+      const int Filled = FillSource(Data);
+      if (Filled < 0) return Filled;
+      if (Filled == 0) break;
+    }
+    const std::size_t Piece = std::min(Count - Done, Data.BufferEnd - Data.BufferStart);
+    std::memcpy(Bytes + Done, Data.Buffer.data() + Data.BufferStart, Piece);
+    Data.BufferStart += Piece;
+    Done += Piece;
+  }
+  return static_cast<int>(Done);
+}
+
+off_t SourceGetSize(IsoStream* Stream) { return SourceOf(Stream).Size; }
+int SourceIsRepeatable(IsoStream*) { return 1; }
+
+void SourceGetId(IsoStream* Stream, unsigned int* FsId, dev_t* DevId, ino_t* InoId) {
+  *FsId = SourceFsId;
+  *DevId = SourceOf(Stream).Device;
+  *InoId = SourceOf(Stream).Inode;
+}
+
+void SourceFree(IsoStream* Stream) {
+  CloseSource(SourceOf(Stream));
+  delete &SourceOf(Stream);
+}
+
+int SourceUpdateSize(IsoStream*) { return ISO_SUCCESS; }
+
+IsoStreamIface SourceStreamClass = {1,          {'k', 'm', 's', 'f'}, SourceOpen, SourceClose, SourceGetSize,
+                                    SourceRead, SourceIsRepeatable, SourceGetId, SourceFree, SourceUpdateSize,
+                                    nullptr,    nullptr,              nullptr};
+
+IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info, int ImageMsgId) {
+  auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
+  if (Layout == nullptr) OleError(E_OUTOFMEMORY);
+  auto* State = new TSourceFileData;
+  State->Path = Path;
+  State->Size = Info.st_size;
+  State->Device = Info.st_dev;
+  State->Inode = Info.st_ino;
+  State->ImageMsgId = ImageMsgId;
+  Layout->Class = &SourceStreamClass;
+  Layout->RefCount = 1;
+  Layout->Data = State;
+  return reinterpret_cast<IsoStream*>(Layout);
+}
+
 // ---- the result stream ----
+
+// Reads of any size are served from pieces of up to this size taken from
+// libisofs at once.
+constexpr std::size_t ImageReadSize = 1 << 20;
 
 class TIsoResultStream : public IStream {
 public:
+  // The size comes from a layout that generates nothing: the files are read
+  // once the image is, not before.
   TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options)
       : FImage(std::move(Image)), FOptions(std::move(Options)) {
+    iso_write_opts_set_will_cancel(FOptions.get(), 1);
     Start();
+    Stop();
+    iso_write_opts_set_will_cancel(FOptions.get(), 0);
   }
   ~TIsoResultStream() override { Stop(); }
   TIsoResultStream(const TIsoResultStream&) = delete;
@@ -295,16 +473,18 @@ public:
   std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
     std::lock_guard Guard(FLock);
     const std::uint64_t Target = StreamSeekTarget(FPosition, FSize, Offset, Origin);
-    if (Target < FPosition) {  // generate the image anew
+    if (FBroken || Target < FProduced - FBufferLen) {  // generate the image anew
       Stop();
-      FPosition = 0;
       Start();
       FBroken = false;
     }
-    std::vector<char> Scratch(256 * 1024);
-    while (FPosition < std::min(Target, FSize))
-      ReadLocked(Scratch.data(), static_cast<std::size_t>(std::min<std::uint64_t>(Scratch.size(),
-                                                                                  Target - FPosition)));
+    if (FSource == nullptr) Start();
+    // Skip forward; the last piece stays in the buffer.
+    while (FProduced < std::min(Target, FSize)) {
+      const std::size_t Piece =
+          static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, std::min(Target, FSize) - FProduced));
+      FillBuffer(Piece);
+    }
     FPosition = Target;
     return FPosition;
   }
@@ -320,6 +500,8 @@ private:
     FSource = Source;
     FSize = static_cast<std::uint64_t>(FSource->get_size(FSource));
     FPosition = 0;
+    FProduced = 0;
+    FBufferLen = 0;
   }
 
   void Stop() noexcept {
@@ -334,37 +516,72 @@ private:
     if (FBroken)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
                "The image stream failed; seek to its start to generate the image again.");
-    if (FSource == nullptr) Start();  // a failed restart is retried
+    if (FSource == nullptr) Start();  // the first read, or a failed restart again
     if (FPosition >= FSize) return 0;
-    // libisofs delivers no partial block at the end: never ask past it.
     const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
     std::size_t Done = 0;
     while (Done < Want) {
-      const int Chunk = static_cast<int>(std::min<std::size_t>(Want - Done, 1 << 20));
+      std::size_t Piece;
+      if (FPosition < FProduced) {  // served from the buffer
+        Piece = static_cast<std::size_t>(std::min<std::uint64_t>(Want - Done, FProduced - FPosition));
+        std::memcpy(Buffer + Done, FBuffer.data() + (FBufferLen - (FProduced - FPosition)), Piece);
+      } else if (Want - Done >= ImageReadSize) {  // large reads go straight to the caller
+        Piece = Want - Done;
+        FBufferLen = 0;
+        Produce(Buffer + Done, Piece);
+      } else {
+        FillBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, FSize - FProduced)));
+        continue;
+      }
+      Done += Piece;
+      FPosition += Piece;
+    }
+    return Done;
+  }
+
+  void FillBuffer(std::size_t Count) {
+    if (FBuffer.size() < ImageReadSize) FBuffer.resize(ImageReadSize);
+    FBufferLen = 0;
+    Produce(FBuffer.data(), Count);
+    FBufferLen = Count;
+  }
+
+  // The next Count bytes of the image from libisofs (never past its end).
+  void Produce(char* Buffer, std::size_t Count) {
+    std::size_t Done = 0;
+    while (Done < Count) {
+      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, 1 << 20));
       const int Got = FSource->read_xt != nullptr
                           ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
                           : FSource->read(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk);
-      if (Got <= 0) Fail("The image could not be generated at byte " + std::to_string(FPosition + Done));
+      if (Got <= 0) Fail("The image could not be generated at byte " + std::to_string(FProduced + Done));
       Done += static_cast<std::size_t>(Got);
     }
-    FPosition += Done;
+    FProduced += Done;
     // libisofs fills a file it cannot read with zeros and only says so:
-    // such an image is no copy of the files, so its last read fails.
-    if (FPosition >= FSize) {
-      const std::vector<std::string> Problems = TakeMessages("SORRY", iso_image_get_msg_id(FImage.get()));
+    // such an image is no copy of the files, so the read of its end fails.
+    if (FProduced >= FSize) {
+      std::vector<std::string> Problems = TakeMessages("SORRY", iso_image_get_msg_id(FImage.get()));
+      // libisofs' own words for a stream's failure name no file; the
+      // source streams' messages do.
+      const auto Anonymous = [](const std::string& Message) {
+        return Message.find("UNKNOWN SOURCE") != std::string::npos || Message.rfind("Filling with 0", 0) == 0;
+      };
+      if (!std::all_of(Problems.begin(), Problems.end(), Anonymous))
+        Problems.erase(std::remove_if(Problems.begin(), Problems.end(), Anonymous), Problems.end());
       if (!Problems.empty()) {
         std::string Text = "The image is incomplete";
         for (const std::string& Message : Problems) Text += "; " + Message;
         Fail(Text);
       }
     }
-    return Done;
   }
 
   [[noreturn]] void Fail(std::string Text) {
     for (const std::string& Message : TakeMessages("SORRY")) Text += "; " + Message;
     Stop();
     FBroken = true;
+    FBufferLen = 0;
     OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text);
   }
 
@@ -374,7 +591,10 @@ private:
   burn_source* FSource = nullptr;
   bool FBroken = false;
   std::uint64_t FSize = 0;
-  std::uint64_t FPosition = 0;
+  std::uint64_t FPosition = 0;   // of the reader
+  std::uint64_t FProduced = 0;   // bytes taken from libisofs
+  std::vector<char> FBuffer;     // holds the FBufferLen bytes before FProduced
+  std::uint64_t FBufferLen = 0;
 };
 
 // ---- building ----
@@ -394,20 +614,19 @@ bool HasBigFile(const IFsiDirectoryItem& Folder) {
 
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
                      const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath) {
+  IsoStream* Data = nullptr;
   if (!SourcePath.empty()) {
-    IsoNode* Node = nullptr;
-    const int Result = iso_tree_add_new_node(Image, Parent, Name.c_str(), SourcePath.c_str(), &Node);
-    if (Result < 0)
-      RaiseIso(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath + " cannot be added",
-               Result);
-    if (iso_node_get_type(Node) != LIBISO_FILE) {
-      iso_node_remove(Node);
+    struct stat Info {};
+    if (::stat(SourcePath.c_str(), &Info) != 0)
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
+               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(errno));
+    if (!S_ISREG(Info.st_mode))
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
                                                      " is no longer a regular file.");
-    }
-    return Node;
+    Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image));
+  } else {
+    Data = NewUserStream(Stream, Size);
   }
-  IsoStream* Data = NewUserStream(Stream, Size);
   IsoFile* File = nullptr;
   const int Result = iso_tree_add_new_file(Parent, Name.c_str(), Data, &File);
   if (Result < 0) {

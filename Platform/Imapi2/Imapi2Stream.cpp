@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -55,12 +59,79 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
   return Handle;
 }
 
+// Writes of a created file are gathered up to this size.
+constexpr std::size_t WriteGather = 1 << 20;
+// The disk is started on a created file's bytes each time this many more
+// are written, so that the sync at Commit has little left to wait for.
+constexpr std::uint64_t WritebackStep = 8 << 20;
+
+// The mode a new file gets from the process umask, read without changing it.
+mode_t NewFileMode() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line)) {
+    if (Line.rfind("Umask:", 0) != 0) continue;
+    try {
+      return static_cast<mode_t>(0666 & ~std::stoul(Line.substr(6), nullptr, 8));
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return 0644;
+}
+
 // A shared (deny-write) or exclusive (writer) advisory lock.
 bool TryLock(int Handle, bool Exclusive) {
   return ::flock(Handle, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
 }
 
 }  // namespace
+
+// Starts the disk's writing of a file's bytes on a thread of its own: the
+// start may wait for the disk, the writer does not. Errors are the sync's.
+class TImapiFileStream::TWriteback {
+public:
+  explicit TWriteback(int Handle) : FHandle(Handle), FThread([this] { Run(); }) {}
+  ~TWriteback() {
+    {
+      std::lock_guard Guard(FLock);
+      FStop = true;
+    }
+    FChanged.notify_one();
+    FThread.join();
+  }
+  TWriteback(const TWriteback&) = delete;
+  TWriteback& operator=(const TWriteback&) = delete;
+
+  void Written(std::uint64_t Total) {
+    {
+      std::lock_guard Guard(FLock);
+      FWritten = Total;
+    }
+    FChanged.notify_one();
+  }
+
+private:
+  void Run() {
+    std::unique_lock Guard(FLock);
+    std::uint64_t Started = 0;
+    for (;;) {
+      FChanged.wait(Guard, [&] { return FStop || FWritten >= Started + WritebackStep; });
+      if (FStop) return;
+      Started = FWritten;
+      Guard.unlock();
+      ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+      Guard.lock();
+    }
+  }
+
+  int FHandle;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::uint64_t FWritten = 0;
+  bool FStop = false;
+  std::thread FThread;  // last: starts once the rest is set
+};
 
 std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::int64_t Offset,
                                TStreamSeekOrigin Origin) {
@@ -88,8 +159,10 @@ std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::
 TImapiFileStream::~TImapiFileStream() { Close(); }
 
 void TImapiFileStream::Close() noexcept {
+  FWriteback.reset();
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
+  FPending.clear();
   if (!FTempName.empty()) ::unlink(FTempName.c_str());
   FTempName.clear();
   if (FLockHandle >= 0) ::close(FLockHandle);
@@ -133,12 +206,16 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
   Stream->FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
   if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
   Stream->FTempName = Template;
-  ::fchmod(Stream->FHandle, 0644);
+  // An image that replaces another keeps its mode; a new one follows the umask.
+  struct stat Old {};
+  const mode_t FileMode = ::stat(FileName.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : NewFileMode();
+  if (::fchmod(Stream->FHandle, FileMode) != 0) RaiseFileError(errno, FileName);
   return Stream;
 }
 
 std::size_t TImapiFileStream::Read(void* Buffer, std::size_t Count) {
   if (!FReadable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   auto* Bytes = static_cast<char*>(Buffer);
   std::size_t Done = 0;
   while (Done < Count) {
@@ -156,21 +233,57 @@ std::size_t TImapiFileStream::Read(void* Buffer, std::size_t Count) {
 std::size_t TImapiFileStream::Write(const void* Buffer, std::size_t Count) {
   if (!FWritable || FHandle < 0) OleError(STG_E_ACCESSDENIED);
   const auto* Bytes = static_cast<const char*>(Buffer);
+  if (FTempName.empty()) {  // a file written in place, or one already committed
+    WriteOut(Bytes, Count);
+    return Count;
+  }
+  if (FPending.size() + Count > WriteGather) Flush();
+  if (Count >= WriteGather) {
+    WriteOut(Bytes, Count);
+    Written(Count);
+  } else {
+    if (FPending.capacity() < WriteGather) FPending.reserve(WriteGather);
+    FPending.append(Bytes, Count);
+  }
+  return Count;
+}
+
+void TImapiFileStream::WriteOut(const char* Bytes, std::size_t Count) {
   std::size_t Done = 0;
   while (Done < Count) {
     const ssize_t Put = ::write(FHandle, Bytes + Done, Count - Done);
     if (Put < 0) {
       if (errno == EINTR) continue;
-      const HRESULT Code = errno == ENOSPC ? HRESULT_DISK_FULL : STG_E_WRITEFAULT;
-      OleError(Code, HResultMessage(Code) + " (" + FFileName + ": " + std::strerror(errno) + ")");
+      const int Error = errno;
+      const HRESULT Code = Error == ENOSPC ? HRESULT_DISK_FULL : STG_E_WRITEFAULT;
+      OleError(Code, HResultMessage(Code) + " (" + FFileName + ": " + std::strerror(Error) + ")");
     }
     Done += static_cast<std::size_t>(Put);
   }
-  return Done;
+}
+
+void TImapiFileStream::Flush() {
+  if (FPending.empty()) return;
+  try {
+    WriteOut(FPending.data(), FPending.size());
+  } catch (...) {
+    FPending.clear();  // the bytes are lost: no later call writes them after others
+    throw;
+  }
+  Written(FPending.size());
+  FPending.clear();
+}
+
+void TImapiFileStream::Written(std::size_t Count) {
+  FWrittenBytes += Count;
+  if (FWrittenBytes < WritebackStep) return;
+  if (!FWriteback) FWriteback = std::make_unique<TWriteback>(FHandle);
+  FWriteback->Written(FWrittenBytes);
 }
 
 std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
   if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   const off_t Current = ::lseek(FHandle, 0, SEEK_CUR);
   const std::uint64_t Target =
       StreamSeekTarget(static_cast<std::uint64_t>(Current), Stat().Size, Offset, Origin);
@@ -180,6 +293,7 @@ std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Orig
 
 TStatStg TImapiFileStream::Stat() {
   if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
   struct stat Info {};
   if (::fstat(FHandle, &Info) != 0) OleError(STG_E_READFAULT);
   return TStatStg{FFileName, static_cast<std::uint64_t>(Info.st_size)};
@@ -187,6 +301,9 @@ TStatStg TImapiFileStream::Stat() {
 
 void TImapiFileStream::Commit() {
   if (FHandle < 0 || FTempName.empty()) return;
+  Flush();
+  FWriteback.reset();
+  // The image is on disk before it replaces an older one.
   if (::fsync(FHandle) != 0) OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
   if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError(errno, FFileName);
   FTempName.clear();

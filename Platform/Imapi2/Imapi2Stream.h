@@ -45,7 +45,9 @@ inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 // - Creating (STGM_CREATE with STGM_WRITE or STGM_READWRITE): the bytes go
 //   to a temporary file beside the target, which replaces the target at
 //   Commit. A stream released without Commit removes its temporary file and
-//   leaves the target as it was.
+//   leaves the target as it was. Writes are gathered into large ones (a
+//   failed write may surface at a later call or at Commit). The file gets
+//   the mode of the target it replaces, or the one the umask leaves.
 // - Writing an existing file in place (STGM_WRITE or STGM_READWRITE alone).
 class TImapiFileStream : public IStream {
 public:
@@ -68,6 +70,11 @@ public:
 private:
   TImapiFileStream() = default;
   void Close() noexcept;
+  void WriteOut(const char* Bytes, std::size_t Count);
+  void Flush();
+  void Written(std::size_t Count);
+
+  class TWriteback;
 
   std::string FFileName;
   std::string FTempName;  // set while a created file is not committed
@@ -75,6 +82,9 @@ private:
   int FLockHandle = -1;   // lock on the target of a created file
   bool FReadable = false;
   bool FWritable = false;
+  std::string FPending;   // gathered writes of a created file
+  std::uint64_t FWrittenBytes = 0;
+  std::unique_ptr<TWriteback> FWriteback;  // starts the disk on a created file's bytes
 };
 
 // A stream over bytes held in memory (readable and writable).

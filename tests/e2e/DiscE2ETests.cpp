@@ -159,6 +159,25 @@ TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
   EXPECT_TRUE(Partial().empty());
 }
 
+TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
+  Dir.Write("Tree/Big.bin", std::string(3 << 20, 'b'));
+  const std::string Iso = Dir.Write("out.iso", "an older image");
+  const std::string Project =
+      Dir.Write("project.json", json{{"actions", json::array({{{"action", "action.iso.create"},
+                                                               {"properties", {{"FileListStr", BurnList()},
+                                                                               {"ISOFile", Iso}}}}})}}
+                                    .dump());
+  // dash counts the limit in blocks of 512 bytes: 1 MiB.
+  auto R = RunTool("/bin/sh", "-c \"ulimit -f 2048; exec " + KmhostPath() + " run " + Project + " --config " +
+                                  Config + " --packages " + KM_PACKAGE_DIR + "\"");
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Error writing ISO file : " + Iso));
+  EXPECT_THAT(R.Out, HasSubstr("File too large"));
+  EXPECT_EQ(ReadFileText(Iso), "an older image");
+  for (const auto& Entry : fs::directory_iterator(Dir.Path()))
+    EXPECT_EQ(Entry.path().filename().string().find(".tmp-"), std::string::npos) << Entry.path();
+}
+
 TEST_F(DiscE2ETest, ChecksEjectsAndErasesAPseudoDrive) {
   std::ofstream(Disc, std::ios::binary) << std::string(8192, 'x');
   auto R = Kmhost(json::array({{{"action", "action.burner.checkready"},

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "Imapi2TestSupport.h"
 
@@ -166,6 +169,89 @@ TEST_F(FileSystemImageTest, SourceFileLostBeforeReadingFailsTheImage) {
   const std::string Message = MessageOf([&] { ReadAll(*Stream); });
   EXPECT_NE(Message.find("late.txt"), std::string::npos) << Message;
   EXPECT_EQ(CodeOf([&] { ReadAll(*Stream); }), IMAPI_E_DATA_STREAM_READ_FAILURE);
+}
+
+// How often Needle occurs in Haystack.
+std::size_t Occurrences(const std::string& Haystack, const std::string& Needle) {
+  std::size_t Count = 0;
+  for (std::size_t At = Haystack.find(Needle); At != std::string::npos; At = Haystack.find(Needle, At + 1)) ++Count;
+  return Count;
+}
+
+TEST_F(FileSystemImageTest, AFileSelectedTwiceIsStoredOnce) {
+  const std::string Data = Pattern(200000, 21);
+  WriteBytes(Temp / "src/shared.bin", Data);
+  ::link((Temp / "src/shared.bin").c_str(), (Temp / "src/hardlink.bin").c_str());
+  WriteBytes(Temp / "src/other.bin", Data);  // the same bytes in another file
+  Image.Root()->AddTree(Temp / "src", true);
+  Image.Root()->AddFile("again.bin", TImapiFileStream::Open(Temp / "src/shared.bin", STGM_READ));
+  const std::string Bytes = ReadAll(*Image.CreateResultImage()->ImageStream());
+  EXPECT_EQ(Occurrences(Bytes, Data), 2u) << "shared.bin, its hard link and again.bin once; other.bin once";
+}
+
+// The offset of the open file Path in this process, or -1 while it is closed.
+long OpenFileOffset(const std::string& Path) {
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code Ec;
+    if (std::filesystem::read_symlink(Entry.path(), Ec) != Path) continue;
+    std::ifstream Info("/proc/self/fdinfo/" + Entry.path().filename().string());
+    std::string Key;
+    long Offset = 0;
+    if (Info >> Key >> Offset && Key == "pos:") return Offset;
+  }
+  return -1;
+}
+
+TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
+  struct TCase {
+    const char* Change;
+    bool WhileRead;  // else before the image is read
+    std::function<void(const std::string&)> Apply;
+  };
+  const TCase Cases[] = {
+      {"grows while read", true, [](const std::string& Path) { std::ofstream(Path, std::ios::app) << "more"; }},
+      {"shrinks before read", false, [](const std::string& Path) { std::filesystem::resize_file(Path, 1000); }},
+  };
+  for (const TCase& Case : Cases) {
+    MsftFileSystemImage Fresh;
+    const std::string Path = Temp / (std::string("changing ") + Case.Change + ".bin");
+    WriteBytes(Path, Pattern(8 << 20, 5));
+    Fresh.Root()->AddFile("changing.bin", TImapiFileStream::Open(Path, STGM_READ));
+    auto Stream = Fresh.CreateResultImage()->ImageStream();
+    std::string Block(2048, '\0');
+    if (Case.WhileRead) {
+      // Generating runs ahead of the reader: wait until the file is being read.
+      Stream->Read(Block.data(), Block.size());
+      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (OpenFileOffset(Path) <= 0 && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_GT(OpenFileOffset(Path), 0) << Case.Change;
+    }
+    Case.Apply(Path);
+    const std::string Message = MessageOf([&] { ReadAll(*Stream); });
+    EXPECT_NE(Message.find("The image is incomplete"), std::string::npos) << Case.Change << ": " << Message;
+    EXPECT_NE(Message.find(Path + " changed size after it was selected"), std::string::npos) << Message;
+    EXPECT_EQ(OpenFileOffset(Path), -1) << "left open";
+  }
+}
+
+TEST_F(FileSystemImageTest, SourceFilesAreOpenOnlyWhileRead) {
+  for (int I = 0; I < 300; ++I) WriteBytes(Temp / ("src/f" + std::to_string(I)), Pattern(3000 + I, I));
+  Image.Root()->AddTree(Temp / "src", false);
+  const auto OpenFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto Before = OpenFiles();
+  auto Stream = Image.CreateResultImage()->ImageStream();
+  std::string Block(2048, '\0');
+  auto Most = Before;
+  std::string All;
+  for (std::size_t Got; (Got = Stream->Read(Block.data(), Block.size())) > 0;) {
+    All.append(Block.data(), Got);
+    Most = std::max(Most, OpenFiles());
+  }
+  EXPECT_LE(Most, Before + 4);
+  EXPECT_NE(All.find(Pattern(3299, 299)), std::string::npos);
 }
 
 TEST_F(FileSystemImageTest, BootOptionsAreChecked) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "Imapi2TestSupport.h"
@@ -77,6 +79,56 @@ TEST_F(StreamTest, CreatedFileReplacesTheTargetOnlyAtCommit) {
   Stream->Write("new image", 9);
   Stream->Commit();
   EXPECT_EQ(ReadBytes(Temp / "out.iso"), "new image");
+}
+
+TEST_F(StreamTest, CreatedFileFollowsTheUmaskOrKeepsTheModeItReplaces) {
+  struct TCase {
+    mode_t Umask;
+    mode_t Existing;  // 0: no older file
+    mode_t Expected;
+  };
+  const TCase Cases[] = {{022, 0, 0644}, {077, 0, 0600}, {027, 0, 0640}, {022, 0600, 0600}, {077, 0664, 0664}};
+  const mode_t Saved = ::umask(022);
+  for (const TCase& Case : Cases) {
+    const std::string Target = Temp / "mode.iso";
+    std::filesystem::remove(Target);
+    if (Case.Existing != 0) {
+      WriteBytes(Target, "older");
+      ::chmod(Target.c_str(), Case.Existing);
+    }
+    ::umask(Case.Umask);
+    auto Stream = TImapiFileStream::Open(Target, STGM_CREATE | STGM_WRITE);
+    Stream->Write("image", 5);
+    Stream->Commit();
+    struct stat Info {};
+    ASSERT_EQ(::stat(Target.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, Case.Expected) << std::oct << "umask " << Case.Umask << ", older " << Case.Existing;
+  }
+  ::umask(Saved);
+}
+
+TEST_F(StreamTest, CreatedFileGathersWritesAndKeepsTheirOrder) {
+  const std::string Bytes = Pattern(9 << 20, 2);  // past the size at which the disk is started on it
+  {
+    auto Dropped = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_WRITE);
+    for (std::size_t At = 0; At < Bytes.size(); At += 4096) Dropped->Write(Bytes.data() + At, 4096);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Temp / "out.iso"));
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "temporary file left";
+  auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_READWRITE);
+  // Small writes, one larger than the gathering, and small ones again.
+  std::size_t At = 0;
+  for (const std::size_t Size : {std::size_t{2048}, std::size_t{100}, std::size_t{(1 << 20) + 5}, std::size_t{7}}) {
+    EXPECT_EQ(Stream->Write(Bytes.data() + At, Size), Size);
+    At += Size;
+  }
+  while (At < Bytes.size()) At += Stream->Write(Bytes.data() + At, std::min<std::size_t>(2048, Bytes.size() - At));
+  EXPECT_EQ(Stream->Stat().Size, Bytes.size());
+  Stream->Seek(0, STREAM_SEEK_SET);
+  EXPECT_TRUE(SameBytes(ReadAll(*Stream, 1 << 16), Bytes));
+  Stream->Write("tail", 4);
+  Stream->Commit();
+  EXPECT_TRUE(SameBytes(ReadBytes(Temp / "out.iso"), Bytes + "tail"));
 }
 
 TEST(MemoryStreamTest, ReadsWritesAndSeeks) {
