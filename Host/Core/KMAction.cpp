@@ -2,6 +2,7 @@
 
 #include "KMProject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,41 @@ namespace {
 TKMRunContext& DefaultContext() {
   static TKMRunContext Context;
   return Context;
+}
+
+// What the builder shows in place of a secret value.
+const std::string SecretMask = "********";
+
+// The values of the builder's secret arguments, longest first: an argument
+// whose shown form differs from the real one holds a secret after its switch.
+std::vector<std::string> SecretValues(const ICommandLineBuilder& Builder) {
+  const std::vector<std::string> Shown = SplitCommandLine(Builder.GetCommandLineText());
+  const std::vector<std::string> Real = SplitCommandLine(Builder.GetSecretCommandLineText());
+  std::vector<std::string> Values;
+  if (Shown.size() == Real.size()) {
+    for (size_t I = 0; I < Real.size(); ++I) {
+      if (Shown[I] == Real[I]) continue;
+      const std::string& S = Shown[I];
+      const size_t Head = S.ends_with(SecretMask) ? S.size() - SecretMask.size() : 0;
+      Values.push_back(Real[I].compare(0, Head, S, 0, Head) == 0 ? Real[I].substr(Head) : Real[I]);
+    }
+  } else {
+    // A verbatim secret holding blanks splits into more arguments: each one
+    // the shown text lacks.
+    std::vector<std::string> Rest = Shown;
+    for (const std::string& Argument : Real) {
+      auto It = std::find(Rest.begin(), Rest.end(), Argument);
+      if (It == Rest.end())
+        Values.push_back(Argument);
+      else
+        Rest.erase(It);
+    }
+  }
+  std::erase(Values, std::string());
+  std::sort(Values.begin(), Values.end(),
+            [](const std::string& A, const std::string& B) { return A.size() != B.size() ? A.size() > B.size() : A < B; });
+  Values.erase(std::unique(Values.begin(), Values.end()), Values.end());
+  return Values;
 }
 } // namespace
 
@@ -60,7 +96,7 @@ TKMScriptEvent* TKMAction::GetScriptByName(const std::string& Name) {
 bool TKMAction::ExecuteScript(TKMScriptEvent& Event) {
   Event.SetOnOutput([this](const std::string& Text) { SendMessage(Text, stInformation); });
   try {
-    ScriptEngine().Execute(Event);
+    (FContext->ScriptEngine ? *FContext->ScriptEngine : ScriptEngine()).Execute(Event);
     return true;
   } catch (const std::exception& E) {
     SendMessage(E.what(), stError);
@@ -193,7 +229,25 @@ void TKMExecuteAbstractAction::LogChunk(TLineSplitter& Splitter, std::string_vie
 void TKMExecuteAbstractAction::OnProcessOutput(const std::vector<std::string>& Lines) { LogLines(Lines); }
 
 void TKMExecuteAbstractAction::LogLines(const std::vector<std::string>& Lines) {
-  for (const auto& Line : Lines) SendMessage(Line, stInformation);
+  if (Lines.empty()) return;
+  if (!FOutputGroupOpen && FToolRunning && LogWithGroups()) {
+    OpenGroup("Output");
+    FOutputGroupOpen = true;
+  }
+  for (const auto& Line : Lines) SendMessage(MaskSecrets(Line), stInformation);
+}
+
+std::string TKMExecuteAbstractAction::MaskSecrets(std::string Text) const {
+  for (const std::string& Secret : FSecrets)
+    for (size_t At = Text.find(Secret); At != std::string::npos; At = Text.find(Secret, At + SecretMask.size()))
+      Text.replace(At, Secret.size(), SecretMask);
+  return Text;
+}
+
+void TKMExecuteAbstractAction::CloseOutputGroup() {
+  if (!FOutputGroupOpen) return;
+  FOutputGroupOpen = false;
+  CloseGroup();
 }
 
 void TKMExecuteAbstractAction::HandleOutput(IProcess& Process, std::string_view Data, bool IsError) {
@@ -225,6 +279,7 @@ void TKMExecuteAbstractAction::FlushOutput() {
 
 bool TKMExecuteAbstractAction::Execute() {
   FExitCode = 0;
+  FSecrets.clear();
   const std::string Executable = GetExecutable();
   const std::string Directory = GetStartingDir(Executable);
   auto Builder = NewCommandLineBuilder();
@@ -245,7 +300,7 @@ bool TKMExecuteAbstractAction::Execute() {
 
 bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std::string& Directory,
                                        ICommandLineBuilder& Builder) {
-  auto Process = TProcess::NewProcess();
+  std::shared_ptr<IProcess> Process = Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
   Process->SetExecutable(Executable);
   Process->SetParameters(Builder.GetSecretCommandLineText());
   Process->SetWorkingDirectory(Directory);
@@ -253,6 +308,8 @@ bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std:
   TListener Listener(*this);
   Process->SetOutputListener(&Listener);
   FOutLog = FErrLog = FOutLines = FErrLines = TLineSplitter(true);
+  FSecrets = SecretValues(Builder);
+  FToolRunning = true;
   {
     std::lock_guard Guard(FProcessLock);
     FProcess = Process;
@@ -261,8 +318,12 @@ bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std:
   try {
     FExitCode = Process->Run();
   } catch (...) {
-    std::lock_guard Guard(FProcessLock);
-    FProcess.reset();
+    {
+      std::lock_guard Guard(FProcessLock);
+      FProcess.reset();
+    }
+    CloseOutputGroup();
+    FToolRunning = false;
     throw;
   }
   {
@@ -270,6 +331,8 @@ bool TKMExecuteAbstractAction::RunTool(const std::string& Executable, const std:
     FProcess.reset();
   }
   FlushOutput();
+  CloseOutputGroup();
+  FToolRunning = false;
   if (Process->TerminatingSignal() != 0 && !FTerminated)
     SendMessage("Process terminated by signal " + std::to_string(Process->TerminatingSignal()), stError);
   const bool Ok = !FTerminated && InterpretResult(FExitCode);

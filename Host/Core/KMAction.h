@@ -69,6 +69,10 @@ public:
   std::function<void(const std::string& Executable, const std::string& CommandLine)> OnDryRunCommand;
   // Dry runs report in-process actions by their description instead of running them.
   std::function<void(const std::string& Description)> OnDryRunAction;
+  // What the actions of this context run with; empty or null: the host's own
+  // (TProcess::NewProcess, ScriptEngine()).
+  TProcessFactory ProcessFactory;
+  IKMScriptEngine* ScriptEngine = nullptr;
 };
 
 // The host's interface to an action object, as pages and dialogs see it.
@@ -108,6 +112,8 @@ public:
   virtual int GetHelpTopicID() const { return 0; }
   virtual std::string GetQuickHelpFilename() const;
   virtual std::string GetFormattedDescription() const { return GetActionName(); }
+  // Words the toolbox search matches besides the action's name and category.
+  virtual std::string GetActionKeywords() const { return {}; }
   // The user's description when set, else the formatted one.
   std::string GetDescription() const override;
   void SetDescription(const std::string& Value) { FDescription = Value; }
@@ -134,6 +140,9 @@ public:
   // Containers.
   virtual bool IsContainer() const { return false; }
   virtual void GetNextActionSource(int State, TKMNextActionSource& Next);
+  // Called by the runner once a container's children ran or were skipped:
+  // Succeeded when the container and every child that ran succeeded.
+  virtual void AfterChildActions(bool /*Succeeded*/) {}
   std::vector<std::unique_ptr<TKMAction>>& Children() { return FChildren; }
   const std::vector<std::unique_ptr<TKMAction>>& Children() const { return FChildren; }
 
@@ -168,6 +177,9 @@ public:
   void SendProgress(const std::string& Text, int Percent);
   void SendMetricInt(const std::string& Category, const std::string& Name, int64_t Value, bool Accumulate);
   void SendMetricString(const std::string& Category, const std::string& Name, const std::string& Value);
+  // Whether the host logs the action's output inside a group of its own
+  // ("Output"); an action whose output opens its own groups answers false.
+  virtual bool LogWithGroups() const { return true; }
 
   // Variables.
   bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result,
@@ -245,6 +257,9 @@ protected:
   virtual void OnStdErrData(IProcess& Process, std::string_view Data);
   // The default logs the lines (status information).
   virtual void OnProcessOutput(const std::vector<std::string>& Lines);
+  // Text with the values of the running tool's secret arguments masked, for
+  // logging what the tool printed.
+  std::string MaskSecrets(std::string Text) const;
 
 private:
   class TListener : public IProcessOutputListener {
@@ -261,11 +276,15 @@ private:
   void LogLines(const std::vector<std::string>& Lines);
   void LogChunk(TLineSplitter& Splitter, std::string_view Data);
   bool RunTool(const std::string& Executable, const std::string& Directory, ICommandLineBuilder& Builder);
+  void CloseOutputGroup();
 
   bool FProcessOutputLines = false;
   bool FLogOutput = false;
   bool FCaptureStdStreams = false;
   int FExitCode = 0;
+  std::vector<std::string> FSecrets;  // longest first
+  bool FToolRunning = false;
+  bool FOutputGroupOpen = false;
   TLineSplitter FOutLog{true}, FErrLog{true}, FOutLines{true}, FErrLines{true};
   std::mutex FProcessLock;
   std::shared_ptr<IProcess> FProcess;

@@ -3,8 +3,6 @@
 #include <filesystem>
 
 #include "KMJson.h"
-#include "Imapi2Config.h"
-#include "Registry.h"
 #include "RtlException.h"
 
 namespace fs = std::filesystem;
@@ -82,17 +80,4 @@ void TKMHostConfig::ApplyDotNet() const {
   DotNetFrameWorkInfoService().SetFrameworks(HasFrameworks ? Frameworks
                                                            : TKMDotNetFrameWorkInfoService::DetectMono());
   if (!DefaultCLRVersion.empty()) CLROptions().SetDefaultCLRVersion(DefaultCLRVersion);
-}
-
-void TKMHostConfig::ApplyRegistry() const {
-  if (!RegistryFile.empty()) TRegistry::SetDefaultFile(RegistryFile);
-}
-
-void TKMHostConfig::ApplyDrives() const {
-  for (const auto& [Letter, Target] : Drives) {
-    if (Target.rfind("stdio:", 0) == 0)
-      Imapi2Config::AddPseudoDrive(Letter, Target);
-    else
-      Imapi2Config::MapDrive(Letter, Target);
-  }
 }

@@ -6,7 +6,8 @@
 #include "KMDotNetInfo.h"
 
 // kmhost's configuration file (JSON). Relative paths are taken from the
-// file's folder.
+// file's folder. kmhost applies the registry file and the drives itself, so
+// that the core does not depend on the registry or the disc layer.
 struct TKMHostConfig {
   bool HasFrameworks = false;
   std::vector<TKMDotNetFrameworkEntry> Frameworks;
@@ -23,8 +24,4 @@ struct TKMHostConfig {
   // The .NET information and CLR options: the configured frameworks, or the
   // Mono installation of this machine.
   void ApplyDotNet() const;
-  // The registry file, when one is named.
-  void ApplyRegistry() const;
-  // The drive letters of recorders and pseudo drives.
-  void ApplyDrives() const;
 };

@@ -77,8 +77,12 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
   // The host keeps one object of every option class a package exports, so
   // the options file applies to it.
   if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) {
-    if (const TKMClassTable* Classes = Table())
+    if (const TKMClassTable* Classes = Table()) {
       for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
+      if (FHasUserInterface && Package.Ok())
+        for (const auto& [ClassName, Pages] : Classes->Pages)
+          if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
+    }
   }
   FPackages.push_back(Package);
   return FPackages.back();

@@ -259,12 +259,14 @@ bool TKMProjectRunner::RunAction(TKMAction& Action, TResult& Result) {
   if (Next == nasChildren) {
     for (auto& Child : Action.Children())
       if (!RunAction(*Child, Result)) {
+        if (!Context.DryRun) Action.AfterChildActions(false);
         Log.CloseGroup(stError);
         return false;
       }
   } else if (Action.IsContainer()) {
     Result.Skipped += static_cast<int>(Action.Children().size());
   }
+  if (Action.IsContainer() && !Context.DryRun) Action.AfterChildActions(true);
   Log.CloseGroup(stSuccess);
   return true;
 }

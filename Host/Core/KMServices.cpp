@@ -1,6 +1,7 @@
 #include "KMServices.h"
 
 #include "RtlException.h"
+#include "RtlStrings.h"
 
 // ---------------------------------------------------------- action service
 
@@ -55,6 +56,25 @@ std::unique_ptr<TKMAction> TKMActionService::CreateAction(const std::string& Ide
   const TKMActionClass* Class = FindByIdentifier(Identifier);
   if (!Class) throw Exception("Unknown action identifier \"" + Identifier + "\"");
   return Class->Create();
+}
+
+std::vector<const TKMActionService::TRegistration*> TKMActionService::Search(const std::string& Text,
+                                                                              bool Exported) const {
+  std::vector<const TRegistration*> Found;
+  auto Matches = [&](const TRegistration& R) {
+    if (Text.empty() || ContainsText(R.Category, Text)) return true;
+    const std::unique_ptr<TKMAction> Action = R.Class.Create();
+    return ContainsText(Action->GetActionName(), Text) || ContainsText(Action->GetActionKeywords(), Text);
+  };
+  for (const auto& R : FRegistrations)
+    if (Matches(R)) Found.push_back(&R);
+  if (Exported)
+    for (const auto& R : FExported) {
+      bool Registered = false;
+      for (const auto& Reg : FRegistrations) Registered = Registered || Reg.Class.ClassName == R.Class.ClassName;
+      if (!Registered && Matches(R)) Found.push_back(&R);
+    }
+  return Found;
 }
 
 void TKMActionService::Clear() {

@@ -45,6 +45,10 @@ public:
   std::vector<TKMPageClass> PagesOf(const std::string& ClassName) const;
   bool HasPages(const std::string& ClassName) const;
   std::unique_ptr<TKMAction> CreateAction(const std::string& Identifier) const;
+  // The toolbox search: the registered classes (then, with Exported, the
+  // exported ones not registered) whose action name, category or search
+  // keywords contain Text, ignoring case; an empty text matches every class.
+  std::vector<const TRegistration*> Search(const std::string& Text, bool Exported) const;
   // The package name recorded with the following registrations.
   void SetCurrentPackage(const std::string& Package) { FCurrentPackage = Package; }
   void Clear();
@@ -107,6 +111,9 @@ public:
 struct TKMClassTable {
   std::vector<TKMActionClass> Actions;
   std::vector<TKMOptionsClass> Options;
+  // Page lists of exported classes that KMRegister does not register, by
+  // class name; the host binds them when it has a user interface.
+  std::vector<std::pair<std::string, std::vector<TKMPageClass>>> Pages;
 };
 
 #define KM_EXPORT extern "C" __attribute__((visibility("default")))

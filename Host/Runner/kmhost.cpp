@@ -10,11 +10,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Imapi2Config.h"
 #include "KMConsoleLog.h"
 #include "KMHostConfig.h"
 #include "KMPackageLoader.h"
 #include "KMProject.h"
 #include "KMServices.h"
+#include "Registry.h"
 #include "RtlException.h"
 
 namespace fs = std::filesystem;
@@ -59,14 +61,28 @@ struct TSetup {
   TKMOptionsStore Options;
 };
 
+void ApplyRegistry(const TKMHostConfig& Config) {
+  if (!Config.RegistryFile.empty()) TRegistry::SetDefaultFile(Config.RegistryFile);
+}
+
+// The drive letters of recorders and pseudo drives.
+void ApplyDrives(const TKMHostConfig& Config) {
+  for (const auto& [Letter, Target] : Config.Drives) {
+    if (Target.rfind("stdio:", 0) == 0)
+      Imapi2Config::AddPseudoDrive(Letter, Target);
+    else
+      Imapi2Config::MapDrive(Letter, Target);
+  }
+}
+
 // Reads the configuration and loads the packages; reports and answers false on error.
 bool Prepare(TSetup& Setup, bool HasUserInterface) {
   if (Setup.ConfigFile.empty())
     if (const char* Env = std::getenv("KMHOST_CONFIG")) Setup.ConfigFile = Env;
   if (!Setup.ConfigFile.empty()) Setup.Config = TKMHostConfig::LoadFromFile(Setup.ConfigFile);
   Setup.Config.ApplyDotNet();
-  Setup.Config.ApplyRegistry();
-  Setup.Config.ApplyDrives();
+  ApplyRegistry(Setup.Config);
+  ApplyDrives(Setup.Config);
   if (!Setup.Config.OptionsFile.empty()) Setup.Options.LoadFromFile(Setup.Config.OptionsFile);
   OptionsService().SetStore(&Setup.Options);
 
@@ -87,19 +103,11 @@ bool Prepare(TSetup& Setup, bool HasUserInterface) {
   return Ok;
 }
 
-int List(TSetup& Setup, bool All) {
+int List(TSetup& Setup, bool All, const std::string& Search) {
   if (!Prepare(Setup, false)) return ExitUsage;
-  for (const auto& R : ActionService().Registrations())
-    std::cout << R.Category << '\t' << R.Class.SerialisationIdentifier << '\t' << R.Class.ClassName << '\t'
-              << R.IconResource << '\n';
-  if (All)
-    for (const auto& R : ActionService().ExportedClasses()) {
-      bool Registered = false;
-      for (const auto& Reg : ActionService().Registrations())
-        Registered = Registered || Reg.Class.ClassName == R.Class.ClassName;
-      if (!Registered)
-        std::cout << '\t' << R.Class.SerialisationIdentifier << '\t' << R.Class.ClassName << '\t' << '\n';
-    }
+  for (const auto* R : ActionService().Search(Search, All))
+    std::cout << R->Category << '\t' << R->Class.SerialisationIdentifier << '\t' << R->Class.ClassName << '\t'
+              << R->IconResource << '\n';
   return ExitOk;
 }
 
@@ -176,6 +184,9 @@ int main(int argc, char** argv) {
   auto* ListCmd = App.add_subcommand(
       "list", "Print every registered action, tab-separated: category, serialisation identifier, class, icon");
   ListCmd->add_flag("--all", All, "Add the exported but unregistered actions (empty category)");
+  std::string Search;
+  ListCmd->add_option("--search", Search,
+                      "Only the actions whose name, category or search keywords contain TEXT (any case)");
 
   std::string ProjectFile;
   bool DryRun = false, Verbose = false;
@@ -199,7 +210,7 @@ int main(int argc, char** argv) {
     return Code == 0 ? ExitOk : ExitUsage;
   }
   try {
-    if (*ListCmd) return List(Setup, All);
+    if (*ListCmd) return List(Setup, All, Search);
     return Run(Setup, ProjectFile, DryRun, Verbose, Vars);
   } catch (const std::exception& E) {
     std::cerr << "kmhost: " << E.what() << "\n";

@@ -117,7 +117,9 @@ public:
       F = static_cast<double>(Value);
     } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
       Kind = TKind::String;
-      if (Value != nullptr) S = Value;
+      // Through a local: optimised builds know a reference is never null.
+      const char* Text = Value;
+      if (Text) S = Text;
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       Kind = TKind::String;
       S = std::string(std::string_view(Value));

@@ -164,12 +164,14 @@ TEST_F(SdkTools2E2ETest, ToolsMonoLacksGetTheirArguments) {
   ASSERT_EQ(R.ExitCode, 0) << R.Out;
   const std::string D = Dir.Path().string();
   for (const std::string& Lines : std::vector<std::string>{
-           "  -s\n  W3SVC/1/ROOT/my shop\n  done\n",
-           "  Command Line: aspnet_compiler.exe -v \"/my shop\" -errorstack\n  -v\n  /my shop\n  -errorstack\n",
-           "  Command line : ngen install \"" + D + "/my shop.dll\" /AppBase:\"" + D + "\"\n  install\n  " + D +
-               "/my shop.dll\n  /AppBase:" + D + "\n",
-           "  Command line : regsvcs /u /appname:\"My Shop\" /q \"" + D + "/my shop.dll\"\n  /u\n  /appname:My Shop\n"
-           "  /q\n  " + D + "/my shop.dll\n",
+           // Each tool's output in the host's output group.
+           "  > Output\n    -s\n    W3SVC/1/ROOT/my shop\n    done\n",
+           "  Command Line: aspnet_compiler.exe -v \"/my shop\" -errorstack\n  > Output\n    -v\n    /my shop\n"
+           "    -errorstack\n",
+           "  Command line : ngen install \"" + D + "/my shop.dll\" /AppBase:\"" + D + "\"\n  > Output\n    install\n    " +
+               D + "/my shop.dll\n    /AppBase:" + D + "\n",
+           "  Command line : regsvcs /u /appname:\"My Shop\" /q \"" + D + "/my shop.dll\"\n  > Output\n    /u\n"
+           "    /appname:My Shop\n    /q\n    " + D + "/my shop.dll\n",
        }) {
     EXPECT_THAT(R.Out, HasSubstr(Lines));
   }

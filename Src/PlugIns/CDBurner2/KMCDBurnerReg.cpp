@@ -5,25 +5,19 @@
 #include "KMCDBurnerCreateISOAction.h"
 #include "KMCDBurnerEraseCDRWAction.h"
 #include "KMCDBurnerOptions.h"
-#include "KMServices.h"
+#include "KMPackageTable.h"
 
 namespace {
 
 const char* const Category = "CD/DVD Burning";
 
-struct TActionRow {
-  TKMActionClass Class;
-  const char* Icon;
-  std::vector<TKMPageClass> Pages;  // in tab order
-};
-
-std::vector<TActionRow> ActionTable() {
+std::vector<TKMActionRow> ActionTable() {
   return {
-      {ActionClassOf<TKMCDBurnCDAction>(), "BURNCD", {}},
-      {ActionClassOf<TKMCDCreateISOAction>(), "CREATEISO", {}},
-      {ActionClassOf<TKMCDBurnISOAction>(), "BURNISO", {}},
-      {ActionClassOf<TKMCDCheckReadyAction>(), "CDREADY", {}},
-      {ActionClassOf<TKMCDEraseCDRWAction>(), "ERASECDRW", {}},
+      RegisteredRow<TKMCDBurnCDAction>(Category, "BURNCD"),
+      RegisteredRow<TKMCDCreateISOAction>(Category, "CREATEISO"),
+      RegisteredRow<TKMCDBurnISOAction>(Category, "BURNISO"),
+      RegisteredRow<TKMCDCheckReadyAction>(Category, "CDREADY"),
+      RegisteredRow<TKMCDEraseCDRWAction>(Category, "ERASECDRW"),
   };
 }
 
@@ -31,23 +25,16 @@ std::vector<TActionRow> ActionTable() {
 
 KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
   return KMRunRegistration(Context, [](IPackageLoadContext& C) {
-    const std::vector<TActionRow> Table = ActionTable();
-    for (const TActionRow& Row : Table) ActionService().RegisterAction(Category, Row.Class, Row.Icon);
+    const std::vector<TKMActionRow> Table = ActionTable();
+    RegisterRowActions(Table);
     RegisterOptions();
     if (!C.HasUserInterface()) return;
     OptionsService().RegisterOptionPages(OptionsClassOf<TKMCDOptions>(), {});
-    for (const TActionRow& Row : Table) ActionService().RegisterPropertyPages(Row.Class, Row.Pages);
+    RegisterRowPages(Table);
   });
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table{{
-                                       ActionClassOf<TKMCDBurnCDAction>(),
-                                       ActionClassOf<TKMCDCreateISOAction>(),
-                                       ActionClassOf<TKMCDBurnISOAction>(),
-                                       ActionClassOf<TKMCDCheckReadyAction>(),
-                                       ActionClassOf<TKMCDEraseCDRWAction>(),
-                                   },
-                                   {OptionsClassOf<TKMCDOptions>()}};
+  static const TKMClassTable Table = ClassTableOf(ActionTable(), {OptionsClassOf<TKMCDOptions>()});
   return &Table;
 }

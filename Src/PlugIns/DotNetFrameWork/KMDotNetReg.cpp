@@ -25,65 +25,57 @@
 #include "KMNGen20UninstallAction.h"
 #include "KMNGen20UpdateAction.h"
 #include "KMResgenAction.h"
-#include "KMServices.h"
+#include "KMPackageTable.h"
 
 namespace {
 
 const char* const Category = ".Net Tools";
 
-template <class T>
-void RegisterWithPages(IPackageLoadContext& Context, const std::string& Icon, const std::vector<TKMPageClass>& Pages) {
-  ActionService().RegisterAction(Category, ActionClassOf<T>(), Icon);
-  if (Context.HasUserInterface()) ActionService().RegisterPropertyPages(ActionClassOf<T>(), Pages);
+// Registered rows first, in their registration order; then the classes the
+// package only exports.
+std::vector<TKMActionRow> ActionTable() {
+  return {
+      RegisteredRow<TASPIISRegGeneric>(Category, "RUNASPNETREGIIS"),
+      RegisteredRow<TASPNetCompilerAction>(Category, "ASPNETCOMPILER"),
+      RegisteredRow<TGACInstallAction>(Category, "GACINSTALL", PagesOf<TGACInstallFrame>()),
+      RegisteredRow<TGACUninstallAction>(Category, "GACUNINSTALL", PagesOf<TGACUninstallFrame>()),
+      RegisteredRow<TGACListAction>(Category, "GACLIST", PagesOf<TGACListFrame>()),
+      RegisteredRow<TKMRegasmAction>(Category, "RUNREGASM"),
+      RegisteredRow<TRegsvcsAction>(Category, "REGSVCS", PagesOf<TDotNetToolGenericVersionFrame>()),
+      ExportedRow<TKMMageAction>(),
+      ExportedRow<TSNGenerateKeyPair>(),
+      ExportedRow<TSNVerifyAssembly>(),
+      ExportedRow<TSNInstallKeyPair>(),
+      ExportedRow<TSNGenericSN>(),
+      ExportedRow<TSNExtractPublicKey>(),
+      ExportedRow<TSNResignAssembly>(),
+      ExportedRow<TALGenericAL>(),
+      ExportedRow<TTLBExportAction>(),
+      ExportedRow<TTLBImportAction>(),
+      ExportedRow<TKMCSharpCompilerAction>(),
+      ExportedRow<TKMVBDotNetCompilerAction>(),
+      ExportedRow<TKMJSharpCompilerAction>(),
+      ExportedRow<TMSBuildAction>(),
+      ExportedRow<TKMAssemblyInfoUpdaterAction>(),
+      ExportedRow<TAssemblyInfoToPropSetAction>(),
+      ExportedRow<TKMResGenAction>(),
+      ExportedRow<TKMNGen20InstallAction>(),
+      ExportedRow<TKMNGen20UninstallAction>(),
+      ExportedRow<TKMNGen20UpdateAction>(),
+      ExportedRow<TKMMSILAssemblerAction>(),
+      ExportedRow<TKMNUnitAction>(),
+      ExportedRow<TNAntAction>(),
+  };
 }
 
 } // namespace
 
 KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
-  return KMRunRegistration(Context, [](IPackageLoadContext& C) {
-    RegisterWithPages<TASPIISRegGeneric>(C, "RUNASPNETREGIIS", {});
-    RegisterWithPages<TASPNetCompilerAction>(C, "ASPNETCOMPILER", {});
-    RegisterWithPages<TGACInstallAction>(C, "GACINSTALL", {PageClassOf<TGACInstallFrame>()});
-    RegisterWithPages<TGACUninstallAction>(C, "GACUNINSTALL", {PageClassOf<TGACUninstallFrame>()});
-    RegisterWithPages<TGACListAction>(C, "GACLIST", {PageClassOf<TGACListFrame>()});
-    RegisterWithPages<TKMRegasmAction>(C, "RUNREGASM", {});
-    RegisterWithPages<TRegsvcsAction>(C, "REGSVCS", {PageClassOf<TDotNetToolGenericVersionFrame>()});
-  });
+  return KMRunRegistration(Context, [](IPackageLoadContext& C) { RegisterRowsWithPages(C, ActionTable()); });
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table{{
-                                       ActionClassOf<TASPIISRegGeneric>(),
-                                       ActionClassOf<TASPNetCompilerAction>(),
-                                       ActionClassOf<TGACInstallAction>(),
-                                       ActionClassOf<TGACUninstallAction>(),
-                                       ActionClassOf<TGACListAction>(),
-                                       ActionClassOf<TKMRegasmAction>(),
-                                       ActionClassOf<TRegsvcsAction>(),
-                                       ActionClassOf<TKMMageAction>(),
-                                       ActionClassOf<TSNGenerateKeyPair>(),
-                                       ActionClassOf<TSNVerifyAssembly>(),
-                                       ActionClassOf<TSNInstallKeyPair>(),
-                                       ActionClassOf<TSNGenericSN>(),
-                                       ActionClassOf<TSNExtractPublicKey>(),
-                                       ActionClassOf<TSNResignAssembly>(),
-                                       ActionClassOf<TALGenericAL>(),
-                                       ActionClassOf<TTLBExportAction>(),
-                                       ActionClassOf<TTLBImportAction>(),
-                                       ActionClassOf<TKMCSharpCompilerAction>(),
-                                       ActionClassOf<TKMVBDotNetCompilerAction>(),
-                                       ActionClassOf<TKMJSharpCompilerAction>(),
-                                       ActionClassOf<TMSBuildAction>(),
-                                       ActionClassOf<TKMAssemblyInfoUpdaterAction>(),
-                                       ActionClassOf<TAssemblyInfoToPropSetAction>(),
-                                       ActionClassOf<TKMResGenAction>(),
-                                       ActionClassOf<TKMNGen20InstallAction>(),
-                                       ActionClassOf<TKMNGen20UninstallAction>(),
-                                       ActionClassOf<TKMNGen20UpdateAction>(),
-                                       ActionClassOf<TKMMSILAssemblerAction>(),
-                                       ActionClassOf<TKMNUnitAction>(),
-                                       ActionClassOf<TNAntAction>(),
-                                   },
-                                   {OptionsClassOf<TKMNUnitOptions>(), OptionsClassOf<TKMNAntOptions>()}};
+  static const TKMClassTable Table =
+      ClassTableOf(ActionTable(), {OptionsClassOf<TKMNUnitOptions>(), OptionsClassOf<TKMNAntOptions>()});
   return &Table;
 }

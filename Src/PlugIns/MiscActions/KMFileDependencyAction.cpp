@@ -81,14 +81,22 @@ void TFileDependencyAction::SetLastRunDateTime(TDateTime Value) {
 }
 
 // The run time is the moment the check starts, so that a file written while
-// it runs counts next time; it is kept only after a successful run, so that
-// a failed run does not hide the changes it missed.
+// it or the children run counts next time; it is kept only once the children
+// ran (or were skipped) and all succeeded, so that a failed run does not hide
+// the changes it missed.
 bool TFileDependencyAction::Execute() {
-  const TDateTime Started = Now();
+  FStarted = Now();
   FChanged = false;
-  const bool Result = RunCheck();
-  if (Result && FMatchMode == dmLastRun) SetLastRunDateTime(Started);
-  return Result;
+  return RunCheck();
+}
+
+void TFileDependencyAction::AfterChildActions(bool Succeeded) {
+  if (!Succeeded || FMatchMode != dmLastRun) return;
+  try {
+    SetLastRunDateTime(FStarted);
+  } catch (const std::exception& E) {
+    SendMessage(std::string("Error : ") + E.what(), stError);
+  }
 }
 
 // Without Fail, a run that found nothing newer succeeds and skips the children.
@@ -206,15 +214,15 @@ TDateTime TFileDependencyAction::FileFolderDateTime() {
 
 // Lines are taken from the end of the work list, and what a folder or
 // wildcard expands to goes back on its end, so the last name listed comes
-// first. Only "*" makes a wildcard; blank lines are skipped.
+// first. Only "*" makes a wildcard; a blank line names no file that exists,
+// so it is reported as not found.
 std::vector<std::string> TFileDependencyAction::ExpandPathNames(const std::string& PathNames, bool Recurse,
                                                                 bool& Missing) {
   Missing = false;
   TStringList Lines;
   Lines.SetText(PathNames);
   std::vector<TWorkItem> Work;
-  for (const std::string& Line : Lines)
-    if (!Trim(Line).empty()) Work.push_back({Line, false});
+  for (const std::string& Line : Lines) Work.push_back({Line, false});
   std::set<std::string> Listed;
   std::vector<std::string> Result;
   while (!Work.empty()) {

@@ -27,6 +27,8 @@ class TFileDependencyAction : public TKMAction {
 
   bool Execute() override;
   void GetNextActionSource(int State, TKMNextActionSource& Next) override;
+  // In the last-run mode, stores when the check began once the children succeeded.
+  void AfterChildActions(bool Succeeded) override;
 
   // The last run kept in the project's value store, or DateEpoch.
   TDateTime GetLastRunDateTime() const;
@@ -66,4 +68,5 @@ protected:
 private:
   TDateTime FStaticDate;
   bool FChanged = false;  // set by Execute, read by GetNextActionSource
+  TDateTime FStarted = 0;  // when the last check began
 };

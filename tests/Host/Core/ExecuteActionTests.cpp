@@ -8,15 +8,14 @@ class ExecuteActionTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Context.Log = &Log;
-    Action.SetContext(&Context);
-    Previous = TProcess::SetFactory([this] {
+    Context.ProcessFactory = [this] {
       Process = std::make_shared<TScriptedProcess>();
       Process->Chunks = Chunks;
       Process->ExitCode = ExitCode;
       return Process;
-    });
+    };
+    Action.SetContext(&Context);
   }
-  void TearDown() override { TProcess::SetFactory(Previous); }
 
   TKMRecordingLog Log;
   TKMRunContext Context;
@@ -24,7 +23,6 @@ protected:
   std::vector<TScriptedProcess::TChunk> Chunks;
   int ExitCode = 0;
   std::shared_ptr<TScriptedProcess> Process;
-  TProcessFactory Previous;
 };
 
 TEST_F(ExecuteActionTest, CallsTheHooksInOrder) {
@@ -133,6 +131,82 @@ TEST_F(ExecuteActionTest, TerminateBeforeTheRunEndsItAsAborted) {
   Action.TerminateAction();
   // Run clears the flag: a new run is not aborted by an old request.
   EXPECT_TRUE(Action.Run());
+}
+
+// The output the host logs goes into a group of its own, unless the action
+// says its output opens its own groups; a tool that prints nothing gets none.
+class TFlatToolAction : public TRecordingToolAction {
+public:
+  bool LogWithGroups() const override { return false; }
+};
+
+TEST_F(ExecuteActionTest, LoggedOutputSitsInAnOutputGroupUnlessTheActionOptsOut) {
+  auto Shape = [](const TKMRecordingLog& L) {
+    std::vector<std::string> Result;
+    for (const auto& E : L.Entries())
+      if (E.Kind == TKMLogEntry::lkOpenGroup)
+        Result.push_back("> " + E.Text);
+      else if (E.Kind == TKMLogEntry::lkCloseGroup)
+        Result.push_back("<");
+      else if (!E.Detail)
+        Result.push_back(std::to_string(E.Depth) + " " + E.Text);
+    return Result;
+  };
+  Chunks = {{false, "one\n"}, {true, "two"}};
+  Action.SetLogOutput(true);
+  ASSERT_TRUE(Action.Run());
+  EXPECT_EQ(Shape(Log), (std::vector<std::string>{"> Output", "1 one", "1 two", "<"}));
+
+  Log.Clear();
+  TFlatToolAction Flat;
+  Flat.SetContext(&Context);
+  Flat.SetLogOutput(true);
+  ASSERT_TRUE(Flat.Run());
+  EXPECT_EQ(Shape(Log), (std::vector<std::string>{"0 one", "0 two"}));
+
+  Log.Clear();
+  Chunks.clear();
+  ASSERT_TRUE(Action.Run());
+  EXPECT_TRUE(Shape(Log).empty());
+}
+
+// A real tool that echoes its arguments: the secret values are masked in
+// what it printed, whichever way the output is logged.
+TEST(ExecuteActionSecretsTest, AToolEchoingItsArgumentsShowsNoSecret) {
+  const struct {
+    std::string Secret;
+    bool ProcessLines;
+  } Cases[] = {{"hunter2", false}, {"two words", false}, {"hunter2", true}, {"x\\\"y", true}};
+  for (const auto& C : Cases) {
+    TKMRecordingLog Log;
+    TKMRunContext Context;
+    Context.Log = &Log;
+    TRecordingToolAction Action;
+    Action.SetContext(&Context);
+    Action.FExecutable = "/bin/echo";
+    Action.FValue = "shown";
+    Action.FSecret = C.Secret;
+    Action.SetLogOutput(!C.ProcessLines);
+    Action.SetProcessOutputLines(C.ProcessLines);
+    ASSERT_TRUE(Action.Run()) << C.Secret;
+    EXPECT_EQ(Log.Messages(stInformation, false), std::vector<std::string>{"/v:shown /p:********"}) << C.Secret;
+    for (const auto& E : Log.Entries()) EXPECT_EQ(E.Text.find(C.Secret), std::string::npos) << E.Text;
+  }
+}
+
+TEST(ActionTest, TheContextsScriptEngineRunsTheEvents) {
+  struct TStub : IKMScriptEngine {
+    int Runs = 0;
+    void Execute(TKMScriptEvent&) override { ++Runs; }
+  } Stub;
+  TKMRunContext Context;
+  Context.ScriptEngine = &Stub;
+  TRecordingToolAction Action;
+  Action.SetContext(&Context);
+  TKMScriptEvent Event("OnX");
+  Event.SetScript("error('the host engine ran')");
+  EXPECT_TRUE(Action.ExecuteScript(Event));
+  EXPECT_EQ(Stub.Runs, 1);
 }
 
 TEST(ActionTest, SleepReturnsEarlyWhenTerminated) {

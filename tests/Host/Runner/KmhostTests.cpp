@@ -43,6 +43,20 @@ TEST_F(KmhostTest, ListsRegisteredAndExportedActions) {
                    "\taction.test.echo\tTTestEchoAction\t\n");
 }
 
+TEST_F(KmhostTest, ListSearchesNamesCategoriesAndKeywords) {
+  auto R = Kmhost_("list --all --search \"tEST t\" --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(R.Out, "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n");
+  EXPECT_EQ(Kmhost_("list --search fortran --packages " + TestPackages).Out, "");
+}
+
+TEST_F(KmhostTest, AToolEchoingItsArgumentsShowsNoPassword) {
+  auto R = Kmhost_("run " + ToolProject("args", R"(, "Password": "topsecret")") + " -v --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("/password:********\n"));
+  EXPECT_THAT(R.Out, ::testing::Not(HasSubstr("topsecret")));
+}
+
 TEST_F(KmhostTest, RunsAToolActionEndToEnd) {
   auto R = Kmhost_("run " + ToolProject("args;err:warned\\n;out:done") + " --packages " + TestPackages);
   EXPECT_EQ(R.ExitCode, 0) << R.Out;

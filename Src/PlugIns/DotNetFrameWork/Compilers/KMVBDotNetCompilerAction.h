@@ -13,7 +13,7 @@ public:
   int GetHelpTopicID() const override { return 2530; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\VBDotNetCompiler.html"; }
   // Search keywords of the designer's toolbox.
-  virtual std::string GetActionKeywords() const { return "Visual Basic"; }
+  std::string GetActionKeywords() const override { return "Visual Basic"; }
   std::string GetFormattedDescription() const override { return CompilerDescription(); }
   bool Validate(IKMActionValidationError& Errors) override;
   std::string GetDotNetTool() const override { return "vbc.exe"; }

@@ -48,7 +48,7 @@ class TMSBuildAction : public TKMDotNetAction {
   // Whether the command line is logged before MSBuild starts.
   bool GetLogProcessParameters() const;
   // Structured logging opens its own groups.
-  bool LogWithGroups() const { return !FStructuredLogging; }
+  bool LogWithGroups() const override { return !FStructuredLogging; }
   TKMMSBuildStructuredOutputHelper& OutputHelper() { return *FHelper; }
 
   std::string FBuildFile;

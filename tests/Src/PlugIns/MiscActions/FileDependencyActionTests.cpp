@@ -163,8 +163,40 @@ TEST_F(FileDependencyTest, WithoutLoggingTheCheckStopsAtTheFirstNewerFile) {
 TEST_F(FileDependencyTest, NamesAndWildcardsThatFindNothing) {
   auto& A = Container(Dir / "missing.txt\n\n" + Dir / "*.none");
   EXPECT_FALSE(A.Run());
-  // A blank line is no name; a wildcard that matches nothing is not a missing file.
-  EXPECT_THAT(Errors(), ElementsAre("File not found : " + Dir / "missing.txt", "Error : No files were found."));
+  // A blank line names no file and is reported like one (last line first); a
+  // wildcard that matches nothing is not a missing file.
+  EXPECT_THAT(Errors(), ElementsAre("File not found : ", "File not found : " + Dir / "missing.txt",
+                                    "Error : No files were found."));
+  // With an existing file beside it, the blank line alone makes the check fail.
+  A.FFileNames = "\n" + FileAt("a.txt", Day1);
+  A.FFailIfFilesNonExistent = true;
+  Log.Clear();
+  EXPECT_FALSE(A.Run());
+  EXPECT_THAT(Errors(), ElementsAre("File not found : ", "Error : Failing because some files could not be found."));
+}
+
+// A failed child leaves the last run as it was, so the next run builds again.
+TEST_F(FileDependencyTest, TheLastRunIsKeptOnlyOnceTheChildrenSucceeded) {
+  auto& A = Container(FileAt("a.txt", Day1));
+  auto& First = AddChild(A);
+  auto& Second = AddChild(A);
+  Second.Ok = false;
+  EXPECT_EQ(RunProject().Failed, 1);
+  EXPECT_EQ(First.Runs, 1);
+  EXPECT_FALSE(HasLastRun());
+
+  Second.Ok = true;
+  const TDateTime Before = Now();
+  EXPECT_TRUE(RunProject().Ok());
+  EXPECT_EQ(First.Runs, 2);
+  ASSERT_TRUE(HasLastRun());
+  EXPECT_GE(StoredLastRun(), Before);
+
+  // Nothing newer: the children are skipped, the run succeeds and is kept.
+  const TDateTime Kept = StoredLastRun();
+  EXPECT_TRUE(RunProject().Ok());
+  EXPECT_EQ(First.Runs, 2);
+  EXPECT_GE(StoredLastRun(), Kept);
 }
 
 TEST_F(FileDependencyTest, TheComparisonFileIsTheNewestOrOldestInListOrder) {

@@ -26,14 +26,15 @@ public:
   std::function<void(const std::string&)> OnMessage;
 };
 
-// A child action that counts its runs.
+// A child action that counts its runs and answers Ok.
 class TCountingChild : public TKMAction {
   KM_DECLARE_ACTION(TCountingChild, "test.counting.child")
   bool Execute() override {
     ++Runs;
-    return true;
+    return Ok;
   }
   int Runs = 0;
+  bool Ok = true;
 };
 
 class TMiscFixture : public ::testing::Test {

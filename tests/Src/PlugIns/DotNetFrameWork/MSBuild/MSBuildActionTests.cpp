@@ -400,6 +400,22 @@ TEST_F(MSBuildActionTest, PlainOutputIsLoggedAndItsSummaryCounted) {
   EXPECT_EQ(Log.Messages(stError), Strings{"Process returned exit code 1"});
 }
 
+// Structured logging opens its own groups; plain output goes into the
+// host's output group.
+TEST_F(MSBuildActionTest, OnlyPlainOutputGoesIntoTheHostsOutputGroup) {
+  FakeMSBuild("out:|13|Project X\\n|22|inside\\n|16|\\n");
+  auto Action = NewMSBuild();
+  Context.DryRun = false;
+  ASSERT_TRUE(Action->Run());
+  EXPECT_EQ(RenderLog(Log), (Strings{"> Project X", "  I inside", "< S"}));
+
+  Log.Clear();
+  FakeMSBuild("out:Build succeeded.\\n");
+  Action->FStructuredLogging = false;
+  ASSERT_TRUE(Action->Run());
+  EXPECT_EQ(RenderLog(Log), (Strings{"> Output", "  I Build succeeded.", "< I"}));
+}
+
 TEST_F(MSBuildActionTest, SuccessIsExitCodeZero) {
   FakeMSBuild("out:|11|careful\\n");
   auto Action = NewMSBuild();

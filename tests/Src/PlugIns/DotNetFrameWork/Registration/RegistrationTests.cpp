@@ -1,0 +1,85 @@
+// Loads the built package as the host does.
+#include <gmock/gmock.h>
+
+#include "KMPackageLoader.h"
+#include "KMServices.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string PackageFile = std::string(KM_PACKAGE_DIR) + "/libKMDotNetFrameWork.so";
+
+std::vector<std::string> Rows(const std::vector<TKMActionService::TRegistration>& List) {
+  std::vector<std::string> Result;
+  for (const auto& R : List)
+    Result.push_back(R.Category + "|" + R.Class.SerialisationIdentifier + "|" + R.Class.ClassName + "|" +
+                     R.IconResource);
+  return Result;
+}
+
+std::vector<std::string> PageNames(const std::string& ClassName) {
+  std::vector<std::string> Names;
+  for (const auto& Page : ActionService().PagesOf(ClassName)) Names.push_back(Page.ClassName);
+  return Names;
+}
+
+std::vector<std::string> ClassNames(const std::vector<const TKMActionService::TRegistration*>& List) {
+  std::vector<std::string> Names;
+  for (const auto* R : List) Names.push_back(R->Class.ClassName);
+  return Names;
+}
+
+class DotNetRegistrationTest : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override { ActionService().Clear(); }
+  void TearDown() override { ActionService().Clear(); }
+};
+
+TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInterface) {
+  const bool HasUserInterface = GetParam();
+  TKMPackageLoader Loader(HasUserInterface);
+  const auto& Package = Loader.Load(PackageFile);
+  ASSERT_TRUE(Package.Ok()) << Package.Error;
+  EXPECT_THAT(Rows(ActionService().Registrations()),
+              ElementsAre(".Net Tools|action.dotnet.aspnet.iis|TASPIISRegGeneric|RUNASPNETREGIIS",
+                          ".Net Tools|action.dotnet.asp.net.compiler|TASPNetCompilerAction|ASPNETCOMPILER",
+                          ".Net Tools|action.dotnet.gac.install|TGACInstallAction|GACINSTALL",
+                          ".Net Tools|action.dotnet.gac.uninstall|TGACUninstallAction|GACUNINSTALL",
+                          ".Net Tools|action.dotnet.gac.list|TGACListAction|GACLIST",
+                          ".Net Tools|action.dotnet.regasm|TKMRegasmAction|RUNREGASM",
+                          ".Net Tools|action.dotnet.regsvcs.execute|TRegsvcsAction|REGSVCS"));
+  // Every registered class is exported too, then the classes only exported.
+  const auto Exported = Rows(ActionService().ExportedClasses());
+  ASSERT_EQ(Exported.size(), 30u);
+  EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|");
+  EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|");
+  EXPECT_EQ(Exported[29], "|action.nant.execute|TNAntAction|");
+  if (!HasUserInterface) {
+    for (const auto& R : ActionService().Registrations())
+      EXPECT_FALSE(ActionService().HasPages(R.Class.ClassName)) << R.Class.ClassName;
+    return;
+  }
+  EXPECT_THAT(PageNames("TGACInstallAction"), ElementsAre("TGACInstallFrame"));
+  EXPECT_THAT(PageNames("TGACListAction"), ElementsAre("TGACListFrame"));
+  EXPECT_THAT(PageNames("TRegsvcsAction"), ElementsAre("TDotNetToolGenericVersionFrame"));
+  EXPECT_THAT(PageNames("TASPIISRegGeneric"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutUserInterface, DotNetRegistrationTest, ::testing::Bool());
+
+// The VB.NET compiler's search keywords reach the toolbox search; it is
+// exported, not registered.
+TEST(DotNetToolboxSearchTest, FindsTheVBCompilerByItsKeywords) {
+  ActionService().Clear();
+  TKMPackageLoader Loader(false);
+  ASSERT_TRUE(Loader.Load(PackageFile).Ok());
+  EXPECT_THAT(ClassNames(ActionService().Search("visual BASIC", true)), ElementsAre("TKMVBDotNetCompilerAction"));
+  EXPECT_THAT(ClassNames(ActionService().Search("visual basic", false)), IsEmpty());
+  EXPECT_THAT(ClassNames(ActionService().Search("GAC", false)),
+              ElementsAre("TGACInstallAction", "TGACUninstallAction", "TGACListAction"));
+  ActionService().Clear();
+}
+
+} // namespace
