@@ -1,11 +1,12 @@
 #pragma once
 // A package's registration table: one row per action class, from which the
 // package's KMRegister and its exported class table are both made, so that
-// a new action or page is one row.
+// a new action or page is one row. It lives with the pages because its rows carry them.
 
 #include <string>
 #include <vector>
 
+#include "KMPages.h"
 #include "KMServices.h"
 
 struct TKMActionRow {
