@@ -13,8 +13,6 @@ namespace {
 
 const char* const StoppedText = "Stopped before every AssemblyInfo file was processed.";
 
-TKMValue ListValue(const std::vector<std::string>& List) { return TKMValue(TKMStringVector(List)); }
-
 // Clears the parameters of an event when a script run is over, so that no
 // borrowed object outlives the call.
 class TParamsReset {
@@ -37,14 +35,10 @@ TKMAssemblyInfoUpdaterAction::TKMAssemblyInfoUpdaterAction() { SetCanTerminate(t
 void TKMAssemblyInfoUpdaterAction::DefineProperties(TKMPropertyList& P) const {
   TKMAction::DefineProperties(P);
   using T = TKMAssemblyInfoUpdaterAction;
-  P.Custom<T>(
-      "Selection", TKMPropertyKind::StringList, [](const T& A) { return ListValue(A.GetSelection()); },
-      [](T& A, const TKMValue& V) { A.SetSelection(std::get<TKMStringVector>(V)); });
+  P.StrList("Selection", &T::FSelection);
   P.Bool("BackupFiles", &T::FBackupFiles);
   P.Bool("Recurse", &T::FRecurse);
-  P.Custom<T>(
-      "Attributes", TKMPropertyKind::StringList, [](const T& A) { return ListValue(A.GetEntries()); },
-      [](T& A, const TKMValue& V) { A.SetEntries(std::get<TKMStringVector>(V)); });
+  P.StrList("Attributes", &T::FAttributes);
   P.Bool("FullyQualifyPropSet", &T::FFullyQualifyPropSet);
   P.Bool("UpdateOnly", &T::FUpdateOnly);
   P.Bool("UpdateAssemblyVersion", &T::FUpdateAssemblyVersion);

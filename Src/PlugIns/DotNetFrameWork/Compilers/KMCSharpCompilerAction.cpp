@@ -41,7 +41,7 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
 }
 
 bool TKMCustomCSharpCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
-  if (FNoConfig) Builder.AddArgument("/noconfig", "", QuoteModeWhenNeeded);
+  if (FNoConfig) Builder.AddArgument("/noconfig", "", TQuoteMode::WhenNeeded);
   return TKMManagedCompilerAction::GetCommandLine(Builder);
 }
 

@@ -224,7 +224,7 @@ bool TKMManagedCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
     return false;
   }
   List.SaveToFile(FResponseFileName, TTextEncoding::Utf8, true);
-  Builder.AddArgument("@\"" + FResponseFileName + "\"", "", QuoteModeWhenNeeded);
+  Builder.AddArgument("@\"" + FResponseFileName + "\"", "", TQuoteMode::WhenNeeded);
   SendMessage("Using compiler response file : " + FResponseFileName, stInformation);
   return true;
 }

@@ -66,11 +66,6 @@ void TKMJSharpCompilerAction::DefineProperties(TKMPropertyList& P) const {
   P.Bool("NoLogo", &T::FNoLogo);
   P.Bool("OutputInUTF8", &T::FOutputInUTF8);
   P.Bool("SecureScoping", &T::FSecureScoping);
-  P.Custom<T>(
-      "JCPA", TKMPropertyKind::StringList, [](const T& A) { return TKMValue(A.FJCPA.ToStringArray()); },
-      [](T& A, const TKMValue& V) {
-        A.FJCPA.Clear();
-        A.FJCPA.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("JCPA", &T::FJCPA);
   P.Bool("DisableLangExt", &T::FDisableLangExt);
 }

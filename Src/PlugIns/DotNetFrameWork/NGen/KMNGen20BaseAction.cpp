@@ -22,7 +22,7 @@ void TKMNGen20BaseAction::DefineAssemblyProperties(TKMPropertyList& P) const {
 
 bool TKMNGen20BaseAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(":");
-  Builder.AddArgument(GetNGenCommand(), "", QuoteModeWhenNeeded);
+  Builder.AddArgument(GetNGenCommand(), "", TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -54,22 +54,22 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
       ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
   if (Assembly.find(' ') != std::string::npos && Assembly.find('"') == std::string::npos)
     Assembly = "\"" + Assembly + "\"";
-  Builder.AddArgument(Assembly, "", QuoteModeWhenNeeded);
+  Builder.AddArgument(Assembly, "", TQuoteMode::WhenNeeded);
 }
 
 void TKMNGen20BaseAction::AddScenarios(ICommandLineBuilder& Builder) {
-  if (FDebug) Builder.AddArgument("/Debug", "", QuoteModeWhenNeeded);
-  if (FProfile) Builder.AddArgument("/Profile", "", QuoteModeWhenNeeded);
-  if (FNoDep) Builder.AddArgument("/NoDependencies", "", QuoteModeWhenNeeded);
+  if (FDebug) Builder.AddArgument("/Debug", "", TQuoteMode::WhenNeeded);
+  if (FProfile) Builder.AddArgument("/Profile", "", TQuoteMode::WhenNeeded);
+  if (FNoDep) Builder.AddArgument("/NoDependencies", "", TQuoteMode::WhenNeeded);
 }
 
 void TKMNGen20BaseAction::AddConfiguration(ICommandLineBuilder& Builder) {
   if (FUseExecConfig)
     Builder.AddArgument("/ExeConfig", ExpandOrRaise("Exe Config Path", FExeConfigPath, "Exe Config Path is invalid."),
-                        QuoteModeAlways);
+                        TQuoteMode::Always);
   if (FUseAppBase)
     Builder.AddArgument("/AppBase", ExpandOrRaise("App base path", FAppBasePath, "App base path is invalid."),
-                        QuoteModeAlways);
+                        TQuoteMode::Always);
 }
 
 std::string TKMNGen20BaseAction::AssemblyDescription() const {
