@@ -8,10 +8,6 @@ const std::string SecretMask = "********";
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-bool IsEnclosed(const std::string& Value) {
-  return Value.size() >= 2 && Value.front() == '"' && Value.back() == '"';
-}
-
 bool NeedsQuotes(const std::string& Value) {
   return Value.empty() || Value.find_first_of(" \t\"") != std::string::npos;
 }
@@ -105,7 +101,7 @@ std::unique_ptr<ICommandLineBuilder> NewCommandLineBuilder() { return std::make_
 
 std::string QuoteCommandLineArgument(const std::string& Value, TQuoteMode QuoteMode) {
   CheckQuoteMode(QuoteMode);
-  if (QuoteMode == TQuoteMode::Verbatim || IsEnclosed(Value)) return Value;
+  if (QuoteMode == TQuoteMode::Verbatim) return Value;
   if (QuoteMode == TQuoteMode::WhenNeeded && !NeedsQuotes(Value)) return Value;
   return Quote(Value);
 }

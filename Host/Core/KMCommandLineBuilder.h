@@ -54,6 +54,8 @@ std::unique_ptr<ICommandLineBuilder> NewCommandLineBuilder();
 // quoted part) is a literal quote.
 std::vector<std::string> SplitCommandLine(std::string_view Text);
 
-// The value as AddArgument writes it in the given mode. A value already
-// enclosed in double quotes is left as it is in modes 2 and 4.
+// The value as AddArgument writes it in the given mode. A quoted value splits
+// back into exactly the value, whatever quotes it holds already: inner quotes
+// are escaped, and the backslashes before them and before the closing quote
+// doubled.
 std::string QuoteCommandLineArgument(const std::string& Value, TQuoteMode QuoteMode);

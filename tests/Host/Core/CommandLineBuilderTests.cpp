@@ -63,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineBuilderCases, ::testing::Values(
   TBuilderCase{"BothEmptyMode2And4GiveEmptyArgument", {{"", "", WhenNeeded}, {"", "", Always}}, R"("" "")"},
   TBuilderCase{"BothEmptyMode0AddsNothing", {{"a", ""}, {"", "", Verbatim}, {"b", ""}}, "a b"},
   TBuilderCase{"BothEmptyMode0First", {{"", "", Verbatim}, {"a", ""}}, "a"},
-  TBuilderCase{"EnclosedValueNotRequotedMode2", {{"", R"("a" "b" "c")"}}, R"("a" "b" "c")"},
-  TBuilderCase{"EnclosedValueNotRequotedMode4", {{"/p", R"("x y")", Always}}, R"(/p "x y")"},
+  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode2", {{"", R"(x" /u "Victim)"}, {"", R"("a" "b")"}},
+               R"("x\" /u \"Victim" "\"a\" \"b\"")"},
+  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode4", {{"/p", R"("C:\keys\")", Always}}, R"(/p "\"C:\keys\\\"")"},
+  TBuilderCase{"TrailingBackslashOfAValueThatNeedsNoQuotes", {{"/k", R"(C:\keys\)", Always}}, R"(/k "C:\keys\\")"},
   TBuilderCase{"InnerQuoteEscaped", {{"", R"(say "hi")"}}, R"("say \"hi\"")"},
   TBuilderCase{"LoneQuote", {{"", "\""}}, R"("\"")"},
   TBuilderCase{"TrailingBackslashDoubledWhenQuoted", {{"/out", R"(C:\my dir\)"}}, R"(/out "C:\my dir\\")"},
@@ -124,7 +126,6 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
 
   size_t Checked = 0;
   for (const auto& Value : Values) {
-    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') continue;  // taken as already quoted
     for (TQuoteMode Mode : {TQuoteMode::WhenNeeded, TQuoteMode::Always}) {
       auto Alone = NewCommandLineBuilder();
       Alone->AddArgument("", Value, Mode);

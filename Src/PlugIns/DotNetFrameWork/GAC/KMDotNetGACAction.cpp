@@ -29,14 +29,13 @@ void TKMGACAction::DefineProperties(TKMPropertyList& P) const {
 
 bool TKMGACAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FForce) Builder.AddArgument("/f", "", TQuoteMode::WhenNeeded);
-  if (FReferenceCount) {
-    std::string Scheme, ID, Description;
-    if (!TryExpandExpression("Scheme", FRefScheme, Scheme, true)) return false;
-    if (!TryExpandExpression("ID", FRefID, ID, true)) return false;
-    if (!TryExpandExpression("Description", FRefDescription, Description, true)) return false;
-    Builder.AddArgument("/r", "\"" + Scheme + "\" \"" + ID + "\" \"" + Description + "\"", TQuoteMode::WhenNeeded);
-  }
-  return true;
+  if (!FReferenceCount) return true;
+  // "/r" and then the three values, each always quoted as its own argument.
+  Builder.AddArgument("/r", "", TQuoteMode::WhenNeeded);
+  const auto AddValue = [&](const char* Caption, const std::string& Value) {
+    return AddExpandedArgument(Builder, "", Caption, Value, TQuoteMode::Always, TWhenEmpty::AddSwitch);
+  };
+  return AddValue("Scheme", FRefScheme) && AddValue("ID", FRefID) && AddValue("Description", FRefDescription);
 }
 
 // -------------------------------------------------------------- install

@@ -22,15 +22,14 @@ const char* VerbositySwitch(TMSLogLevel Level) {
 // A name MSBuild can take as one argument.
 bool IsValidPropertyName(const std::string& Name) { return Name.find_first_of(" \t\"") == std::string::npos; }
 
-// The number written just before a summary marker ("  3 Warning(s)"); -1
-// when the line holds no marker.
+// The count of a summary line ("\t 3 Warning(s)"): the text before the
+// marker but its last character (the blank), trimmed; 0 when that is not a
+// number (as in "Build succeeded. Total 5 Warning(s)"), -1 when the line
+// holds no marker.
 int SummaryCount(std::string_view Line, std::string_view Marker) {
   const size_t At = Line.find(Marker);
   if (At == std::string_view::npos) return -1;
-  std::string Before = Trim(Line.substr(0, At == 0 ? 0 : At - 1));
-  const size_t Blank = Before.find_last_of(" \t");
-  if (Blank != std::string::npos) Before.erase(0, Blank + 1);
-  return StrToIntDef(Before, 0);
+  return StrToIntDef(Trim(Line.substr(0, At == 0 ? 0 : At - 1)), 0);
 }
 
 } // namespace
@@ -159,7 +158,7 @@ bool TMSBuildAction::AddProperties(ICommandLineBuilder& Builder) {
       SendMessage("Invalid property name : \"" + Name + "\"", stError);
       return false;
     }
-    Builder.AddArgument("/p:" + Name + "=", QuoteMSBuildArg(Value), TQuoteMode::WhenNeeded);
+    Builder.AddArgument("/p:" + Name + "=", QuoteMSBuildArg(Value), TQuoteMode::Verbatim);
     Logged.push_back(Name + " : " + Value);
   }
   if (FStructuredLogging && !Logged.empty()) {

@@ -52,9 +52,12 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
   const std::string Caption = FUseAssemblyName ? "Assembly Name" : "Assembly Path";
   std::string Assembly =
       ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
-  if (Assembly.find(' ') != std::string::npos && Assembly.find('"') == std::string::npos)
-    Assembly = "\"" + Assembly + "\"";
-  Builder.AddArgument(Assembly, "", TQuoteMode::WhenNeeded);
+  // A value the user enclosed in double quotes (and holding none inside) is
+  // taken without them; any other quote is part of the one argument.
+  if (Assembly.size() >= 2 && Assembly.front() == '"' && Assembly.back() == '"' &&
+      Assembly.find('"', 1) == Assembly.size() - 1)
+    Assembly = Assembly.substr(1, Assembly.size() - 2);
+  Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
 }
 
 void TKMNGen20BaseAction::AddScenarios(ICommandLineBuilder& Builder) {

@@ -89,6 +89,20 @@ TEST_F(GACTest, CommandLinesAndDescriptions) {
   }
 }
 
+// Each reference value reaches gacutil as one argument, whatever it holds.
+TEST_F(GACTest, ReferenceValuesAreOneArgumentEach) {
+  Install({{"v2.0"}}, "v2.0");
+  Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
+  auto Action = NewAction<TGACInstallAction>();
+  Action->FAssemblyPath = "a.dll";
+  Action->FReferenceCount = true;
+  Action->FRefScheme = "x\" /u \"Victim";
+  Action->FRefID = "C:\\keys\\";
+  Action->FRefDescription = "\"My App\"";
+  EXPECT_EQ(SplitCommandLine(Line(*Action, Context)),
+            (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "\"My App\"", "/i", "a.dll"}));
+}
+
 TEST_F(GACTest, FailedExpansionStopsTheRun) {
   Install({{"v2.0"}}, "v2.0");
   Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
