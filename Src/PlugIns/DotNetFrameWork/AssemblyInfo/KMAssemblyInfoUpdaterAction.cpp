@@ -200,7 +200,16 @@ bool TKMAssemblyInfoUpdaterAction::AddAssemblyFileVersion(IOrlixAssemblyInfoUpda
   const char* const Own[] = {"FileMajorVersion", "FileMinorVersion", "FileBuildVersion", "FileRevisionVersion"};
   const bool Link = SameText(Set->GetValue("LinkFileVersion"), "True");
   std::string Version;
-  for (int I = 0; I < 4; ++I) Version += (I ? "." : "") + Set->GetValue(Link ? Linked[I] : Own[I]);
+  for (int I = 0; I < 4; ++I) {
+    const char* const Name = Link ? Linked[I] : Own[I];
+    const std::string Value = Set->GetValue(Name);
+    // A missing part would write a version such as "...".
+    if (Value.empty()) {
+      SendMessage("PropertySet " + Set->GetName() + " has no " + Name + " value for the AssemblyFileVersion", stError);
+      return false;
+    }
+    Version += (I ? "." : "") + Value;
+  }
   SendMessage("Updating AssemblyFileVersion from Property Set \"" + Set->GetName() + "\"", stInformation);
   Updater.AddEntry(FFullyQualifyPropSet ? "System.Reflection.AssemblyFileVersion" : "AssemblyFileVersion", Version,
                    true);
