@@ -8,10 +8,6 @@ const std::string SecretMask = "********";
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-bool IsEnclosed(const std::string& Value) {
-  return Value.size() >= 2 && Value.front() == '"' && Value.back() == '"';
-}
-
 bool NeedsQuotes(const std::string& Value) {
   return Value.empty() || Value.find_first_of(" \t\"") != std::string::npos;
 }
@@ -41,9 +37,9 @@ std::string Quote(const std::string& Value) {
   return Result;
 }
 
-void CheckQuoteMode(int QuoteMode) {
-  if (QuoteMode != QuoteModeVerbatim && QuoteMode != QuoteModeWhenNeeded && QuoteMode != QuoteModeAlways)
-    throw ECommandLineError("Unknown quoting mode: " + std::to_string(QuoteMode));
+void CheckQuoteMode(TQuoteMode QuoteMode) {
+  if (QuoteMode != TQuoteMode::Verbatim && QuoteMode != TQuoteMode::WhenNeeded && QuoteMode != TQuoteMode::Always)
+    throw ECommandLineError("Unknown quoting mode: " + std::to_string(static_cast<int>(QuoteMode)));
 }
 
 class TCommandLineBuilder : public ICommandLineBuilder {
@@ -51,11 +47,11 @@ public:
   void SetSwitchSeparator(const std::string& Value) override { FSwitchSeparator = Value; }
   void SetArgumentSeparator(const std::string& Value) override { FArgumentSeparator = Value; }
 
-  void AddArgument(const std::string& Switch, const std::string& Value, int QuoteMode) override {
+  void AddArgument(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
     Add(Switch, Value, QuoteMode, false);
   }
 
-  void AddSecretArgument(const std::string& Switch, const std::string& Value, int QuoteMode) override {
+  void AddSecretArgument(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
     Add(Switch, Value, QuoteMode, true);
   }
 
@@ -70,7 +66,7 @@ private:
     std::string Shown;
   };
 
-  void Add(const std::string& Switch, const std::string& Value, int QuoteMode, bool Secret) {
+  void Add(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode, bool Secret) {
     CheckQuoteMode(QuoteMode);
     TArgument Argument;
     if (Value.empty()) {
@@ -103,10 +99,10 @@ private:
 
 std::unique_ptr<ICommandLineBuilder> NewCommandLineBuilder() { return std::make_unique<TCommandLineBuilder>(); }
 
-std::string QuoteCommandLineArgument(const std::string& Value, int QuoteMode) {
+std::string QuoteCommandLineArgument(const std::string& Value, TQuoteMode QuoteMode) {
   CheckQuoteMode(QuoteMode);
-  if (QuoteMode == QuoteModeVerbatim || IsEnclosed(Value)) return Value;
-  if (QuoteMode == QuoteModeWhenNeeded && !NeedsQuotes(Value)) return Value;
+  if (QuoteMode == TQuoteMode::Verbatim) return Value;
+  if (QuoteMode == TQuoteMode::WhenNeeded && !NeedsQuotes(Value)) return Value;
   return Quote(Value);
 }
 

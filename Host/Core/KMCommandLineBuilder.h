@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
-// Quoting modes of AddArgument.
-constexpr int QuoteModeVerbatim = 0;     // the value as it is
-constexpr int QuoteModeWhenNeeded = 2;   // quoted when empty or holding a blank, tab or double quote
-constexpr int QuoteModeAlways = 4;       // always quoted
+// Quoting modes of AddArgument (the numbers are the host's).
+enum class TQuoteMode {
+  Verbatim = 0,    // the value as it is
+  WhenNeeded = 2,  // quoted when empty or holding a blank, tab or double quote
+  Always = 4,      // always quoted
+};
 
 // An unknown quoting mode.
 class ECommandLineError : public Exception {
@@ -29,10 +31,10 @@ public:
   // Between arguments. Default " ".
   virtual void SetArgumentSeparator(const std::string& Value) = 0;
   virtual void AddArgument(const std::string& Switch, const std::string& Value = "",
-                           int QuoteMode = QuoteModeWhenNeeded) = 0;
+                           TQuoteMode QuoteMode = TQuoteMode::WhenNeeded) = 0;
   // The value never shows in GetCommandLineText.
   virtual void AddSecretArgument(const std::string& Switch, const std::string& Value,
-                                 int QuoteMode = QuoteModeWhenNeeded) = 0;
+                                 TQuoteMode QuoteMode = TQuoteMode::WhenNeeded) = 0;
   // The text to show and log: secret values are "********".
   virtual std::string GetCommandLineText() const = 0;
   // The real text, only for starting the process.
@@ -52,6 +54,8 @@ std::unique_ptr<ICommandLineBuilder> NewCommandLineBuilder();
 // quoted part) is a literal quote.
 std::vector<std::string> SplitCommandLine(std::string_view Text);
 
-// The value as AddArgument writes it in the given mode. A value already
-// enclosed in double quotes is left as it is in modes 2 and 4.
-std::string QuoteCommandLineArgument(const std::string& Value, int QuoteMode);
+// The value as AddArgument writes it in the given mode. A quoted value splits
+// back into exactly the value, whatever quotes it holds already: inner quotes
+// are escaped, and the backslashes before them and before the closing quote
+// doubled.
+std::string QuoteCommandLineArgument(const std::string& Value, TQuoteMode QuoteMode);

@@ -13,6 +13,18 @@ enum class TKMPropertyKind { Boolean, Integer, Enumeration, Double, String, Stri
 
 class TKMPersistent;
 
+namespace KMPropertyDetail {
+// A string list as the property value and back; L is a vector of strings or
+// a list class with ToStringArray, Clear and AddStrings.
+inline TKMStringVector ToStringVector(const TKMStringVector& List) { return List; }
+template <class L> TKMStringVector ToStringVector(const L& List) { return List.ToStringArray(); }
+inline void AssignStrings(TKMStringVector& List, const TKMStringVector& Value) { List = Value; }
+template <class L> void AssignStrings(L& List, const TKMStringVector& Value) {
+  List.Clear();
+  List.AddStrings(Value);
+}
+}  // namespace KMPropertyDetail
+
 // One published property: how to read and write it on an object of its class.
 struct TKMPropertyInfo {
   std::string Name;
@@ -60,6 +72,16 @@ public:
          [Field](const TKMPersistent& O) { return TKMValue(int64_t(static_cast<const T&>(O).*Field)); },
          [Field](TKMPersistent& O, const TKMValue& V) {
            static_cast<T&>(O).*Field = static_cast<E>(std::get<int64_t>(V));
+         }});
+  }
+  // A string-list property over a TStringList or std::vector<std::string> field.
+  template <class T, class L> void StrList(const std::string& Name, L T::*Field) {
+    Add({Name, TKMPropertyKind::StringList, {},
+         [Field](const TKMPersistent& O) {
+           return TKMValue(KMPropertyDetail::ToStringVector(static_cast<const T&>(O).*Field));
+         },
+         [Field](TKMPersistent& O, const TKMValue& V) {
+           KMPropertyDetail::AssignStrings(static_cast<T&>(O).*Field, std::get<TKMStringVector>(V));
          }});
   }
   // A string property read and written through accessors of the class.

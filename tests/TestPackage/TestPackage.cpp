@@ -37,8 +37,8 @@ protected:
     if (FVerbose) Builder.AddArgument("/verbose");
     std::string Message;
     if (!TryExpandExpression("Message", FMessage, Message, true)) return false;
-    Builder.AddArgument("/message:", Message, 2);
-    if (!FPassword.empty()) Builder.AddSecretArgument("/password:", FPassword, 2);
+    Builder.AddArgument("/message:", Message, TQuoteMode::WhenNeeded);
+    if (!FPassword.empty()) Builder.AddSecretArgument("/password:", FPassword, TQuoteMode::WhenNeeded);
     return true;
   }
   void PrepareProcess(IProcess& Process) override {

@@ -9,10 +9,14 @@ namespace {
 
 using TArgs = std::vector<std::string>;
 
+constexpr TQuoteMode Verbatim = TQuoteMode::Verbatim;
+constexpr TQuoteMode Always = TQuoteMode::Always;
+constexpr TQuoteMode WhenNeeded = TQuoteMode::WhenNeeded;
+
 struct TAdd {
   std::string Switch;
   std::string Value;
-  int Mode = QuoteModeWhenNeeded;
+  TQuoteMode Mode = TQuoteMode::WhenNeeded;
   bool Secret = false;
   // When set, the switch separator is changed before this argument.
   const char* SwitchSeparator = nullptr;
@@ -50,41 +54,43 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineBuilderCases, ::testing::Values(
   TBuilderCase{"Mode2PlainValue", {{"/out", "a.dll"}}, "/out a.dll"},
   TBuilderCase{"Mode2ValueWithBlank", {{"/out", "my file.dll"}}, R"(/out "my file.dll")"},
   TBuilderCase{"Mode2ValueWithTab", {{"", "a\tb"}}, "\"a\tb\""},
-  TBuilderCase{"Mode4PlainValue", {{"/out", "a.dll", 4}}, R"(/out "a.dll")"},
-  TBuilderCase{"Mode0ValueWithBlank", {{"/out", "my file", 0}}, "/out my file"},
-  TBuilderCase{"ColonSeparator", {{"/out", R"(C:\x y)", 2, false, ":"}}, R"(/out:"C:\x y")"},
-  TBuilderCase{"EmptySeparator", {{"-out:", "a b", 2, false, ""}}, R"(-out:"a b")"},
-  TBuilderCase{"SwitchAloneEachMode", {{"/f", "", 0}, {"/g", "", 2}, {"/h", "", 4}}, "/f /g /h"},
-  TBuilderCase{"ValueAlone", {{"", "ab"}, {"", "a b"}, {"", "ab", 4}}, R"(ab "a b" "ab")"},
-  TBuilderCase{"BothEmptyMode2And4GiveEmptyArgument", {{"", "", 2}, {"", "", 4}}, R"("" "")"},
-  TBuilderCase{"BothEmptyMode0AddsNothing", {{"a", ""}, {"", "", 0}, {"b", ""}}, "a b"},
-  TBuilderCase{"BothEmptyMode0First", {{"", "", 0}, {"a", ""}}, "a"},
-  TBuilderCase{"EnclosedValueNotRequotedMode2", {{"", R"("a" "b" "c")"}}, R"("a" "b" "c")"},
-  TBuilderCase{"EnclosedValueNotRequotedMode4", {{"/p", R"("x y")", 4}}, R"(/p "x y")"},
+  TBuilderCase{"Mode4PlainValue", {{"/out", "a.dll", Always}}, R"(/out "a.dll")"},
+  TBuilderCase{"Mode0ValueWithBlank", {{"/out", "my file", Verbatim}}, "/out my file"},
+  TBuilderCase{"ColonSeparator", {{"/out", R"(C:\x y)", WhenNeeded, false, ":"}}, R"(/out:"C:\x y")"},
+  TBuilderCase{"EmptySeparator", {{"-out:", "a b", WhenNeeded, false, ""}}, R"(-out:"a b")"},
+  TBuilderCase{"SwitchAloneEachMode", {{"/f", "", Verbatim}, {"/g", "", WhenNeeded}, {"/h", "", Always}}, "/f /g /h"},
+  TBuilderCase{"ValueAlone", {{"", "ab"}, {"", "a b"}, {"", "ab", Always}}, R"(ab "a b" "ab")"},
+  TBuilderCase{"BothEmptyMode2And4GiveEmptyArgument", {{"", "", WhenNeeded}, {"", "", Always}}, R"("" "")"},
+  TBuilderCase{"BothEmptyMode0AddsNothing", {{"a", ""}, {"", "", Verbatim}, {"b", ""}}, "a b"},
+  TBuilderCase{"BothEmptyMode0First", {{"", "", Verbatim}, {"a", ""}}, "a"},
+  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode2", {{"", R"(x" /u "Victim)"}, {"", R"("a" "b")"}},
+               R"("x\" /u \"Victim" "\"a\" \"b\"")"},
+  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode4", {{"/p", R"("C:\keys\")", Always}}, R"(/p "\"C:\keys\\\"")"},
+  TBuilderCase{"TrailingBackslashOfAValueThatNeedsNoQuotes", {{"/k", R"(C:\keys\)", Always}}, R"(/k "C:\keys\\")"},
   TBuilderCase{"InnerQuoteEscaped", {{"", R"(say "hi")"}}, R"("say \"hi\"")"},
   TBuilderCase{"LoneQuote", {{"", "\""}}, R"("\"")"},
   TBuilderCase{"TrailingBackslashDoubledWhenQuoted", {{"/out", R"(C:\my dir\)"}}, R"(/out "C:\my dir\\")"},
   TBuilderCase{"TrailingBackslashKeptWhenUnquoted", {{"/out", R"(C:\dir\)"}}, R"(/out C:\dir\)"},
-  TBuilderCase{"BackslashesBeforeQuote", {{"", R"(a\"b)", 4}}, R"("a\\\"b")"},
-  TBuilderCase{"InnerBackslashesLiteral", {{"", R"(a\\b c)", 4}}, R"("a\\b c")"},
+  TBuilderCase{"BackslashesBeforeQuote", {{"", R"(a\"b)", Always}}, R"("a\\\"b")"},
+  TBuilderCase{"InnerBackslashesLiteral", {{"", R"(a\\b c)", Always}}, R"("a\\b c")"},
   TBuilderCase{"SwitchNeverQuoted", {{"-New Application", ""}}, "-New Application"},
   TBuilderCase{"ResponseFileSwitch", {{R"(@"/tmp/my dir/kmresp.rsp")", ""}}, R"(@"/tmp/my dir/kmresp.rsp")"},
   TBuilderCase{"SeparatorAppliesFromItsChangeOn",
-               {{"/fc", "", 0}, {"/base", "100", 0, false, "="}, {"/debug", "", 0, false, ""},
-                {"/key", "k", 4, false, ":"}},
+               {{"/fc", "", Verbatim}, {"/base", "100", Verbatim, false, "="}, {"/debug", "", Verbatim, false, ""},
+                {"/key", "k", Always, false, ":"}},
                R"(/fc /base=100 /debug /key:"k")"},
-  TBuilderCase{"ArgumentSeparator", {{"a", ""}, {"", "", 0}, {"b", ""}, {"", "c"}}, "a,b,c", "=", ","},
-  TBuilderCase{"SecretHidden", {{"/v", "1"}, {"-Password", "p w", 2, true}}, R"(/v 1 -Password "p w")",
+  TBuilderCase{"ArgumentSeparator", {{"a", ""}, {"", "", Verbatim}, {"b", ""}, {"", "c"}}, "a,b,c", "=", ","},
+  TBuilderCase{"SecretHidden", {{"/v", "1"}, {"-Password", "p w", WhenNeeded, true}}, R"(/v 1 -Password "p w")",
                "/v 1 -Password ********"},
-  TBuilderCase{"SecretWithSeparator", {{"/pw", "x", 2, true, ":"}}, "/pw:x", "/pw:********"},
-  TBuilderCase{"SecretWithoutSwitch", {{"", "s3cret", 4, true}}, R"("s3cret")", "********"}
+  TBuilderCase{"SecretWithSeparator", {{"/pw", "x", WhenNeeded, true, ":"}}, "/pw:x", "/pw:********"},
+  TBuilderCase{"SecretWithoutSwitch", {{"", "s3cret", Always, true}}, R"("s3cret")", "********"}
 ));
 // clang-format on
 
 TEST(CommandLineBuilder, EmptyUntilSomethingVisibleIsAddedAndAfterClear) {
   auto Builder = NewCommandLineBuilder();
   EXPECT_TRUE(Builder->IsEmpty());
-  Builder->AddArgument("", "", QuoteModeVerbatim);
+  Builder->AddArgument("", "", TQuoteMode::Verbatim);
   EXPECT_TRUE(Builder->IsEmpty());
   Builder->SetSwitchSeparator(":");
   Builder->AddArgument("/a", "1");
@@ -98,8 +104,8 @@ TEST(CommandLineBuilder, EmptyUntilSomethingVisibleIsAddedAndAfterClear) {
 
 TEST(CommandLineBuilder, UnknownQuotingModeIsRefused) {
   auto Builder = NewCommandLineBuilder();
-  EXPECT_THROW(Builder->AddArgument("/a", "b", 3), ECommandLineError);
-  EXPECT_THROW(Builder->AddSecretArgument("/a", "", 1), ECommandLineError);
+  EXPECT_THROW(Builder->AddArgument("/a", "b", static_cast<TQuoteMode>(3)), ECommandLineError);
+  EXPECT_THROW(Builder->AddSecretArgument("/a", "", static_cast<TQuoteMode>(1)), ECommandLineError);
   EXPECT_TRUE(Builder->IsEmpty());
 }
 
@@ -120,11 +126,11 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
 
   size_t Checked = 0;
   for (const auto& Value : Values) {
-    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') continue;  // taken as already quoted
-    for (int Mode : {QuoteModeWhenNeeded, QuoteModeAlways}) {
+    for (TQuoteMode Mode : {TQuoteMode::WhenNeeded, TQuoteMode::Always}) {
       auto Alone = NewCommandLineBuilder();
       Alone->AddArgument("", Value, Mode);
-      ASSERT_EQ(SplitCommandLine(Alone->GetCommandLineText()), TArgs{Value}) << "[" << Value << "] mode " << Mode;
+      ASSERT_EQ(SplitCommandLine(Alone->GetCommandLineText()), TArgs{Value})
+          << "[" << Value << "] mode " << static_cast<int>(Mode);
 
       auto Joined = NewCommandLineBuilder();
       Joined->SetSwitchSeparator(":");
@@ -132,7 +138,8 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
       Joined->AddArgument("/x", Value, Mode);
       Joined->AddArgument("last", "");
       const TArgs Expected = {"/first", Value.empty() ? "/x" : "/x:" + Value, "last"};
-      ASSERT_EQ(SplitCommandLine(Joined->GetCommandLineText()), Expected) << "[" << Value << "] mode " << Mode;
+      ASSERT_EQ(SplitCommandLine(Joined->GetCommandLineText()), Expected)
+          << "[" << Value << "] mode " << static_cast<int>(Mode);
       ++Checked;
     }
   }

@@ -31,9 +31,7 @@ class TScriptHostAction : public TKMAction {
     P.Int("Count", &TScriptHostAction::FCount);
     P.Enum("Mode", &TScriptHostAction::FMode, {"mdOne", "mdTwo", "mdThree"});
     P.Float("Ratio", &TScriptHostAction::FRatio);
-    P.Custom<TScriptHostAction>(
-        "Files", TKMPropertyKind::StringList, [](const TScriptHostAction& A) { return TKMValue(A.FFiles); },
-        [](TScriptHostAction& A, const TKMValue& V) { A.FFiles = std::get<TKMStringVector>(V); });
+    P.StrList("Files", &TScriptHostAction::FFiles);
   }
 
   void AddScripts() override {

@@ -50,8 +50,8 @@ protected:
     if (FForce) Builder.AddArgument("/f");
     std::string Expanded;
     if (!TryExpandExpression("Value", FValue, Expanded, true)) return false;
-    if (!Expanded.empty()) Builder.AddArgument("/v:", Expanded, 2);
-    if (!FSecret.empty()) Builder.AddSecretArgument("/p:", FSecret, 2);
+    if (!Expanded.empty()) Builder.AddArgument("/v:", Expanded, TQuoteMode::WhenNeeded);
+    if (!FSecret.empty()) Builder.AddSecretArgument("/p:", FSecret, TQuoteMode::WhenNeeded);
     return !FailAt_GetCommandLine;
   }
   bool AfterGetCommandLine(ICommandLineBuilder&) override {

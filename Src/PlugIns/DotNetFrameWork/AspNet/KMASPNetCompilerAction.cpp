@@ -41,7 +41,7 @@ bool TASPNetCompilerAction::AddValue(ICommandLineBuilder& Builder, const std::st
                                      const std::string& Caption, const std::string& Value) {
   std::string Expanded;
   if (!TryExpandExpression(Caption, Value, Expanded, true)) return false;
-  Builder.AddArgument(Switch, Expanded, QuoteModeAlways);
+  Builder.AddArgument(Switch, Expanded, TQuoteMode::Always);
   return true;
 }
 
@@ -55,14 +55,14 @@ bool TASPNetCompilerAction::AddApplication(ICommandLineBuilder& Builder) {
 
 bool TASPNetCompilerAction::AddOutput(ICommandLineBuilder& Builder) {
   if (!FUseTargetDir) {
-    if (FFullRebuild) Builder.AddArgument("-c", "", QuoteModeWhenNeeded);
+    if (FFullRebuild) Builder.AddArgument("-c", "", TQuoteMode::WhenNeeded);
     return true;
   }
-  if (FMakeUpdatable) Builder.AddArgument("-u", "", QuoteModeWhenNeeded);
-  if (FOverwrite) Builder.AddArgument("-f", "", QuoteModeWhenNeeded);
-  if (FDebug) Builder.AddArgument("-d", "", QuoteModeWhenNeeded);
+  if (FMakeUpdatable) Builder.AddArgument("-u", "", TQuoteMode::WhenNeeded);
+  if (FOverwrite) Builder.AddArgument("-f", "", TQuoteMode::WhenNeeded);
+  if (FDebug) Builder.AddArgument("-d", "", TQuoteMode::WhenNeeded);
   if (!AddValue(Builder, "", "Target Directory Path", FTargetDirPath)) return false;
-  if (FFixedNames) Builder.AddArgument("-fixednames", "", QuoteModeWhenNeeded);
+  if (FFixedNames) Builder.AddArgument("-fixednames", "", TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -71,8 +71,8 @@ bool TASPNetCompilerAction::AddStrongName(ICommandLineBuilder& Builder) {
   case snKeyFile: return AddValue(Builder, "-keyfile", "Key File Path", FKeyFilePath);
   case snKeyContainer:
     if (!AddValue(Builder, "-keycontainer", "Key Container Name", FKeyContainerName)) return false;
-    if (FAllowPartiallyTrusted) Builder.AddArgument("-aptca", "", QuoteModeWhenNeeded);
-    if (FDelaySigning) Builder.AddArgument("-delaySign", "", QuoteModeWhenNeeded);
+    if (FAllowPartiallyTrusted) Builder.AddArgument("-aptca", "", TQuoteMode::WhenNeeded);
+    if (FDelaySigning) Builder.AddArgument("-delaySign", "", TQuoteMode::WhenNeeded);
     return true;
   case snNone: break;
   }
@@ -81,7 +81,7 @@ bool TASPNetCompilerAction::AddStrongName(ICommandLineBuilder& Builder) {
 
 bool TASPNetCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!AddApplication(Builder) || !AddOutput(Builder)) return false;
-  if (FErrorStack) Builder.AddArgument("-errorstack", "", QuoteModeWhenNeeded);
+  if (FErrorStack) Builder.AddArgument("-errorstack", "", TQuoteMode::WhenNeeded);
   return AddStrongName(Builder);
 }
 

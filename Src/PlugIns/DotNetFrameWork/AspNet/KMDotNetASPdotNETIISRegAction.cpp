@@ -34,7 +34,7 @@ bool TASPIISRegGeneric::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
   Builder.SetSwitchSeparator(" ");
-  Builder.AddArgument(Options, "", QuoteModeWhenNeeded);
+  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
   FOutputOk = true;
   FOutputLine.clear();
   return true;

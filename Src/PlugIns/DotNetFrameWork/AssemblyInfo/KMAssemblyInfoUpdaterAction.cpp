@@ -13,8 +13,6 @@ namespace {
 
 const char* const StoppedText = "Stopped before every AssemblyInfo file was processed.";
 
-TKMValue ListValue(const std::vector<std::string>& List) { return TKMValue(TKMStringVector(List)); }
-
 // Clears the parameters of an event when a script run is over, so that no
 // borrowed object outlives the call.
 class TParamsReset {
@@ -37,14 +35,10 @@ TKMAssemblyInfoUpdaterAction::TKMAssemblyInfoUpdaterAction() { SetCanTerminate(t
 void TKMAssemblyInfoUpdaterAction::DefineProperties(TKMPropertyList& P) const {
   TKMAction::DefineProperties(P);
   using T = TKMAssemblyInfoUpdaterAction;
-  P.Custom<T>(
-      "Selection", TKMPropertyKind::StringList, [](const T& A) { return ListValue(A.GetSelection()); },
-      [](T& A, const TKMValue& V) { A.SetSelection(std::get<TKMStringVector>(V)); });
+  P.StrList("Selection", &T::FSelection);
   P.Bool("BackupFiles", &T::FBackupFiles);
   P.Bool("Recurse", &T::FRecurse);
-  P.Custom<T>(
-      "Attributes", TKMPropertyKind::StringList, [](const T& A) { return ListValue(A.GetEntries()); },
-      [](T& A, const TKMValue& V) { A.SetEntries(std::get<TKMStringVector>(V)); });
+  P.StrList("Attributes", &T::FAttributes);
   P.Bool("FullyQualifyPropSet", &T::FFullyQualifyPropSet);
   P.Bool("UpdateOnly", &T::FUpdateOnly);
   P.Bool("UpdateAssemblyVersion", &T::FUpdateAssemblyVersion);
@@ -206,7 +200,16 @@ bool TKMAssemblyInfoUpdaterAction::AddAssemblyFileVersion(IOrlixAssemblyInfoUpda
   const char* const Own[] = {"FileMajorVersion", "FileMinorVersion", "FileBuildVersion", "FileRevisionVersion"};
   const bool Link = SameText(Set->GetValue("LinkFileVersion"), "True");
   std::string Version;
-  for (int I = 0; I < 4; ++I) Version += (I ? "." : "") + Set->GetValue(Link ? Linked[I] : Own[I]);
+  for (int I = 0; I < 4; ++I) {
+    const char* const Name = Link ? Linked[I] : Own[I];
+    const std::string Value = Set->GetValue(Name);
+    // A missing part would write a version such as "...".
+    if (Value.empty()) {
+      SendMessage("PropertySet " + Set->GetName() + " has no " + Name + " value for the AssemblyFileVersion", stError);
+      return false;
+    }
+    Version += (I ? "." : "") + Value;
+  }
   SendMessage("Updating AssemblyFileVersion from Property Set \"" + Set->GetName() + "\"", stInformation);
   Updater.AddEntry(FFullyQualifyPropSet ? "System.Reflection.AssemblyFileVersion" : "AssemblyFileVersion", Version,
                    true);

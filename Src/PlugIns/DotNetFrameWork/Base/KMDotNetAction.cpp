@@ -130,6 +130,15 @@ bool TKMDotNetAction::AfterGetCommandLine(ICommandLineBuilder&) { return true; }
 
 bool TKMDotNetAction::InterpretResult(int ExitCode) { return ExitCode == 0; }
 
+bool TKMDotNetAction::AddExpandedArgument(ICommandLineBuilder& Builder, const std::string& Switch,
+                                          const std::string& Caption, const std::string& Value, TQuoteMode QuoteMode,
+                                          TWhenEmpty WhenEmpty) {
+  std::string Expanded;
+  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
+  if (!Expanded.empty() || WhenEmpty == TWhenEmpty::AddSwitch) Builder.AddArgument(Switch, Expanded, QuoteMode);
+  return true;
+}
+
 bool TKMDotNetAction::Validate(IKMActionValidationError& Errors) {
   const bool Result = TKMExecuteAbstractAction::Validate(Errors);
   if (GetDotNetToolType() == dttSDK && GetDefaultSDKVersion() == "None") {

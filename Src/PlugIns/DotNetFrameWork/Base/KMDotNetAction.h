@@ -38,6 +38,14 @@ protected:
   bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
   bool InterpretResult(int ExitCode) override;
 
+  // What AddExpandedArgument does with a value that expands to "".
+  enum class TWhenEmpty { AddNothing, AddSwitch };
+  // Expands Value and adds Switch with the result. A value that cannot be
+  // expanded is reported under Caption and answers false.
+  bool AddExpandedArgument(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
+                           const std::string& Value, TQuoteMode QuoteMode = TQuoteMode::WhenNeeded,
+                           TWhenEmpty WhenEmpty = TWhenEmpty::AddNothing);
+
   bool FOverrideSDKDefault = false;
   TKMDotNetArchitectureVer FArchitecture = dav32Bit;
   std::string FSDKVersion;

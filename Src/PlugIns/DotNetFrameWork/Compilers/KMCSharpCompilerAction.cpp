@@ -33,6 +33,7 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
     std::string Folders;
     if (!TryExpandExpression("Library Locations", FLibLocations, Folders, false)) return false;
     Folders = Trim(Folders);
+    if (!Folders.empty() && !CheckResponseFileValue("Library Locations", Folders)) return false;
     if (!Folders.empty()) List.Add(DoubleQuoteString("/lib:" + Folders));
   }
   if (!AddMultiplePathsToResponseFile("Icons", "win32icon", FIcon, List)) return false;
@@ -41,7 +42,7 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
 }
 
 bool TKMCustomCSharpCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
-  if (FNoConfig) Builder.AddArgument("/noconfig", "", QuoteModeWhenNeeded);
+  if (FNoConfig) Builder.AddArgument("/noconfig", "", TQuoteMode::WhenNeeded);
   return TKMManagedCompilerAction::GetCommandLine(Builder);
 }
 

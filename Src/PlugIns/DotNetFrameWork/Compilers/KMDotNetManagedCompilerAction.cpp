@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KMHostUtils.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
@@ -82,6 +83,15 @@ void TKMManagedCompilerAction::ResetOptions() {
     Field->clear();
 }
 
+bool TKMManagedCompilerAction::CheckResponseFileValue(const std::string& Caption, const std::string& Value) {
+  const bool Enclosed = Value.size() >= 2 && Value.front() == '"' && Value.back() == '"';
+  const std::string_view Inside = Enclosed ? std::string_view(Value).substr(1, Value.size() - 2) : Value;
+  if (Inside.find('"') == std::string_view::npos) return true;
+  SendMessage(Caption + " holds a double quote, which cannot be passed in the compiler response file : " + Value,
+              stError);
+  return false;
+}
+
 bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch, const std::string& Caption,
                                                        const std::string& Value, const std::string& SecondValue,
                                                        TStringList& List, bool AddWhenEmpty,
@@ -89,6 +99,7 @@ bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch
   std::string First, Second;
   if (!TryExpandExpression(Caption, Trim(Value), First, false)) return false;
   if (!TryExpandExpression(Caption + " (2nd parameter)", Trim(SecondValue), Second, false)) return false;
+  if (!CheckResponseFileValue(Caption, First) || !CheckResponseFileValue(Caption, Second)) return false;
   if (!First.empty()) {
     if (First.find(' ') != std::string::npos && First.find('"') == std::string::npos) First = "\"" + First + "\"";
     if (!Second.empty()) First += Separator + Second;
@@ -105,7 +116,9 @@ bool TKMManagedCompilerAction::AddMultiplePathsToResponseFile(const std::string&
   if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
   for (const auto& Part : SplitString(Expanded, ";,")) {
     const std::string Path = Trim(Part);
-    if (!Path.empty()) List.Add("/" + Switch + ":" + DoubleQuoteString(Path));
+    if (Path.empty()) continue;
+    if (!CheckResponseFileValue(Caption, Path)) return false;
+    List.Add("/" + Switch + ":" + DoubleQuoteString(Path));
   }
   return true;
 }
@@ -147,7 +160,9 @@ bool TKMManagedCompilerAction::AddLinkResourceLines(TStringList& List) {
   if (!TryExpandExpression("Link Resource", FLinkResources, Expanded, false)) return false;
   for (const auto& Part : SplitString(Expanded, ",")) {
     const std::string Entry = ResourceEntry(Part);
-    if (!Entry.empty()) List.Add("/linkresource:" + DoubleQuoteString(Entry));
+    if (Entry.empty()) continue;
+    if (!CheckResponseFileValue("Link Resource", Entry)) return false;
+    List.Add("/linkresource:" + DoubleQuoteString(Entry));
   }
   return true;
 }
@@ -161,12 +176,14 @@ bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, cons
   for (const auto& Part : SplitString(Expanded, ",")) {
     const std::string Entry = ResourceEntry(Part);
     if (Entry.empty()) continue;
+    if (!CheckResponseFileValue(Caption, Entry)) return false;
     // An entry that names its resource ("file=name") keeps that name.
     const bool Named = Part.find('=') != std::string::npos;
     const bool UseNamespace =
         !FRootNameSpace.empty() && !Named &&
         (Naming == TResourceNaming::Always ||
          (Naming == TResourceNaming::UnlessResourcesFile && LowerCase(ExtractFileExt(Entry)) != ".resources"));
+    if (UseNamespace && !CheckResponseFileValue("Root NameSpace", FRootNameSpace)) return false;
     if (UseNamespace)
       List.Add("/resource:" + DoubleQuoteString(Entry) + "," +
                DoubleQuoteString(FRootNameSpace + "." + ResourceName(ProjectDir, Entry)));
@@ -177,10 +194,14 @@ bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, cons
 }
 
 bool TKMManagedCompilerAction::AddRecurseLine(TStringList& List) {
-  const std::string Dir = Trim(FRecurseDir);
+  std::string Dir = Trim(FRecurseDir);
   if (!Dir.empty()) {
-    const bool Joined = Dir.back() == PathDelim || StartsStr(std::string(1, PathDelim), Trim(FRecurseFiles));
-    return AddOptionToResponseFile("/recurse", "Recurse Directory", FRecurseDir, FRecurseFiles, List, false,
+    // A folder given with a trailing delimiter ("\\" or "/") gives the same line as one without it.
+    const auto IsDelimiter = [](char C) { return C == '\\' || C == '/'; };
+    while (Dir.size() > 1 && IsDelimiter(Dir.back())) Dir.pop_back();
+    const std::string Files = Trim(FRecurseFiles);
+    const bool Joined = IsDelimiter(Dir.back()) || (!Files.empty() && IsDelimiter(Files.front()));
+    return AddOptionToResponseFile("/recurse", "Recurse Directory", Dir, FRecurseFiles, List, false,
                                    Joined ? "" : std::string(1, PathDelim));
   }
   return AddOptionToResponseFile("/recurse", "Recurse Files", FRecurseFiles, "", List);
@@ -193,8 +214,11 @@ bool TKMManagedCompilerAction::AddFileLines(TStringList& List) {
     SendMessage("No Files to Compile!", stError);
     return false;
   }
-  for (const auto& Part : SplitString(Expanded, ";"))
-    if (!Trim(Part).empty()) List.Add(DoubleQuoteString(Part));
+  for (const auto& Part : SplitString(Expanded, ";")) {
+    if (Trim(Part).empty()) continue;
+    if (!CheckResponseFileValue("Files", Part)) return false;
+    List.Add(DoubleQuoteString(Part));
+  }
   return true;
 }
 
@@ -209,22 +233,34 @@ bool TKMManagedCompilerAction::ExpandProjectDir(std::string& Dir) {
   return true;
 }
 
-bool TKMManagedCompilerAction::RemoveStaleFile(const std::string& FileName) {
-  return !FileOrDirectoryExists(FileName) || DeleteFile(FileName);
+bool TKMManagedCompilerAction::WriteRunFile(const std::string& FileName, const TStringList& Lines,
+                                            const std::string& What) {
+  if (Context().DryRun) {
+    const std::string Shown = GetTemporaryFileName("kmhost-dryrun-");
+    Lines.SaveToFile(Shown, TTextEncoding::Utf8, true);
+    FDryRunFiles[FileName] = Shown;
+    SendMessage("Dry run: the " + What + " " + FileName + " is not written; its lines are in " + Shown,
+                stInformation);
+    return true;
+  }
+  if (FileOrDirectoryExists(FileName) && !DeleteFile(FileName)) {
+    SendMessage("Could not create the " + What + ": " + FileName, stError);
+    return false;
+  }
+  Lines.SaveToFile(FileName, TTextEncoding::Utf8, true);
+  return true;
 }
 
 bool TKMManagedCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Dir;
   if (!ExpandProjectDir(Dir)) return false;
   TStringList List;
+  FDryRunFiles.clear();
   if (!GenerateResponseFile(Dir, List)) return false;
   FResponseFileName = Dir + ResponseFileName;
-  if (!RemoveStaleFile(FResponseFileName)) {
-    SendMessage("Could not create the response file: " + FResponseFileName, stError);
-    return false;
-  }
-  List.SaveToFile(FResponseFileName, TTextEncoding::Utf8, true);
-  Builder.AddArgument("@\"" + FResponseFileName + "\"", "", QuoteModeWhenNeeded);
+  if (!WriteRunFile(FResponseFileName, List, "response file")) return false;
+  Builder.AddArgument("@" + QuoteCommandLineArgument(FResponseFileName, TQuoteMode::Always), "",
+                      TQuoteMode::WhenNeeded);
   SendMessage("Using compiler response file : " + FResponseFileName, stInformation);
   return true;
 }
@@ -243,6 +279,11 @@ bool TKMManagedCompilerAction::AfterGetCommandLine(ICommandLineBuilder& Builder)
   FStdOutLines = TLineSplitter(true);
   FStdErrLines = TLineSplitter(true);
   return TKMDotNetAction::AfterGetCommandLine(Builder);
+}
+
+// A dry run starts nothing, so it does not say it executes.
+void TKMManagedCompilerAction::BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) {
+  if (!Context().DryRun) TKMDotNetAction::BeforeExecute(Executable, Builder);
 }
 
 bool TKMManagedCompilerAction::InterpretResult(int ExitCode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ public:
   std::string FProjectResources;  // a project's ready .resources files, comma-joined
   bool FKeepResponseFile = true;
   std::string FResponseFileName;  // the response file of the current run
+  // The temporary file that holds the lines of each file a dry run did not
+  // write, by the name a real run writes.
+  std::map<std::string, std::string> FDryRunFiles;
 
   // Adds Switch + ":" + the expanded value (quoted when it holds a blank and
   // no quote), followed by Separator and the expanded second value when that
@@ -83,6 +87,11 @@ public:
   // by ";" or ","). False when the expansion fails.
   bool AddMultiplePathsToResponseFile(const std::string& Caption, const std::string& Switch,
                                       const std::string& Value, TStringList& List);
+
+  // False, with an error naming Caption, when Value holds a double quote: a
+  // response-file line has no way to carry one inside an argument. A pair
+  // that encloses the whole value is the user's quoting and is accepted.
+  bool CheckResponseFileValue(const std::string& Caption, const std::string& Value);
 
   // Appends the response-file lines; the language classes add theirs first.
   // ProjectDir is expanded and ends with the path delimiter.
@@ -116,6 +125,7 @@ protected:
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
   std::string GetStartingDir(const std::string& Executable) override;
   bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
+  void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
   bool InterpretResult(int ExitCode) override;
   void OnSuccess(int ExitCode) override;
   void OnFailure(int ExitCode) override;
@@ -125,8 +135,11 @@ protected:
   // The expanded project directory with a trailing delimiter; false (and
   // reported) when it cannot be expanded or is empty.
   bool ExpandProjectDir(std::string& Dir);
-  // Deletes a file left by an earlier run; false when it stays.
-  static bool RemoveStaleFile(const std::string& FileName);
+  // Writes a file for the compiler (UTF-8 with byte-order mark, CR LF) in
+  // place of one left by an earlier run; false, reported as "Could not create
+  // the <What>: <file>", when that one stays. A dry run leaves FileName alone
+  // and writes the lines to a temporary file, which it names in the log.
+  bool WriteRunFile(const std::string& FileName, const TStringList& Lines, const std::string& What);
   // Action name + " [ " + project directory + files + " ]", stored values.
   std::string CompilerDescription() const;
   // The project directory and the files must be set; a recursion mask

@@ -1,5 +1,7 @@
 #include "KMJSharpDotNetCompilerAction.h"
 
+#include "RtlStrings.h"
+
 // ------------------------------------------- TKMCustomJSharpCompilerAction
 
 void TKMCustomJSharpCompilerAction::ResetOptions() {
@@ -24,12 +26,11 @@ bool TKMCustomJSharpCompilerAction::WriteJcpaFile(TStringList& List) {
   std::string Dir;
   if (!ExpandProjectDir(Dir)) return false;
   const std::string JcpaFile = Dir + "jcpa.rsp";
-  if (!RemoveStaleFile(JcpaFile)) {
-    SendMessage("Could not create the jcpa file: " + JcpaFile, stError);
-    return false;
-  }
-  FJCPA.SaveToFile(JcpaFile, TTextEncoding::Utf8, true);
-  return AddOptionToResponseFile("/jcpa", "JCPA", "@\"" + JcpaFile + "\"", "", List);
+  if (!CheckResponseFileValue("Project Directory", JcpaFile)) return false;
+  if (!WriteRunFile(JcpaFile, FJCPA, "jcpa file")) return false;
+  // The path is expanded already: it goes into the line as it is.
+  List.Add("/jcpa:@" + DoubleQuoteString(JcpaFile));
+  return true;
 }
 
 bool TKMCustomJSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
@@ -66,11 +67,6 @@ void TKMJSharpCompilerAction::DefineProperties(TKMPropertyList& P) const {
   P.Bool("NoLogo", &T::FNoLogo);
   P.Bool("OutputInUTF8", &T::FOutputInUTF8);
   P.Bool("SecureScoping", &T::FSecureScoping);
-  P.Custom<T>(
-      "JCPA", TKMPropertyKind::StringList, [](const T& A) { return TKMValue(A.FJCPA.ToStringArray()); },
-      [](T& A, const TKMValue& V) {
-        A.FJCPA.Clear();
-        A.FJCPA.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("JCPA", &T::FJCPA);
   P.Bool("DisableLangExt", &T::FDisableLangExt);
 }

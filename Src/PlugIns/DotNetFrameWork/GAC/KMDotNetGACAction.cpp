@@ -28,23 +28,14 @@ void TKMGACAction::DefineProperties(TKMPropertyList& P) const {
 }
 
 bool TKMGACAction::GetCommandLine(ICommandLineBuilder& Builder) {
-  if (FForce) Builder.AddArgument("/f", "", 2);
-  if (FReferenceCount) {
-    std::string Scheme, ID, Description;
-    if (!TryExpandExpression("Scheme", FRefScheme, Scheme, true)) return false;
-    if (!TryExpandExpression("ID", FRefID, ID, true)) return false;
-    if (!TryExpandExpression("Description", FRefDescription, Description, true)) return false;
-    Builder.AddArgument("/r", "\"" + Scheme + "\" \"" + ID + "\" \"" + Description + "\"", 2);
-  }
-  return true;
-}
-
-bool TKMGACAction::AddExpanded(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
-                               const std::string& Value) {
-  std::string Expanded;
-  if (!TryExpandExpression(Caption, Value, Expanded, true)) return false;
-  Builder.AddArgument(Switch, Expanded, 2);
-  return true;
+  if (FForce) Builder.AddArgument("/f", "", TQuoteMode::WhenNeeded);
+  if (!FReferenceCount) return true;
+  // "/r" and then the three values, each always quoted as its own argument.
+  Builder.AddArgument("/r", "", TQuoteMode::WhenNeeded);
+  const auto AddValue = [&](const char* Caption, const std::string& Value) {
+    return AddExpandedArgument(Builder, "", Caption, Value, TQuoteMode::Always, TWhenEmpty::AddSwitch);
+  };
+  return AddValue("Scheme", FRefScheme) && AddValue("ID", FRefID) && AddValue("Description", FRefDescription);
 }
 
 // -------------------------------------------------------------- install
@@ -56,8 +47,8 @@ void TGACInstallAction::AfterConstruction() {
 
 bool TGACInstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!TKMGACAction::GetCommandLine(Builder)) return false;
-  if (FUseListFile) return AddExpanded(Builder, "/il", "Assembly Listfile", FAssemblyListFile);
-  return AddExpanded(Builder, "/i", "Assembly Path", FAssemblyPath);
+  if (FUseListFile) return AddPath(Builder, "/il", "Assembly Listfile", FAssemblyListFile);
+  return AddPath(Builder, "/i", "Assembly Path", FAssemblyPath);
 }
 
 std::string TGACInstallAction::GetFormattedDescription() const {
@@ -92,9 +83,9 @@ void TGACUninstallAction::DefineProperties(TKMPropertyList& P) const {
 
 bool TGACUninstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!TKMGACAction::GetCommandLine(Builder)) return false;
-  if (FUseListFile) return AddExpanded(Builder, "/ul", "Assembly Listfile", FAssemblyListFile);
-  if (FUseAssemblyPath) return AddExpanded(Builder, "/u", "Assembly Path", FAssemblyPath);
-  return AddExpanded(Builder, "/u", "Assembly", FAssemblyName);
+  if (FUseListFile) return AddPath(Builder, "/ul", "Assembly Listfile", FAssemblyListFile);
+  if (FUseAssemblyPath) return AddPath(Builder, "/u", "Assembly Path", FAssemblyPath);
+  return AddPath(Builder, "/u", "Assembly", FAssemblyName);
 }
 
 std::string TGACUninstallAction::GetFormattedDescription() const {
@@ -135,7 +126,7 @@ void TGACListAction::DefineProperties(TKMPropertyList& P) const {
 }
 
 bool TGACListAction::GetCommandLine(ICommandLineBuilder& Builder) {
-  Builder.AddArgument(FDeleteDownloadCache ? "/cdl" : "/ldl", "", 2);
+  Builder.AddArgument(FDeleteDownloadCache ? "/cdl" : "/ldl", "", TQuoteMode::WhenNeeded);
   return true;
 }
 

@@ -26,8 +26,10 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
   // Adds the expanded path under Switch; false when it cannot be expanded.
-  bool AddExpanded(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
-                   const std::string& Value);
+  bool AddPath(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
+               const std::string& Value) {
+    return AddExpandedArgument(Builder, Switch, Caption, Value, TQuoteMode::WhenNeeded, TWhenEmpty::AddSwitch);
+  }
 };
 
 class TGACInstallAction : public TKMGACAction {

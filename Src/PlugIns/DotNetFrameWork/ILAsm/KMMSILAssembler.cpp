@@ -48,11 +48,11 @@ void TKMMSILAssemblerAction::AddImageSettings(ICommandLineBuilder& Builder) cons
                   {FOverrideImageSubsystem, "/subsystem", FImageSubsystem},
                   {FOverrideImageFlags, "/flags", FImageFlags}};
   for (const auto& S : Settings)
-    if (S.Override) Builder.AddArgument(S.Switch, std::to_string(S.Value), QuoteModeVerbatim);
+    if (S.Override) Builder.AddArgument(S.Switch, std::to_string(S.Value), TQuoteMode::Verbatim);
   Builder.SetSwitchSeparator("");
-  if (FDebug) Builder.AddArgument("/debug", "", QuoteModeVerbatim);
-  Builder.AddArgument(FBuildDLL ? "/dll" : "/exe", "", QuoteModeVerbatim);
-  if (FQuiet) Builder.AddArgument("/quiet", "", QuoteModeVerbatim);
+  if (FDebug) Builder.AddArgument("/debug", "", TQuoteMode::Verbatim);
+  Builder.AddArgument(FBuildDLL ? "/dll" : "/exe", "", TQuoteMode::Verbatim);
+  if (FQuiet) Builder.AddArgument("/quiet", "", TQuoteMode::Verbatim);
 }
 
 bool TKMMSILAssemblerAction::AddFiles(ICommandLineBuilder& Builder) {
@@ -60,12 +60,12 @@ bool TKMMSILAssemblerAction::AddFiles(ICommandLineBuilder& Builder) {
   std::string Value;
   if (FUseKey) {
     if (!TryExpandExpression("Key File/Key Source", FKey, Value, true)) return false;
-    Builder.AddArgument("/key", Value, QuoteModeAlways);
+    Builder.AddArgument("/key", Value, TQuoteMode::Always);
   }
   if (!TryExpandExpression("Resource File", FResourceFile, Value, false)) return false;
-  if (!Value.empty()) Builder.AddArgument("/res", Value, QuoteModeAlways);
+  if (!Value.empty()) Builder.AddArgument("/res", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Output file name", FOutputFile, Value, false)) return false;
-  if (!Value.empty()) Builder.AddArgument("/output", Value, QuoteModeAlways);
+  if (!Value.empty()) Builder.AddArgument("/output", Value, TQuoteMode::Always);
   return true;
 }
 
@@ -76,7 +76,7 @@ bool TKMMSILAssemblerAction::AddSources(ICommandLineBuilder& Builder) {
   TStringList Lines;
   Lines.SetText(Sources);
   for (const auto& Line : Lines)
-    if (!Line.empty()) Builder.AddArgument("", Line, QuoteModeAlways);
+    if (!Line.empty()) Builder.AddArgument("", Line, TQuoteMode::Always);
   return true;
 }
 

@@ -22,15 +22,14 @@ const char* VerbositySwitch(TMSLogLevel Level) {
 // A name MSBuild can take as one argument.
 bool IsValidPropertyName(const std::string& Name) { return Name.find_first_of(" \t\"") == std::string::npos; }
 
-// The number written just before a summary marker ("  3 Warning(s)"); -1
-// when the line holds no marker.
+// The count of a summary line ("\t 3 Warning(s)"): the text before the
+// marker but its last character (the blank), trimmed; 0 when that is not a
+// number (as in "Build succeeded. Total 5 Warning(s)"), -1 when the line
+// holds no marker.
 int SummaryCount(std::string_view Line, std::string_view Marker) {
   const size_t At = Line.find(Marker);
   if (At == std::string_view::npos) return -1;
-  std::string Before = Trim(Line.substr(0, At == 0 ? 0 : At - 1));
-  const size_t Blank = Before.find_last_of(" \t");
-  if (Blank != std::string::npos) Before.erase(0, Blank + 1);
-  return StrToIntDef(Before, 0);
+  return StrToIntDef(Trim(Line.substr(0, At == 0 ? 0 : At - 1)), 0);
 }
 
 } // namespace
@@ -70,13 +69,7 @@ void TMSBuildAction::AfterConstruction() {
 void TMSBuildAction::DefineProperties(TKMPropertyList& P) const {
   TKMDotNetAction::DefineProperties(P);
   P.Str("BuildFile", &TMSBuildAction::FBuildFile);
-  P.Custom<TMSBuildAction>(
-      "Properties", TKMPropertyKind::StringList,
-      [](const TMSBuildAction& A) { return TKMValue(A.FProperties.ToStringArray()); },
-      [](TMSBuildAction& A, const TKMValue& V) {
-        A.FProperties.Clear();
-        A.FProperties.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("Properties", &TMSBuildAction::FProperties);
   P.Enum("LogLevel", &TMSBuildAction::FLogLevel, {std::begin(LogLevelNames), std::end(LogLevelNames)});
   P.Bool("OutputToLog", &TMSBuildAction::FOutputToLog);
   P.Str("Targets", &TMSBuildAction::FTargets);
@@ -165,7 +158,7 @@ bool TMSBuildAction::AddProperties(ICommandLineBuilder& Builder) {
       SendMessage("Invalid property name : \"" + Name + "\"", stError);
       return false;
     }
-    Builder.AddArgument("/p:" + Name + "=", QuoteMSBuildArg(Value), QuoteModeWhenNeeded);
+    Builder.AddArgument("/p:" + Name + "=", QuoteMSBuildArg(Value), TQuoteMode::Verbatim);
     Logged.push_back(Name + " : " + Value);
   }
   if (FStructuredLogging && !Logged.empty()) {
@@ -188,24 +181,24 @@ bool TMSBuildAction::AddTargets(ICommandLineBuilder& Builder) {
     SendMessage("Invalid target list : " + Targets, stError);
     return false;
   }
-  Builder.AddArgument("/target:", Value, QuoteModeVerbatim);
+  Builder.AddArgument("/target:", Value, TQuoteMode::Verbatim);
   return true;
 }
 
 void TMSBuildAction::AddLoggers(ICommandLineBuilder& Builder) {
   const std::string Assembly = "\"" + IncludeTrailingPathDelimiter(GetAppPath()) +
                                TKMMSBuildStructuredOutputHelper::GetLoggerAssembly(FMSBuildVersion) + "\"";
-  Builder.AddArgument("/logger:", "KestrelmondeLogger," + Assembly, QuoteModeVerbatim);
-  if (FLogLevel == llQuiet) Builder.AddArgument("/logger:", "NullLogger," + Assembly, QuoteModeVerbatim);
-  Builder.AddArgument("/noconlog", "", QuoteModeWhenNeeded);
+  Builder.AddArgument("/logger:", "KestrelmondeLogger," + Assembly, TQuoteMode::Verbatim);
+  if (FLogLevel == llQuiet) Builder.AddArgument("/logger:", "NullLogger," + Assembly, TQuoteMode::Verbatim);
+  Builder.AddArgument("/noconlog", "", TQuoteMode::WhenNeeded);
 }
 
 bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
-  Builder.AddArgument(VerbositySwitch(FLogLevel), "", QuoteModeWhenNeeded);
-  if (FDisableNodeReuse && HasNodeSwitches()) Builder.AddArgument("/nr:false", "", QuoteModeWhenNeeded);
+  Builder.AddArgument(VerbositySwitch(FLogLevel), "", TQuoteMode::WhenNeeded);
+  if (FDisableNodeReuse && HasNodeSwitches()) Builder.AddArgument("/nr:false", "", TQuoteMode::WhenNeeded);
   if (!AddProperties(Builder)) return false;
-  if (FNoLogo) Builder.AddArgument("/nologo", "", QuoteModeWhenNeeded);
+  if (FNoLogo) Builder.AddArgument("/nologo", "", TQuoteMode::WhenNeeded);
   if (!AddTargets(Builder)) return false;
   if (FStructuredLogging) AddLoggers(Builder);
 
@@ -218,12 +211,12 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
   }
   if (HasNodeSwitches()) {
     if (FMaxCPUCount != 0)
-      Builder.AddArgument("/m:", IntToStr(FMaxCPUCount), QuoteModeWhenNeeded);
+      Builder.AddArgument("/m:", IntToStr(FMaxCPUCount), TQuoteMode::WhenNeeded);
     else
-      Builder.AddArgument("/m", "", QuoteModeWhenNeeded);
+      Builder.AddArgument("/m", "", TQuoteMode::WhenNeeded);
   }
   // Absolute, as MSBuild starts in the project's folder.
-  Builder.AddArgument("", ExpandFileName(BuildFile), QuoteModeAlways);
+  Builder.AddArgument("", ExpandFileName(BuildFile), TQuoteMode::Always);
   return true;
 }
 

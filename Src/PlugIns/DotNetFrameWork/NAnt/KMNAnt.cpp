@@ -40,12 +40,7 @@ void TNAntAction::DefineProperties(TKMPropertyList& P) const {
   using A = TNAntAction;
   TKMExecuteAbstractAction::DefineProperties(P);
   P.Str("BuildFile", &A::FBuildFile);
-  P.Custom<A>(
-      "Properties", TKMPropertyKind::StringList, [](const A& O) { return TKMValue(O.FProperties.ToStringArray()); },
-      [](A& O, const TKMValue& V) {
-        O.FProperties.Clear();
-        O.FProperties.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("Properties", &A::FProperties);
   P.Str("PropFile", &A::FPropFile);
   P.Enum("LogLevel", &A::FLogLevel, {std::begin(LogLevelNames), std::end(LogLevelNames)});
   P.Bool("OutputToLog", &A::FOutputToLog);
@@ -145,6 +140,6 @@ bool TNAntAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!Indent.empty()) Builder.AddArgument("-indent:", Indent);
 
   if (!TryExpandExpression("Targets", FTargets, Value, false)) return false;
-  if (!Value.empty()) Builder.AddArgument("", Value, QuoteModeVerbatim);
+  if (!Value.empty()) Builder.AddArgument("", Value, TQuoteMode::Verbatim);
   return true;
 }

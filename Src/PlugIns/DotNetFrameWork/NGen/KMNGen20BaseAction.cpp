@@ -22,7 +22,7 @@ void TKMNGen20BaseAction::DefineAssemblyProperties(TKMPropertyList& P) const {
 
 bool TKMNGen20BaseAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(":");
-  Builder.AddArgument(GetNGenCommand(), "", QuoteModeWhenNeeded);
+  Builder.AddArgument(GetNGenCommand(), "", TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -52,24 +52,27 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
   const std::string Caption = FUseAssemblyName ? "Assembly Name" : "Assembly Path";
   std::string Assembly =
       ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
-  if (Assembly.find(' ') != std::string::npos && Assembly.find('"') == std::string::npos)
-    Assembly = "\"" + Assembly + "\"";
-  Builder.AddArgument(Assembly, "", QuoteModeWhenNeeded);
+  // A value the user enclosed in double quotes (and holding none inside) is
+  // taken without them; any other quote is part of the one argument.
+  if (Assembly.size() >= 2 && Assembly.front() == '"' && Assembly.back() == '"' &&
+      Assembly.find('"', 1) == Assembly.size() - 1)
+    Assembly = Assembly.substr(1, Assembly.size() - 2);
+  Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
 }
 
 void TKMNGen20BaseAction::AddScenarios(ICommandLineBuilder& Builder) {
-  if (FDebug) Builder.AddArgument("/Debug", "", QuoteModeWhenNeeded);
-  if (FProfile) Builder.AddArgument("/Profile", "", QuoteModeWhenNeeded);
-  if (FNoDep) Builder.AddArgument("/NoDependencies", "", QuoteModeWhenNeeded);
+  if (FDebug) Builder.AddArgument("/Debug", "", TQuoteMode::WhenNeeded);
+  if (FProfile) Builder.AddArgument("/Profile", "", TQuoteMode::WhenNeeded);
+  if (FNoDep) Builder.AddArgument("/NoDependencies", "", TQuoteMode::WhenNeeded);
 }
 
 void TKMNGen20BaseAction::AddConfiguration(ICommandLineBuilder& Builder) {
   if (FUseExecConfig)
     Builder.AddArgument("/ExeConfig", ExpandOrRaise("Exe Config Path", FExeConfigPath, "Exe Config Path is invalid."),
-                        QuoteModeAlways);
+                        TQuoteMode::Always);
   if (FUseAppBase)
     Builder.AddArgument("/AppBase", ExpandOrRaise("App base path", FAppBasePath, "App base path is invalid."),
-                        QuoteModeAlways);
+                        TQuoteMode::Always);
 }
 
 std::string TKMNGen20BaseAction::AssemblyDescription() const {

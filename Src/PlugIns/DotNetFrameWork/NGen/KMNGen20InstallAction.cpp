@@ -12,7 +12,7 @@ bool TKMNGen20InstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
   AddAssembly(Builder);
   AddScenarios(Builder);
   AddConfiguration(Builder);
-  if (FQueued) Builder.AddArgument("/queue", std::to_string(FQueuePriority), QuoteModeVerbatim);
-  if (FVerbose) Builder.AddArgument("/verbose", "", QuoteModeWhenNeeded);
+  if (FQueued) Builder.AddArgument("/queue", std::to_string(FQueuePriority), TQuoteMode::Verbatim);
+  if (FVerbose) Builder.AddArgument("/verbose", "", TQuoteMode::WhenNeeded);
   return true;
 }

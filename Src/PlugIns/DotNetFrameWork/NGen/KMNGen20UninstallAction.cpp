@@ -11,7 +11,7 @@ bool TKMNGen20UninstallAction::GetCommandLine(ICommandLineBuilder& Builder) {
   AddAssembly(Builder);
   AddScenarios(Builder);
   AddConfiguration(Builder);
-  if (FQueued) Builder.AddArgument("/queue", "", QuoteModeWhenNeeded);
-  if (FVerbose) Builder.AddArgument("/verbose", "", QuoteModeWhenNeeded);
+  if (FQueued) Builder.AddArgument("/queue", "", TQuoteMode::WhenNeeded);
+  if (FVerbose) Builder.AddArgument("/verbose", "", TQuoteMode::WhenNeeded);
   return true;
 }

@@ -8,7 +8,7 @@ void TKMNGen20UpdateAction::DefineProperties(TKMPropertyList& P) const {
 
 bool TKMNGen20UpdateAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!TKMNGen20BaseAction::GetCommandLine(Builder)) return false;
-  if (FQueued) Builder.AddArgument("/queue", "", QuoteModeWhenNeeded);
-  if (FVerbose) Builder.AddArgument("/verbose", "", QuoteModeWhenNeeded);
+  if (FQueued) Builder.AddArgument("/queue", "", TQuoteMode::WhenNeeded);
+  if (FVerbose) Builder.AddArgument("/verbose", "", TQuoteMode::WhenNeeded);
   return true;
 }

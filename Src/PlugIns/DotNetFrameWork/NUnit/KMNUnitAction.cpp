@@ -30,12 +30,7 @@ void TKMNUnitAction::DefineProperties(TKMPropertyList& P) const {
   TKMExecuteAbstractAction::DefineProperties(P);
   P.Bool("UseProjectFile", &A::FUseProjectFile);
   P.Str("ProjectFile", &A::FProjectFile);
-  P.Custom<A>(
-      "Assemblies", TKMPropertyKind::StringList, [](const A& O) { return TKMValue(O.FAssemblies.ToStringArray()); },
-      [](A& O, const TKMValue& V) {
-        O.FAssemblies.Clear();
-        O.FAssemblies.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("Assemblies", &A::FAssemblies);
   P.Str("Fixture", &A::FFixture);
   P.Str("XMLOutputFile", &A::FXMLOutputFile);
   P.Str("TransformFile", &A::FTransformFile);
@@ -190,7 +185,7 @@ bool TKMNUnitAction::GetCommandLine26(ICommandLineBuilder& Builder) {
   std::string Value;
   if (FSetFrameworkVer) {
     if (!ExpandFrameworkVersion(Value)) return false;
-    if (!Value.empty()) Builder.AddArgument("/framework:net-", Value, QuoteModeVerbatim);
+    if (!Value.empty()) Builder.AddArgument("/framework:net-", Value, TQuoteMode::Verbatim);
   }
   if (!TryExpandExpression("Fixture", FFixture, Value, false)) return false;
   if (!Value.empty()) Builder.AddArgument("/fixture=", Value);
@@ -216,7 +211,7 @@ bool TKMNUnitAction::GetCommandLine30(ICommandLineBuilder& Builder) {
   std::string Value;
   if (FSetFrameworkVer) {
     if (!ExpandFrameworkVersion(Value)) return false;
-    if (!Value.empty()) Builder.AddArgument("--framework:net-", Value, QuoteModeVerbatim);
+    if (!Value.empty()) Builder.AddArgument("--framework:net-", Value, TQuoteMode::Verbatim);
   }
   if (!TryExpandExpression("Fixture", FFixture, Value, false)) return false;
   if (!Value.empty()) Builder.AddArgument("--test=", Value);

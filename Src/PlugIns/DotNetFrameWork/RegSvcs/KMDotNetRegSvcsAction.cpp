@@ -38,40 +38,33 @@ std::string TRegsvcsAction::GetStartingDir(const std::string&) {
   }
 }
 
-bool TRegsvcsAction::AddOptional(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
-                                 const std::string& Value) {
-  std::string Expanded;
-  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
-  if (!Expanded.empty()) Builder.AddArgument(Switch, Expanded, QuoteModeAlways);
-  return true;
-}
-
 bool TRegsvcsAction::AddApplicationSettings(ICommandLineBuilder& Builder) {
-  if (FComponentsOnly) Builder.AddArgument("/componly", "", QuoteModeVerbatim);
-  if (FUseExistingTypeLibrary) Builder.AddArgument("/extlb", "", QuoteModeVerbatim);
-  if (FCreateMode != raCreate) Builder.AddArgument(FNoReconfigure ? "/noreconfig" : "/reconfig", "", QuoteModeVerbatim);
+  if (FComponentsOnly) Builder.AddArgument("/componly", "", TQuoteMode::Verbatim);
+  if (FUseExistingTypeLibrary) Builder.AddArgument("/extlb", "", TQuoteMode::Verbatim);
+  if (FCreateMode != raCreate)
+    Builder.AddArgument(FNoReconfigure ? "/noreconfig" : "/reconfig", "", TQuoteMode::Verbatim);
   return AddOptional(Builder, "/tlb", "TLB Filename", FTlbFileName);
 }
 
 bool TRegsvcsAction::GetCommandLine(ICommandLineBuilder& Builder) {
   switch (FCreateMode) {
-  case raFindCreate: Builder.AddArgument("/fc", "", QuoteModeVerbatim); break;
+  case raFindCreate: Builder.AddArgument("/fc", "", TQuoteMode::Verbatim); break;
   case raFindExpect:
-    Builder.AddArgument("/fc", "", QuoteModeVerbatim);
-    Builder.AddArgument("/exapp", "", QuoteModeVerbatim);
+    Builder.AddArgument("/fc", "", TQuoteMode::Verbatim);
+    Builder.AddArgument("/exapp", "", TQuoteMode::Verbatim);
     break;
-  case raCreate: Builder.AddArgument("/c", "", QuoteModeVerbatim); break;
-  case raUninstall: Builder.AddArgument("/u", "", QuoteModeVerbatim); break;
+  case raCreate: Builder.AddArgument("/c", "", TQuoteMode::Verbatim); break;
+  case raUninstall: Builder.AddArgument("/u", "", TQuoteMode::Verbatim); break;
   }
   Builder.SetSwitchSeparator(":");
   if (!AddOptional(Builder, "/appdir", "Application Root Directory", FAppRootDir)) return false;
   if (!AddOptional(Builder, "/appname", "Application Name", FAppName)) return false;
   if (!AddOptional(Builder, "/parname", "COM+ Partition Name", FPartitionName)) return false;
   if (FCreateMode != raUninstall && !AddApplicationSettings(Builder)) return false;
-  if (FQuietMode) Builder.AddArgument("/q", "", QuoteModeVerbatim);
+  if (FQuietMode) Builder.AddArgument("/q", "", TQuoteMode::Verbatim);
   std::string Assembly;
   if (!TryExpandExpression("Assembly File Path", FAssemblyFile, Assembly, true)) return false;
-  Builder.AddArgument("", Assembly, QuoteModeAlways);
+  Builder.AddArgument("", Assembly, TQuoteMode::Always);
   return true;
 }
 

@@ -36,9 +36,9 @@ protected:
   void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
 
 private:
-  // Adds Switch with the expanded value when it is not empty; false when
-  // the value cannot be expanded.
   bool AddOptional(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Caption,
-                   const std::string& Value);
+                   const std::string& Value) {
+    return AddExpandedArgument(Builder, Switch, Caption, Value, TQuoteMode::Always);
+  }
   bool AddApplicationSettings(ICommandLineBuilder& Builder);
 };

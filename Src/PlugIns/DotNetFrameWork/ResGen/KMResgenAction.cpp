@@ -5,12 +5,7 @@
 void TKMResGenAction::DefineProperties(TKMPropertyList& P) const {
   TKMDotNetAction::DefineProperties(P);
   using T = TKMResGenAction;
-  P.Custom<T>(
-      "InputFiles", TKMPropertyKind::StringList, [](const T& A) { return TKMValue(A.FInputFiles.ToStringArray()); },
-      [](T& A, const TKMValue& V) {
-        A.FInputFiles.Clear();
-        A.FInputFiles.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("InputFiles", &T::FInputFiles);
   P.Str("OutputFile", &T::FOutputFile);
   P.Str("TypeFile", &T::FTypeFile);
   P.Bool("CreateClassFile", &T::FCreateClassFile);
@@ -64,17 +59,17 @@ bool TKMResGenAction::AddClassFile(ICommandLineBuilder& Builder) {
   // A blank (in a class file path) would split the text into two arguments;
   // a text the user quoted already is passed as it is.
   const bool Quote = Text.find_first_of(" \t") != std::string::npos && Text.find('"') == std::string::npos;
-  Builder.AddArgument("", Text, Quote ? QuoteModeAlways : QuoteModeVerbatim);
+  Builder.AddArgument("", Text, Quote ? TQuoteMode::Always : TQuoteMode::Verbatim);
   return true;
 }
 
 bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   std::string Input;
   if (!TryExpandExpression("InputFiles", FInputFiles[0], Input, true)) return false;
-  Builder.AddArgument("", Input, QuoteModeWhenNeeded);
+  Builder.AddArgument("", Input, TQuoteMode::WhenNeeded);
   std::string Output;
   if (!TryExpandExpression("OutputFile", FOutputFile, Output, false)) return false;
-  if (!Output.empty()) Builder.AddArgument("", Output, QuoteModeAlways);
+  if (!Output.empty()) Builder.AddArgument("", Output, TQuoteMode::Always);
   for (int I = 1; I < FInputFiles.Count(); ++I)
     SendMessage("Input file not converted: " + FInputFiles[I] + " (resgen of SDK " + GetSDKVersion() +
                     " converts only the first input file)",
@@ -89,16 +84,16 @@ bool TKMResGenAction::AddCompileList(ICommandLineBuilder& Builder) {
     if (!TryExpandExpression("InputFiles", Line, Input, true)) return false;
     Text += " " + DoubleQuoteString(Input);
   }
-  Builder.AddArgument("/compile", Text, QuoteModeVerbatim);
+  Builder.AddArgument("/compile", Text, TQuoteMode::Verbatim);
   return true;
 }
 
 bool TKMResGenAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FCreateClassFile && !AddClassFile(Builder)) return false;
-  if (FIsPublicClass) Builder.AddArgument("/publicClass", "", QuoteModeVerbatim);
+  if (FIsPublicClass) Builder.AddArgument("/publicClass", "", TQuoteMode::Verbatim);
   std::string TypeAssembly;
   if (!TryExpandExpression("Type Assembly File Name", FTypeAssemblyFileName, TypeAssembly, false)) return false;
-  if (!TypeAssembly.empty()) Builder.AddArgument("", "/r:" + TypeAssembly, QuoteModeWhenNeeded);
+  if (!TypeAssembly.empty()) Builder.AddArgument("", "/r:" + TypeAssembly, TQuoteMode::WhenNeeded);
   if (FInputFiles.Empty()) return true;
   if (FInputFiles.Count() == 1 || IsSingleFileSDK()) return AddSingleFile(Builder);
   return AddCompileList(Builder);

@@ -1,6 +1,7 @@
 #include "KMDotNetALAction.h"
 
 #include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 
 void TALBaseAction::AfterConstruction() {
   TKMDotNetAction::AfterConstruction();
@@ -20,7 +21,7 @@ bool TALGenericAL::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
   Builder.SetSwitchSeparator(" ");
-  Builder.AddArgument(Options, "", 2);
+  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
   return true;
 }
 

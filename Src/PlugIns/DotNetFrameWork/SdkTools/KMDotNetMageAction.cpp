@@ -2,6 +2,7 @@
 
 #include "KMCipher.h"
 #include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -56,20 +57,11 @@ bool TKMMageAction::GetCommandLine(ICommandLineBuilder& Builder) {
 
 bool TKMMageAction::AddGlobalArguments(ICommandLineBuilder& Builder) {
   bool Result = true;
-  std::string Value;
-  if (TryExpandExpression("ProjectName", FProjectName, Value, true))
-    Builder.AddArgument("-Name", Value, 2);
-  else
-    Result = false;
-  if (!TryExpandExpression("Version", FVersion, Value, false))
-    Result = false;
-  else if (!Value.empty())
-    Builder.AddArgument("-Version", Value, 2);
-  if (FTargetProcessor != "msil") Builder.AddArgument("-Processor", FTargetProcessor, 2);
-  if (!TryExpandExpression("Certificate", FCertificate, Value, false))
-    Result = false;
-  else if (!Value.empty())
-    Builder.AddArgument("-CertFile", Value, 2);
+  Result &= AddExpandedArgument(Builder, "-Name", "ProjectName", FProjectName, TQuoteMode::WhenNeeded,
+                                TWhenEmpty::AddSwitch);
+  Result &= AddExpandedArgument(Builder, "-Version", "Version", FVersion);
+  if (FTargetProcessor != "msil") Builder.AddArgument("-Processor", FTargetProcessor, TQuoteMode::WhenNeeded);
+  Result &= AddExpandedArgument(Builder, "-CertFile", "Certificate", FCertificate);
   if (!AddPassword(Builder)) Result = false;
   return Result;
 }
@@ -92,52 +84,40 @@ bool TKMMageAction::AddPassword(ICommandLineBuilder& Builder) {
     SendMessage("Error expanding CertPassword : the password is not a valid expression", stError);
     return false;
   }
-  if (!Password.empty()) Builder.AddSecretArgument("-Password", Password, 2);
+  if (!Password.empty()) Builder.AddSecretArgument("-Password", Password, TQuoteMode::WhenNeeded);
   return true;
 }
 
 bool TKMMageAction::AddApplicationArguments(ICommandLineBuilder& Builder) {
-  Builder.AddArgument("-New Application", "", 2);
+  Builder.AddArgument("-New Application", "", TQuoteMode::WhenNeeded);
   bool Result = AddGlobalArguments(Builder);
+  Result &= AddExpandedArgument(Builder, "-ToFile", "ToFilename", FAppToFile);
+  if (FTrustLevel != "Intranet") Builder.AddArgument("-TrustLevel", FTrustLevel, TQuoteMode::WhenNeeded);
   std::string Value;
-  if (!TryExpandExpression("ToFilename", FAppToFile, Value, false))
-    Result = false;
-  else if (!Value.empty())
-    Builder.AddArgument("-ToFile", Value, 2);
-  if (FTrustLevel != "Intranet") Builder.AddArgument("-TrustLevel", FTrustLevel, 2);
   if (TryExpandExpression("ApplicationFilesPath", FApplicationFilesPath, Value, true))
-    Builder.AddArgument("-FromDirectory", EnsureLastCharNot(EnsureLastCharNot(Value, '\\'), PathDelim), 2);
+    Builder.AddArgument("-FromDirectory", EnsureLastCharNot(EnsureLastCharNot(Value, '\\'), PathDelim),
+                        TQuoteMode::WhenNeeded);
   else
     Result = false;
   return Result;
 }
 
 bool TKMMageAction::AddDeploymentArguments(ICommandLineBuilder& Builder) {
-  Builder.AddArgument("-New Deployment", "", 2);
+  Builder.AddArgument("-New Deployment", "", TQuoteMode::WhenNeeded);
   bool Result = AddGlobalArguments(Builder);
-  std::string Value;
-  if (!TryExpandExpression("ToFilename", FDeployToFile, Value, false))
-    Result = false;
-  else if (!Value.empty())
-    Builder.AddArgument("-ToFile", Value, 2);
-  if (TryExpandExpression("AppManifestPath", FAppManifestPath, Value, true))
-    Builder.AddArgument("-AppManifest", Value, 2);
-  else
-    Result = false;
-  if (TryExpandExpression("ProviderUrl", FProviderUrl, Value, true))
-    Builder.AddArgument("-ProviderUrl", Value, 2);
-  else
-    Result = false;
-  Builder.AddArgument("-Install", FInstallLocal ? "true" : "false", 2);
+  Result &= AddExpandedArgument(Builder, "-ToFile", "ToFilename", FDeployToFile);
+  Result &= AddExpandedArgument(Builder, "-AppManifest", "AppManifestPath", FAppManifestPath, TQuoteMode::WhenNeeded,
+                                TWhenEmpty::AddSwitch);
+  Result &= AddExpandedArgument(Builder, "-ProviderUrl", "ProviderUrl", FProviderUrl, TQuoteMode::WhenNeeded,
+                                TWhenEmpty::AddSwitch);
+  Builder.AddArgument("-Install", FInstallLocal ? "true" : "false", TQuoteMode::WhenNeeded);
   return Result;
 }
 
 bool TKMMageAction::AddUpdateArguments(ICommandLineBuilder& Builder) {
-  Builder.AddArgument("-Update", "", 2);
-  std::string Target;
-  const bool TargetExpanded = TryExpandExpression("TargetManifest", FUpdateTarget, Target, true);
+  Builder.AddArgument("-Update", "", TQuoteMode::WhenNeeded);
   // An empty target adds no argument: the global ones follow "-Update".
-  if (TargetExpanded && !Target.empty()) Builder.AddArgument("", Target, 2);
+  const bool TargetExpanded = AddExpandedArgument(Builder, "", "TargetManifest", FUpdateTarget);
   // Without its target the update must not run.
   return AddGlobalArguments(Builder) && TargetExpanded;
 }

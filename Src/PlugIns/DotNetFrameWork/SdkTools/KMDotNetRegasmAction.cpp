@@ -1,6 +1,6 @@
 #include "KMDotNetRegasmAction.h"
 
-#include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 #include "RtlStrings.h"
 
 namespace {
@@ -9,7 +9,7 @@ const char* const RegAsmModeNames[] = {"asmRegister", "asmUnregister", "asmGener
 
 // "/switch:file", or the bare switch when the file is empty.
 void AddFileSwitch(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& File) {
-  Builder.AddArgument(Switch, File.empty() ? std::string() : ":" + File, 2);
+  Builder.AddArgument(Switch, File.empty() ? std::string() : ":" + File, TQuoteMode::WhenNeeded);
 }
 
 } // namespace
@@ -36,8 +36,8 @@ bool TKMRegasmAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Assembly;
   if (!TryExpandExpression("Assembly", FAssemblyPath, Assembly, true)) return false;
-  Builder.AddArgument("", Assembly, 2);
-  if (FRegAsmMode == asmUnregister) Builder.AddArgument("/unregister", "", 2);
+  Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
+  if (FRegAsmMode == asmUnregister) Builder.AddArgument("/unregister", "", TQuoteMode::WhenNeeded);
   if (FRegAsmMode == asmGenerateRegFile) {
     std::string RegFile;
     if (!TryExpandExpression("Reg File", FGenRegFile, RegFile, false)) return false;
@@ -54,7 +54,7 @@ bool TKMRegasmAction::GetCommandLine(ICommandLineBuilder& Builder) {
                                                 {FSilent, "/silent"},
                                                 {FVerbose, "/verbose"}};
   for (const auto& [Set, Switch] : Flags)
-    if (Set) Builder.AddArgument(Switch, "", 2);
+    if (Set) Builder.AddArgument(Switch, "", TQuoteMode::WhenNeeded);
   return true;
 }
 

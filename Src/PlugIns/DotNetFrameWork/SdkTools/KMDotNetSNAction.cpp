@@ -1,6 +1,7 @@
 #include "KMDotNetSNAction.h"
 
 #include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 
 // ------------------------------------------------------------ TSNBaseAction
 
@@ -23,7 +24,7 @@ bool TSNGenerateKeyPair::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(" ");
   std::string OutputFile;
   if (!TryExpandExpression("Output File", FOutputFile, OutputFile, true)) return false;
-  Builder.AddArgument("-k", OutputFile, 2);
+  Builder.AddArgument("-k", OutputFile, TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -46,7 +47,7 @@ bool TSNVerifyAssembly::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(" ");
   std::string Assembly;
   if (!TryExpandExpression("Assembly", FAssembly, Assembly, true)) return false;
-  Builder.AddArgument(FForce ? "-vf" : "-v", Assembly, 2);
+  Builder.AddArgument(FForce ? "-vf" : "-v", Assembly, TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -71,8 +72,8 @@ bool TSNInstallKeyPair::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string KeyFile, Container;
   if (!TryExpandExpression("Key File", FKeyFile, KeyFile, true)) return false;
   if (!TryExpandExpression("Container File", FContainerFile, Container, true)) return false;
-  Builder.AddArgument("-i", KeyFile, 2);
-  Builder.AddArgument("", Container, 2);
+  Builder.AddArgument("-i", KeyFile, TQuoteMode::WhenNeeded);
+  Builder.AddArgument("", Container, TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -94,7 +95,7 @@ bool TSNGenericSN::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(" ");
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
-  Builder.AddArgument(Options, "", 2);
+  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -162,8 +163,8 @@ bool TSNExtractPublicKey::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!TryExpandExpression("Extract From", *From, Source, true)) return false;
   if (FExtractToType == extractToKeyFile && !TryExpandExpression("Extract To", FToKeyFile, Target, true)) return false;
   if (FExtractToType == extractToCSV && !TryExpandExpression("Extract To", FToCSV, Target, false)) return false;
-  Builder.AddArgument(Form->Switch, Source, 2);
-  if (Form->WithTarget) Builder.AddArgument("", Target, 2);
+  Builder.AddArgument(Form->Switch, Source, TQuoteMode::WhenNeeded);
+  if (Form->WithTarget) Builder.AddArgument("", Target, TQuoteMode::WhenNeeded);
   return true;
 }
 
@@ -198,8 +199,8 @@ bool TSNResignAssembly::GetCommandLine(ICommandLineBuilder& Builder) {
                                     : TryExpandExpression("Container", FContainer, Key, true);
   if (!Expanded) return false;
   if (!TryExpandExpression("Assembly", FAssembly, Assembly, true)) return false;
-  Builder.AddArgument(FUseKeyFile ? "-R" : "-Rc", Assembly, 2);
-  Builder.AddArgument("", Key, 2);
+  Builder.AddArgument(FUseKeyFile ? "-R" : "-Rc", Assembly, TQuoteMode::WhenNeeded);
+  Builder.AddArgument("", Key, TQuoteMode::WhenNeeded);
   return true;
 }
 

@@ -8,9 +8,3 @@ std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text) {
   }
   return Directory;
 }
-
-bool CheckValue(IKMActionValidationError& Errors, bool Failed, const std::string& Caption,
-                const std::string& Message) {
-  if (Failed) Errors.AddError(Caption, Message);
-  return !Failed;
-}

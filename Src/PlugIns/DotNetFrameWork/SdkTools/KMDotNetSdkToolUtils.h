@@ -8,8 +8,3 @@
 // The expanded working folder of a tool ("Working Directory" in messages);
 // "" with a warning when it cannot be expanded, and the run goes on.
 std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text);
-
-// Adds the error when Failed; answers !Failed so that checks can be chained
-// with &= and all of them run.
-bool CheckValue(IKMActionValidationError& Errors, bool Failed, const std::string& Caption,
-                const std::string& Message);

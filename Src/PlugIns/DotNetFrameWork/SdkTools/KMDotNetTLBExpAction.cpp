@@ -1,6 +1,6 @@
 #include "KMDotNetTLBExpAction.h"
 
-#include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 #include "RtlStrings.h"
 
 bool TTLBExportBaseAction::GetCommandLine(ICommandLineBuilder&) { return true; }
@@ -19,13 +19,13 @@ bool TTLBExportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Value;
   if (!TryExpandExpression("AssemblyName", FAssemblyName, Value, true)) return false;
-  Builder.AddArgument("", Value, 2);
+  Builder.AddArgument("", Value, TQuoteMode::WhenNeeded);
   if (!TryExpandExpression("OutputFile", FOutputFile, Value, true)) return false;
-  if (!Value.empty()) Builder.AddArgument("/out:", Value, 2);
-  if (FNoLogo) Builder.AddArgument("/nologo", "", 2);
-  if (FSilent) Builder.AddArgument("/silent", "", 2);
+  if (!Value.empty()) Builder.AddArgument("/out:", Value, TQuoteMode::WhenNeeded);
+  if (FNoLogo) Builder.AddArgument("/nologo", "", TQuoteMode::WhenNeeded);
+  if (FSilent) Builder.AddArgument("/silent", "", TQuoteMode::WhenNeeded);
   if (!TryExpandExpression("NamesCaseFile", FNamesCaseFile, Value, false)) return false;
-  if (!Value.empty()) Builder.AddArgument("/names:", Value, 2);
+  if (!Value.empty()) Builder.AddArgument("/names:", Value, TQuoteMode::WhenNeeded);
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "KMDotNetTLBImpAction.h"
 
-#include "KMDotNetSdkToolUtils.h"
+#include "KMValidation.h"
 #include "RtlStrings.h"
 
 bool TTLBImportBaseAction::GetCommandLine(ICommandLineBuilder&) { return true; }
@@ -11,13 +11,7 @@ void TTLBImportAction::DefineProperties(TKMPropertyList& P) const {
   P.Str("AssemblyOutFile", &TTLBImportAction::FAssemblyOutFile);
   P.Str("Namespace", &TTLBImportAction::FNamespace);
   P.Str("AsmVersion", &TTLBImportAction::FAsmVersion);
-  P.Custom<TTLBImportAction>(
-      "References", TKMPropertyKind::StringList,
-      [](const TTLBImportAction& A) { return TKMValue(A.FReferences.ToStringArray()); },
-      [](TTLBImportAction& A, const TKMValue& V) {
-        A.FReferences.Clear();
-        A.FReferences.AddStrings(std::get<TKMStringVector>(V));
-      });
+  P.StrList("References", &TTLBImportAction::FReferences);
   P.Str("PublicKeyFile", &TTLBImportAction::FPublicKeyFile);
   P.Str("KeyFile", &TTLBImportAction::FKeyFile);
   P.Str("KeyContainer", &TTLBImportAction::FKeyContainer);
@@ -39,30 +33,24 @@ bool TTLBImportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string TypeLibrary, ResourceID;
   if (!TryExpandExpression("TypeLibraryName", FTypeLibraryName, TypeLibrary, true)) return false;
   if (!TryExpandExpression("Resource ID", FResourceID, ResourceID, false)) return false;
-  Builder.AddArgument("", ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID, 2);
+  Builder.AddArgument("", ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID, TQuoteMode::WhenNeeded);
 
   // Optional values, each added under its switch when not empty.
-  const auto AddOptional = [&](const std::string& Caption, const std::string& Text, const char* Switch) {
-    std::string Value;
-    if (!TryExpandExpression(Caption, Text, Value, false)) return false;
-    if (!Value.empty()) Builder.AddArgument(Switch, Value, 2);
-    return true;
-  };
-  if (!AddOptional("AssemblyOutFile", FAssemblyOutFile, "/out:")) return false;
-  if (!AddOptional("Namespace", FNamespace, "/namespace:")) return false;
-  if (!AddOptional("AsmVersion", FAsmVersion, "/asmversion:")) return false;
+  if (!AddExpandedArgument(Builder, "/out:", "AssemblyOutFile", FAssemblyOutFile)) return false;
+  if (!AddExpandedArgument(Builder, "/namespace:", "Namespace", FNamespace)) return false;
+  if (!AddExpandedArgument(Builder, "/asmversion:", "AsmVersion", FAsmVersion)) return false;
   for (int I = 0; I < FReferences.Count(); ++I)
-    if (!AddOptional("Reference " + IntToStr(I + 1), FReferences[I], "/reference:")) return false;
-  if (!AddOptional("PublicKeyFile", FPublicKeyFile, "/publickey:")) return false;
-  if (!AddOptional("KeyFile", FKeyFile, "/keyfile:")) return false;
-  if (!AddOptional("KeyContainer", FKeyContainer, "/keycontainer:")) return false;
+    if (!AddExpandedArgument(Builder, "/reference:", "Reference " + IntToStr(I + 1), FReferences[I])) return false;
+  if (!AddExpandedArgument(Builder, "/publickey:", "PublicKeyFile", FPublicKeyFile)) return false;
+  if (!AddExpandedArgument(Builder, "/keyfile:", "KeyFile", FKeyFile)) return false;
+  if (!AddExpandedArgument(Builder, "/keycontainer:", "KeyContainer", FKeyContainer)) return false;
 
   const std::pair<bool, const char*> Flags[] = {
       {FTransform, "/transform:DispRet"}, {FDelaySign, "/delaysign"}, {FAllowUnsafe, "/unsafe"},
       {FNoLogo, "/nologo"},               {FSilent, "/silent"},       {FVerbose, "/verbose"},
       {FPrimary, "/primary"},             {FSysArray, "/sysarray"},   {FStrictRef, "/strictref"}};
   for (const auto& [Set, Switch] : Flags)
-    if (Set) Builder.AddArgument(Switch, "", 2);
+    if (Set) Builder.AddArgument(Switch, "", TQuoteMode::WhenNeeded);
   return true;
 }
 

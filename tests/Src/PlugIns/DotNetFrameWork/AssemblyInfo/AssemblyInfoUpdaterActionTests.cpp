@@ -292,6 +292,19 @@ TEST_F(AssemblyInfoUpdaterTest, AMissingPropertySetStopsTheRun) {
   EXPECT_EQ(ReadFileText(A), CsVersion);
 }
 
+TEST_F(AssemblyInfoUpdaterTest, APropertySetWithoutFileVersionValuesStopsTheRun) {
+  AddVersionSet("V", {{"MajorVersion", "1"}, {"MinorVersion", "2"}, {"BuildVersion", "3"}, {"RevisionVersion", "4"},
+                      {"FileMajorVersion", "5"}, {"FileMinorVersion", "6"}, {"FileRevisionVersion", "8"}});
+  const std::string A = Dir.Write("a.cs", CsVersion);
+  Action->FSelection = {A};
+  Action->FUpdateAssemblyFileVersion = true;
+  Action->FPropertySetForVersion = "V";
+  EXPECT_FALSE(Action->Run());
+  EXPECT_THAT(Log.Messages(stError),
+              ElementsAre("PropertySet V has no FileBuildVersion value for the AssemblyFileVersion"));
+  EXPECT_EQ(ReadFileText(A), CsVersion);
+}
+
 // ------------------------------------------------------------ script events
 
 TEST_F(AssemblyInfoUpdaterTest, ScriptEventsSeeAndChangeFilesAndValues) {

@@ -85,9 +85,22 @@ protected:
 
   // The response file of a dry run; {"<false>"} when the run stopped.
   std::vector<std::string> ResponseLines(TKMAction& Action) {
-    std::filesystem::remove(Project + "kmresp.rsp");
     if (DryRun(Action) == "<false>") return {"<false>"};
-    return ReadResponseFile(Project + "kmresp.rsp");
+    return DryRunFile(Action, Project + "kmresp.rsp");
+  }
+
+  // The lines a dry run would have written to FileName (from its temporary
+  // copy, which is removed).
+  static std::vector<std::string> DryRunFile(TKMAction& Action, const std::string& FileName) {
+    auto& Files = dynamic_cast<TKMManagedCompilerAction&>(Action).FDryRunFiles;
+    const auto It = Files.find(FileName);
+    if (It == Files.end()) {
+      ADD_FAILURE() << "no dry-run copy of " << FileName;
+      return {};
+    }
+    auto Lines = ReadResponseFile(It->second);
+    std::filesystem::remove(It->second);
+    return Lines;
   }
 
   // Metrics as "Category/Name=Value", in the order sent.

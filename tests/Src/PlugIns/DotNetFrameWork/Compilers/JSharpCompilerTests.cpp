@@ -84,7 +84,8 @@ TEST_F(JSharpCompilerTest, PackageAssociationsGoToTheirOwnFile) {
   A->FLibLocations = "/l";
   const std::string Jcpa = Project + "jcpa.rsp";
   EXPECT_EQ(ResponseLines(*A), Join({"/warn:4", "/jcpa:@\"" + Jcpa + "\"", "/lib:/l"}, Shared));
-  EXPECT_EQ(ReadResponseFile(Jcpa), (std::vector<std::string>{"com.a=COMA", "com.b=COMB"}));
+  EXPECT_EQ(DryRunFile(*A, Jcpa), (std::vector<std::string>{"com.a=COMA", "com.b=COMB"}));
+  EXPECT_FALSE(fs::exists(Jcpa));
   // It stays after a run, whatever KeepResponseFile says.
   FakeTool("vjc.exe");
   TFakeToolScript Script("exit:0");
@@ -99,7 +100,7 @@ TEST_F(JSharpCompilerTest, ReadOnlyPackageAssociationFileStopsTheRun) {
   ASSERT_TRUE(FileSetReadOnly(Jcpa, true));
   auto A = NewJS(Project);
   A->FJCPA.Add("com.a=COMA");
-  EXPECT_EQ(ResponseLines(*A), std::vector<std::string>{"<false>"});
+  EXPECT_FALSE(RealRun(*A));
   EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Could not create the jcpa file: " + Jcpa});
   EXPECT_EQ(ReadFileBytes(Jcpa), "old");
   EXPECT_FALSE(fs::exists(Project + "kmresp.rsp"));

@@ -180,6 +180,18 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
          A.FRecurseFiles = "*.cs";
        },
        {"/target:library", "/debug:full", "/recurse:/src/*.cs", "\"a.cs\""}},
+      {"recurse folder with trailing backslashes: the same line",
+       [](A_ A, P_) {
+         A.FRecurseDir = "/src\\\\";
+         A.FRecurseFiles = "*.cs";
+       },
+       {"/target:library", "/debug:full", "/recurse:/src/*.cs", "\"a.cs\""}},
+      {"recurse mask with leading backslash",
+       [](A_ A, P_) {
+         A.FRecurseDir = "/src";
+         A.FRecurseFiles = "\\*.cs";
+       },
+       {"/target:library", "/debug:full", "/recurse:/src\\*.cs", "\"a.cs\""}},
       {"recurse mask with leading delimiter",
        [](A_ A, P_) {
          A.FRecurseDir = "/src";
@@ -250,15 +262,56 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
   }
 }
 
+// A double quote inside a value would end its argument on the response-file
+// line and let the rest of the value add switches of its own.
+TEST_F(ManagedCompilerTest, DoubleQuotesInsideValuesAreRefused) {
+  const std::string Tail = " holds a double quote, which cannot be passed in the compiler response file : ";
+  const std::string Evil = "a.cs\" /out:evil.exe \"b.cs";
+  const struct {
+    const char* Caption;
+    std::function<void(TKMManagedCompilerAction&)> Setup;
+    std::string Value;
+  } Cases[] = {
+      {"Files", [&](auto& A) { A.FFiles = "x.cs;" + Evil; }, Evil},
+      {"Define Preprocessor Symbols", [](auto& A) { A.FDefines = "A\" /out:evil.exe \"B"; },
+       "A\" /out:evil.exe \"B"},
+      {"References", [](auto& A) { A.FReferences = "r.dll,\"a\" \"b\""; }, "\"a\" \"b\""},
+      {"Modules", [](auto& A) { A.FModules = "a\"b"; }, "a\"b"},
+      {"Link Resource", [](auto& A) { A.FLinkResources = "l\" x.txt"; }, "l\" x.txt"},
+      {"Resource", [](auto& A) { A.FResources = "r\" /x.txt"; }, "r\" /x.txt"},
+      {"Recurse Directory", [](auto& A) {
+         A.FRecurseDir = "/s";
+         A.FRecurseFiles = "*.cs\" /out:x";
+       },
+       "*.cs\" /out:x"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    Log.Clear();
+    auto A = NewPlain(Project);
+    C.Setup(*A);
+    EXPECT_EQ(ResponseLines(*A), std::vector<std::string>{"<false>"});
+    EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{C.Caption + Tail + C.Value});
+  }
+}
+
 TEST_F(ManagedCompilerTest, ResponseFileAndCommandLine) {
   auto A = NewPlain(Project);
   Context.Variables.Set("Proj", ExcludeTrailingPathDelimiter(Project));
   A->FProjectDir = "%Proj%";  // the trailing delimiter is added
   const std::string Rsp = Project + "kmresp.rsp";
+  // A dry run shows the line of a real run, leaves the earlier response file
+  // as it was, and writes the lines to a temporary file that it names.
+  std::ofstream(Rsp) << "old";
   EXPECT_EQ(DryRun(*A), "@\"" + Rsp + "\"");
   EXPECT_EQ(A->FResponseFileName, Rsp);
-  EXPECT_EQ(ReadFileBytes(Rsp), "\xEF\xBB\xBF/target:library\r\n/debug:full\r\n\"a.cs\"\r\n");
+  EXPECT_EQ(ReadFileBytes(Rsp), "old");
+  const std::string Shown = A->FDryRunFiles[Rsp];
+  EXPECT_EQ(ReadFileBytes(Shown), "\xEF\xBB\xBF/target:library\r\n/debug:full\r\n\"a.cs\"\r\n");
+  fs::remove(Shown);
+  EXPECT_TRUE(Log.Contains("Dry run: the response file " + Rsp + " is not written; its lines are in " + Shown));
   EXPECT_TRUE(Log.Contains("Using compiler response file : " + Rsp));
+  for (const auto& M : Log.Messages()) EXPECT_EQ(M.rfind("Executing : ", 0), std::string::npos) << M;
   EXPECT_EQ(A->GetStartingDir(""), Project);
   // A project folder with a blank: still one argument, quoted once.
   const std::string Spaced = (Root / "my proj").string() + "/";
@@ -267,11 +320,12 @@ TEST_F(ManagedCompilerTest, ResponseFileAndCommandLine) {
   EXPECT_EQ(DryRun(*A), "@\"" + Spaced + "kmresp.rsp\"");
   EXPECT_EQ(SplitCommandLine("@\"" + Spaced + "kmresp.rsp\""),
             std::vector<std::string>{"@" + Spaced + "kmresp.rsp"});
+  fs::remove(A->FDryRunFiles[Spaced + "kmresp.rsp"]);
 }
 
 TEST_F(ManagedCompilerTest, MissingProjectFolderFailsTheRun) {
   auto A = NewPlain(Project + "missing/");
-  EXPECT_EQ(DryRun(*A), "<false>");
+  EXPECT_FALSE(RealRun(*A));
   const auto Errors = Log.Messages(stError);
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_THAT(Errors[0], ::testing::HasSubstr(Project + "missing/kmresp.rsp"));
@@ -284,6 +338,7 @@ TEST_F(ManagedCompilerTest, RelativeProjectFolderGivesAnAbsoluteResponseFile) {
   const std::string Line = DryRun(*A);
   SetCurrentDir(Saved);
   EXPECT_EQ(Line, "@\"" + Project + "kmresp.rsp\"");
+  fs::remove(A->FDryRunFiles[Project + "kmresp.rsp"]);
   EXPECT_EQ(A->GetStartingDir(""), "proj/");
 }
 

@@ -89,12 +89,31 @@ TEST_F(GACTest, CommandLinesAndDescriptions) {
   }
 }
 
-TEST_F(GACTest, FailedExpansionStopsTheRun) {
-  Install({{"v2.0"}}, "v2.0");
-  Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
-  auto Action = NewAction<TGACInstallAction>();
-  Action->FAssemblyPath = "a.dll";
-  Action->FReferenceCount = true;
+class GACReferenceTest : public TDotNetFixture {
+protected:
+  // An install of a.dll that adds a reference, with gacutil in the SDK folder.
+  std::unique_ptr<TGACInstallAction> NewReferencedInstall() {
+    Install({{"v2.0"}}, "v2.0");
+    Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
+    auto Action = NewAction<TGACInstallAction>();
+    Action->FAssemblyPath = "a.dll";
+    Action->FReferenceCount = true;
+    return Action;
+  }
+};
+
+// Each reference value reaches gacutil as one argument, whatever it holds.
+TEST_F(GACReferenceTest, ValuesAreOneArgumentEach) {
+  auto Action = NewReferencedInstall();
+  Action->FRefScheme = "x\" /u \"Victim";
+  Action->FRefID = "C:\\keys\\";
+  Action->FRefDescription = "\"My App\"";
+  EXPECT_EQ(SplitCommandLine(Line(*Action, Context)),
+            (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "\"My App\"", "/i", "a.dll"}));
+}
+
+TEST_F(GACReferenceTest, FailedExpansionStopsTheRun) {
+  auto Action = NewReferencedInstall();
   Action->FRefID = "%Missing%";
   EXPECT_EQ(Line(*Action, Context), "<false>");
   EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Error expanding ID : Undefined variable \"Missing\""});

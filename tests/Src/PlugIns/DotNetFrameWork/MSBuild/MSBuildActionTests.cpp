@@ -389,13 +389,15 @@ TEST_F(MSBuildActionTest, AStructuredFailureWithoutErrorLinesStillSaysSo) {
 
 TEST_F(MSBuildActionTest, PlainOutputIsLoggedAndItsSummaryCounted) {
   FakeMSBuild("out:Build FAILED.\\n\\n\\t 3 Warn;sleep:60;out:ing(s)\\n    1 Error(s)\\n;"
-              "out:Totals: 2 Warning(s) 4 Error(s)\\nWarning(s) without a number\\n;exit:1");
+              "out:Build succeeded. Total 5 Warning(s)\\nTotals: 2 Warning(s) 4 Error(s)\\n"
+              "Warning(s) without a number\\n\\t 2 Error(s)\\n;exit:1");
   auto Action = NewMSBuild();
   Action->FStructuredLogging = false;
   Context.DryRun = false;
   EXPECT_FALSE(Action->Run());
+  // Only a count that is all the text before its marker counts.
   EXPECT_EQ(Metrics(),
-            (std::vector<std::pair<std::string, int64_t>>{{"Compiler.Warnings", 5}, {"Compiler.Errors", 5}}));
+            (std::vector<std::pair<std::string, int64_t>>{{"Compiler.Warnings", 3}, {"Compiler.Errors", 3}}));
   EXPECT_TRUE(Log.Contains("\t 3 Warning(s)"));
   EXPECT_EQ(Log.Messages(stError), Strings{"Process returned exit code 1"});
 }

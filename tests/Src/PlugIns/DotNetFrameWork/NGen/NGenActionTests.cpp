@@ -101,9 +101,12 @@ TEST_F(NGenTest, CommandLinesAndDescriptions) {
          a.FQueued = true;
        },
        "install /opt/app.exe /queue:3", "NGen 2.0 Install Native Image [ /opt/app.exe ]"},
-      {"a path holding a double quote is passed as it is", Make<TKMNGen20InstallAction>(),
+      {"a path the user enclosed in double quotes is quoted once", Make<TKMNGen20InstallAction>(),
        [](B& a) { a.FAssemblyPath = "\"/opt/my app/app.exe\""; }, "install \"/opt/my app/app.exe\"",
        "NGen 2.0 Install Native Image [ \"/opt/my app/app.exe\" ]"},
+      {"any other double quote stays inside the one argument", Make<TKMNGen20InstallAction>(),
+       [](B& a) { a.FAssemblyPath = "a.dll\" /u \"Victim"; }, "install \"a.dll\\\" /u \\\"Victim\"",
+       "NGen 2.0 Install Native Image [ a.dll\" /u \"Victim ]"},
       {"display name", Make<TKMNGen20InstallAction>(),
        [](B& a) {
          a.FUseAssemblyName = true;
