@@ -27,6 +27,13 @@ void SelectStoredName(TComboBox& Combo, const std::string& Name, const std::stri
   Combo.SetItemIndex(Index);
 }
 
+std::vector<std::string> KMGridLines(const TFixedValueListEditor& Grid) {
+  std::vector<std::string> Lines;
+  for (int I = 0; I < Grid.Strings().Count(); ++I)
+    if (!Trim(Grid.Keys(I + 1)).empty()) Lines.push_back(Grid.Strings()[I]);
+  return Lines;
+}
+
 const char* const KMUndecipherableHint =
     "The stored password cannot be deciphered with the current key; it is kept until a new one is typed";
 
