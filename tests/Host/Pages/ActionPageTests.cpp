@@ -345,6 +345,7 @@ TEST_F(ActionPage, GridAndLineRowsDropBlankKeysAndTakeVectorsOfLines) {
     }
     std::string PageName() const override { return "Lines"; }
     TFixedValueListEditor veProperties{this, "veProperties"};
+    TKMValueListCommands Commands{*this, veProperties};
     TMemo memFiles{this, "memFiles"};
   };
   Action.FWords.Clear();
@@ -357,10 +358,15 @@ TEST_F(ActionPage, GridAndLineRowsDropBlankKeysAndTakeVectorsOfLines) {
   P.veProperties.SetKeyOptions(keyEdit);
   P.veProperties.InsertRow("", "orphan", true);
   P.veProperties.InsertRow("  ", "blank", true);
-  P.veProperties.InsertRow("C", "3", true);
+  EXPECT_EQ(P.Commands.btnAdd.Caption() + P.Commands.btnDelete.Caption(), "&Add&Delete");
+  ASSERT_TRUE(P.veProperties.UserEditCell(0, 4, "C"));
+  Driver.Idle();
+  ASSERT_TRUE(P.Commands.btnAdd.UserClick());
+  ASSERT_TRUE(P.veProperties.UserEditCell(1, 5, "3"));
+  ASSERT_TRUE(P.veProperties.UserEditCell(0, 5, "D"));
   P.memFiles.UserType("z\r\n\r\nw");
   ASSERT_TRUE(Driver.Accept());
-  EXPECT_EQ(Action.FWords.ToStringArray(), (std::vector<std::string>{"A=1", "B=", "C=3"}));
+  EXPECT_EQ(Action.FWords.ToStringArray(), (std::vector<std::string>{"A=1", "B=", "C=blank", "D=3"}));
   EXPECT_EQ(Action.Writes, (std::vector<std::string>{"z", "w"}));
 }
 

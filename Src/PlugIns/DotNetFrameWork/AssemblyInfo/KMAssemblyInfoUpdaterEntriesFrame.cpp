@@ -6,11 +6,6 @@ TAssemblyInfoUpdaterEntriesFrame::TAssemblyInfoUpdaterEntriesFrame() {
   lblAttributes.SetCaption("Attributes");
   AttributeList.SetTitleCaptions("Attribute", "Value");
   AttributeList.SetKeyOptions(keyEdit);
-  BindValueListEditing(AttributeList, ActionList1, actAddVariable, actDeleteVariable);
-  actAddVariable.SetImageIndex(1);
-  actDeleteVariable.SetImageIndex(0);
-  btnAdd.SetAction(&actAddVariable);
-  btnDelete.SetAction(&actDeleteVariable);
 
   using A = TKMAssemblyInfoUpdaterAction;
   Bindings({

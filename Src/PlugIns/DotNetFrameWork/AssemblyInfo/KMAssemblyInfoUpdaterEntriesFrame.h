@@ -14,11 +14,7 @@ public:
 
   TLabel lblAttributes{this, "lblAttributes"};
   TFixedValueListEditor AttributeList{this, "AttributeList"};
-  TActionList ActionList1{this, "ActionList1"};
-  TAction actAddVariable{&ActionList1, "actAddVariable"};
-  TAction actDeleteVariable{&ActionList1, "actDeleteVariable"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnDelete{this, "btnDelete"};
+  TKMValueListCommands Commands{*this, AttributeList};
 
 private:
   // Every row read gets the ellipsis button; an empty list shows one empty row.

@@ -4,11 +4,6 @@ TMSBuildPropertyFrame::TMSBuildPropertyFrame() {
   lblProperties.SetCaption("Project properties to set");
   veProperties.SetTitleCaptions("Property", "Value");
   veProperties.SetKeyOptions(keyEdit | keyUnique);
-  BindValueListEditing(veProperties, ActionList1, actAddVariable, actDeleteVariable);
-  actAddVariable.SetImageIndex(1);
-  actDeleteVariable.SetImageIndex(0);
-  btnAdd.SetAction(&actAddVariable);
-  btnDelete.SetAction(&actDeleteVariable);
   lblProjectProperties.SetCaption("Properties Defined In The Project");
   lblDblClickNote.SetCaption("(Double-click a property to add it to the \"Properties to Set\" list)");
   lbProjectProperties.SetSorted(true);

@@ -18,11 +18,7 @@ public:
 
   TLabel lblProperties{this, "lblProperties"};
   TFixedValueListEditor veProperties{this, "veProperties"};
-  TActionList ActionList1{this, "ActionList1"};
-  TAction actAddVariable{&ActionList1, "actAddVariable"};
-  TAction actDeleteVariable{&ActionList1, "actDeleteVariable"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnDelete{this, "btnDelete"};
+  TKMValueListCommands Commands{*this, veProperties};
   TLabel lblProjectProperties{this, "lblProjectProperties"};
   TLabel lblDblClickNote{this, "lblDblClickNote"};
   TListBox lbProjectProperties{this, "lbProjectProperties"};

@@ -10,11 +10,6 @@ TNAntFrame::TNAntFrame() {
   lblProperties.SetCaption("Properties");
   veProps.SetTitleCaptions("Property", "Value");
   veProps.SetKeyOptions(keyEdit);
-  BindValueListEditing(veProps, ActionList1, actAddVariable, actDeleteVariable);
-  actAddVariable.SetImageIndex(1);
-  actDeleteVariable.SetImageIndex(0);
-  btnAdd.SetAction(&actAddVariable);
-  btnDelete.SetAction(&actDeleteVariable);
   lblFramework.SetCaption("Target framework:");
   lblLogOptions.SetCaption("Log options");
   lblLogLevel.SetCaption("Logging level:");

@@ -20,11 +20,7 @@ public:
   TEdit txtTargets{this, "txtTargets"};
   TLabel lblProperties{this, "lblProperties"};
   TFixedValueListEditor veProps{this, "veProps"};
-  TActionList ActionList1{this, "ActionList1"};
-  TAction actAddVariable{&ActionList1, "actAddVariable"};
-  TAction actDeleteVariable{&ActionList1, "actDeleteVariable"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnDelete{this, "btnDelete"};
+  TKMValueListCommands Commands{*this, veProps};
   TLabel lblFramework{this, "lblFramework"};
   TEdit txtFramework{this, "txtFramework"};
   TLabel lblLogOptions{this, "lblLogOptions"};

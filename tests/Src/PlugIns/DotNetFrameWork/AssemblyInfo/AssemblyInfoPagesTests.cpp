@@ -125,7 +125,7 @@ TEST_F(AssemblyInfoPages, AttributesPageEditsValuesInTheTextEditorAndDropsBlankK
   ASSERT_TRUE(Grid.UserClickEditButton(1, 2));
   EXPECT_EQ(Grid.Cells(1, 2), "New Co");
   Driver.Idle();
-  ASSERT_TRUE(Page.btnAdd.UserClick());
+  ASSERT_TRUE(Page.Commands.btnAdd.UserClick());
   EXPECT_EQ(Grid.GetEditStyle(1, 3), esSimple);  // until the page is read again
   ASSERT_TRUE(Grid.UserEditCell(0, 3, "   "));
   ASSERT_TRUE(Grid.UserEditCell(1, 3, "kept?"));

@@ -232,12 +232,12 @@ TEST_F(MSBuildPages, PropertiesPageEditsTheGridAndOffersTheProjectsNames) {
   // Deleting a row does not offer its name again before the next refresh.
   ASSERT_TRUE(Props.veProperties.UserSelectCell(0, 1));
   Application().Idle();
-  ASSERT_TRUE(Props.btnDelete.UserClick());
+  ASSERT_TRUE(Props.Commands.btnDelete.UserClick());
   EXPECT_EQ(Props.lbProjectProperties.Count(), 0);
   // Rows without a name are not stored.
   Props.veProperties.InsertRow("", "orphan", true);
   Application().Idle();
-  EXPECT_FALSE(Props.actAddVariable.Enabled());
+  EXPECT_FALSE(Props.Commands.actAddVariable.Enabled());
   Props.chkShowImported.UserClick();
   ASSERT_TRUE(Pages->Accept());
   EXPECT_EQ(Action->FProperties.ToStringArray(), (std::vector<std::string>{"Flag=", "OutputPath=out"}));

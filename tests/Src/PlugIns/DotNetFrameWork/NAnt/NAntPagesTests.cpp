@@ -42,7 +42,7 @@ TEST_F(NAntPages, ReadsAndWritesEveryField) {
   ASSERT_TRUE(Page.veProps.UserEditCell(0, 3, "version"));
   ASSERT_TRUE(Page.veProps.UserEditCell(1, 3, "1.2"));
   Driver.Idle();
-  ASSERT_TRUE(Page.btnAdd.UserClick());
+  ASSERT_TRUE(Page.Commands.btnAdd.UserClick());
   ASSERT_TRUE(Page.veProps.UserEditCell(1, 4, "no name"));
   Page.cbLogLevel.UserSelect("Debug");
   Page.cbIndent.UserSelect("<default>");
