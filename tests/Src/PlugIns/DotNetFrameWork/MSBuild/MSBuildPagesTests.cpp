@@ -175,6 +175,21 @@ TEST_F(MSBuildPages, TypingTheProjectPathLoadsTargetsAndPropertiesOnceTheFileExi
             (std::vector<std::string>{"Configuration", "OutputPath", "Platform"}));
 }
 
+TEST_F(MSBuildPages, ImportedTargetsOfACSharpProjectThroughMonosMSBuildFolder) {
+  auto Mono = TKMDotNetFrameWorkInfoService::DetectMono();
+  if (Mono.empty() || !Mono.back().ToolMap.count("msbuild.exe")) GTEST_SKIP() << "Mono's xbuild is not installed";
+  DotNetFrameWorkInfoService().SetFrameworks(Mono);
+  Action->FMSBuildVersion = TMSBuildVersion::v15;  // loaded as v4.0
+  Action->FDesignTimeShowAllTargets = true;
+  Action->FBuildFile = Files.Write("App.csproj", R"(<Project ToolsVersion="4.0" DefaultTargets="Build" xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+  <PropertyGroup><AssemblyName>App</AssemblyName></PropertyGroup>
+  <Import Project="$(MSBuildToolsPath)\Microsoft.CSharp.targets" />
+</Project>)");
+  TKMPageDriver<TMSBuildProjectFrame> Driver(*Action);
+  const TStrings& Targets = Driver.Page().txtTargets.Items();
+  for (const char* Target : {"Build", "Clean", "Rebuild"}) EXPECT_GE(Targets.IndexOf(Target), 0) << Target;
+}
+
 TEST_F(MSBuildPages, ProjectsThatDoNotLoadLeaveTheListsAsTheyWere) {
   Context.Variables.Set("SRC", Files.Path().string());
   Action->FBuildFile = "%SRC%/App.proj";
