@@ -27,6 +27,13 @@ void SelectStoredName(TComboBox& Combo, const std::string& Name, const std::stri
   Combo.SetItemIndex(Index);
 }
 
+std::vector<std::string> KMGridLines(const TFixedValueListEditor& Grid) {
+  std::vector<std::string> Lines;
+  for (int I = 0; I < Grid.Strings().Count(); ++I)
+    if (!Trim(Grid.Keys(I + 1)).empty()) Lines.push_back(Grid.Strings()[I]);
+  return Lines;
+}
+
 const char* const KMUndecipherableHint =
     "The stored password cannot be deciphered with the current key; it is kept until a new one is typed";
 
@@ -46,6 +53,15 @@ TKMPasswordState KMReadPassword(TPasswordEdit& Edit, const std::function<std::st
 
 bool KMPasswordKept(const TPasswordEdit& Edit, const TKMPasswordState& State) {
   return State.Read ? Edit.Text() == State.Password : !Edit.Modified();
+}
+
+TKMValueListCommands::TKMValueListCommands(TWinControl& Page, TFixedValueListEditor& Grid)
+    : ActionList1(&Page, "ActionList1"), btnAdd(&Page, "btnAdd"), btnDelete(&Page, "btnDelete") {
+  BindValueListEditing(Grid, ActionList1, actAddVariable, actDeleteVariable);
+  actAddVariable.SetImageIndex(1);
+  actDeleteVariable.SetImageIndex(0);
+  btnAdd.SetAction(&actAddVariable);
+  btnDelete.SetAction(&actDeleteVariable);
 }
 
 // ------------------------------------------------------------- page frame

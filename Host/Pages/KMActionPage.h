@@ -71,6 +71,19 @@ struct TKMFileBrowse {
   bool Expand = true;
 };
 
+// The "&Add" and "&Delete" commands of a page's name/value grid, each with
+// its button (add: image 1, delete: image 0), enabled by the idle rule.
+//   TKMValueListCommands Commands{*this, veProperties};
+struct TKMValueListCommands {
+  TKMValueListCommands(TWinControl& Page, TFixedValueListEditor& Grid);
+
+  TActionList ActionList1;
+  TAction actAddVariable{&ActionList1, "actAddVariable"};
+  TAction actDeleteVariable{&ActionList1, "actDeleteVariable"};
+  TButton btnAdd;
+  TButton btnDelete;
+};
+
 // What property pages and option pages share: enabling rules, refusals and
 // the folder browse of an option path.
 class TKMPageFrame : public TFrame {

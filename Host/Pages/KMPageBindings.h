@@ -135,23 +135,60 @@ TKMBinding<TKMObjectOf<F>> Bind(TCustomEdit& Edit, F AField) {
 
 enum TKMLineFilter { lfAsTyped, lfNoEmptyLines };
 
-// A memo shows a string list, one line per string; with lfNoEmptyLines,
+// A field of lines: a string list or a vector of strings.
+template <class F> concept CKMLinesField = CKMFieldOf<F, TStringList> || CKMFieldOf<F, std::vector<std::string>>;
+
+template <class V> std::vector<std::string> KMLinesOf(const V& Value) {
+  if constexpr (std::is_same_v<V, TStringList>)
+    return Value.ToStringArray();
+  else
+    return Value;
+}
+
+template <class TField, class TObject>
+void KMSetLines(const TField& Field, TObject& Object, const std::vector<std::string>& Lines) {
+  if constexpr (std::is_same_v<typename TField::TValue, TStringList>) {
+    TStringList List;
+    List.AddStrings(Lines);
+    Field.Set(Object, List);
+  } else {
+    Field.Set(Object, Lines);
+  }
+}
+
+// A memo shows a list of lines, one line per string; with lfNoEmptyLines,
 // writing drops the empty lines.
 template <class F>
-  requires CKMFieldOf<F, TStringList>
+  requires CKMLinesField<F>
 TKMBinding<TKMObjectOf<F>> Bind(TMemo& Memo, F AField, TKMLineFilter Filter = lfAsTyped) {
   auto Field = FieldOf(AField);
   return {[&Memo, Field](auto& O) {
             Memo.Lines().Clear();
-            Memo.Lines().AddStrings(Field.Get(O).ToStringArray());
+            Memo.Lines().AddStrings(KMLinesOf(Field.Get(O)));
           },
           [&Memo, Field, Filter](auto& O) {
-            if (Filter == lfAsTyped) return Field.Set(O, Memo.Lines());
-            TStringList Lines;
+            std::vector<std::string> Lines;
             for (const std::string& Line : Memo.Lines().ToStringArray())
-              if (!Line.empty()) Lines.Add(Line);
-            Field.Set(O, Lines);
+              if (Filter == lfAsTyped || !Line.empty()) Lines.push_back(Line);
+            KMSetLines(Field, O, Lines);
           }};
+}
+
+// The grid's "name=value" lines whose key is not blank (empty or only blanks).
+std::vector<std::string> KMGridLines(const TFixedValueListEditor& Grid);
+
+// A name/value grid shows a list of "name=value" lines, one row each;
+// writing drops the rows whose key is blank, so no "=value" line is stored.
+template <class F>
+  requires CKMLinesField<F>
+TKMBinding<TKMObjectOf<F>> Bind(TFixedValueListEditor& Grid, F AField) {
+  auto Field = FieldOf(AField);
+  return {[&Grid, Field](auto& O) {
+            TStringList Lines;
+            Lines.AddStrings(KMLinesOf(Field.Get(O)));
+            Grid.SetStrings(Lines);
+          },
+          [&Grid, Field](auto& O) { KMSetLines(Field, O, KMGridLines(Grid)); }};
 }
 
 // A spin edit shows an integer (within its limits).

@@ -335,6 +335,41 @@ TEST_F(ActionPage, RefuseShowsAnErrorAndAnswersFalse) {
   EXPECT_EQ(Messages, (std::vector<std::string>{"File is required."}));
 }
 
+TEST_F(ActionPage, GridAndLineRowsDropBlankKeysAndTakeVectorsOfLines) {
+  struct TLines : TKMActionPage<TSampleAction> {
+    TLines() {
+      Bindings({
+          Bind(veProperties, &TSampleAction::FWords),
+          Bind(memFiles, &TSampleAction::Writes, lfNoEmptyLines),
+      });
+    }
+    std::string PageName() const override { return "Lines"; }
+    TFixedValueListEditor veProperties{this, "veProperties"};
+    TKMValueListCommands Commands{*this, veProperties};
+    TMemo memFiles{this, "memFiles"};
+  };
+  Action.FWords.Clear();
+  Action.FWords.AddStrings(std::vector<std::string>{"A=1", "B="});
+  Action.Writes = {"x", "y"};
+  TKMPageDriver<TLines> Driver(Action);
+  TLines& P = Driver.Page();
+  EXPECT_EQ(P.veProperties.Cells(1, 1), "1");
+  EXPECT_EQ(P.memFiles.Lines().ToStringArray(), (std::vector<std::string>{"x", "y"}));
+  P.veProperties.SetKeyOptions(keyEdit);
+  P.veProperties.InsertRow("", "orphan", true);
+  P.veProperties.InsertRow("  ", "blank", true);
+  EXPECT_EQ(P.Commands.btnAdd.Caption() + P.Commands.btnDelete.Caption(), "&Add&Delete");
+  ASSERT_TRUE(P.veProperties.UserEditCell(0, 4, "C"));
+  Driver.Idle();
+  ASSERT_TRUE(P.Commands.btnAdd.UserClick());
+  ASSERT_TRUE(P.veProperties.UserEditCell(1, 5, "3"));
+  ASSERT_TRUE(P.veProperties.UserEditCell(0, 5, "D"));
+  P.memFiles.UserType("z\r\n\r\nw");
+  ASSERT_TRUE(Driver.Accept());
+  EXPECT_EQ(Action.FWords.ToStringArray(), (std::vector<std::string>{"A=1", "B=", "C=blank", "D=3"}));
+  EXPECT_EQ(Action.Writes, (std::vector<std::string>{"z", "w"}));
+}
+
 // ------------------------------------------------------------ option pages
 
 class TSampleOptions : public TKMOptionsObject {
