@@ -5,9 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "DotNetTestSupport.h"
 #include "KMAction.h"
 #include "KMPageHost.h"
 #include "Vcl.h"
+
+// A machine with one framework, v2.0, with its SDK, the default version.
+class TDotNetPageFixture : public TDotNetFixture {
+protected:
+  void SetUp() override {
+    TDotNetFixture::SetUp();
+    Install({{"v2.0"}}, "v2.0");
+  }
+};
 
 // Answers every message box with OK and records its text.
 struct TMessageCatcher {

@@ -7,13 +7,7 @@
 
 namespace {
 
-class AspNetPageTest : public TDotNetFixture {
-protected:
-  void SetUp() override {
-    TDotNetFixture::SetUp();
-    Install({{"v2.0"}}, "v2.0");
-  }
-};
+using AspNetPageTest = TDotNetPageFixture;
 
 TEST_F(AspNetPageTest, IISPageEditsTheOptionLineUnderTheFrameworkPanel) {
   CheckOptionLinePage<TASPdotNetIISInstallFrame, TASPIISRegGeneric>(Context, "ASP .Net IIS Install",

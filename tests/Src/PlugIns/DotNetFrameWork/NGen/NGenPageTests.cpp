@@ -9,13 +9,7 @@
 
 namespace {
 
-class NGenPageTest : public TDotNetFixture {
-protected:
-  void SetUp() override {
-    TDotNetFixture::SetUp();
-    Install({{"v2.0"}}, "v2.0");
-  }
-};
+using NGenPageTest = TDotNetPageFixture;
 
 TEST_F(NGenPageTest, AssemblyPageChoosesFileOrName) {
   auto Action = NewAction<TKMNGen20InstallAction>();

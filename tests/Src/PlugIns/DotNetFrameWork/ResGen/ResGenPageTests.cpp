@@ -6,13 +6,7 @@
 
 namespace {
 
-class ResGenPageTest : public TDotNetFixture {
-protected:
-  void SetUp() override {
-    TDotNetFixture::SetUp();
-    Install({{"v2.0"}}, "v2.0");
-  }
-};
+using ResGenPageTest = TDotNetPageFixture;
 
 TEST_F(ResGenPageTest, ClassOptionsFollowTheBoxAndKeepTheirValues) {
   auto Action = NewAction<TKMResGenAction>();

@@ -8,11 +8,10 @@
 
 namespace {
 
-class SdkToolsPageTest : public TDotNetFixture {
+class SdkToolsPageTest : public TDotNetPageFixture {
 protected:
   void SetUp() override {
-    TDotNetFixture::SetUp();
-    Install({{"v2.0"}}, "v2.0");
+    TDotNetPageFixture::SetUp();
     Context.Variables.Set("Keys", "/keys");
   }
   template <class T> std::unique_ptr<T> New() {

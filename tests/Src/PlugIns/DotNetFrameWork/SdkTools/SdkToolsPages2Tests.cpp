@@ -8,16 +8,15 @@
 
 namespace {
 
-class SdkToolsPages2Test : public TDotNetFixture {
+class SdkToolsPages2Test : public TDotNetPageFixture {
 protected:
   void SetUp() override {
-    TDotNetFixture::SetUp();
-    Install({{"v2.0"}}, "v2.0");
+    TDotNetPageFixture::SetUp();
     SetCipherKeyProvider(&Key);
   }
   void TearDown() override {
     SetCipherKeyProvider(nullptr);
-    TDotNetFixture::TearDown();
+    TDotNetPageFixture::TearDown();
   }
   TKMCipherKeySetting Key{TKMCipherKeySetting::NewKeyText()};
 };
