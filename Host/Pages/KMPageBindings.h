@@ -191,6 +191,16 @@ TKMBinding<TKMObjectOf<F>> Bind(TFixedValueListEditor& Grid, F AField) {
           [&Grid, Field](auto& O) { KMSetLines(Field, O, KMGridLines(Grid)); }};
 }
 
+// A memo shows a string as its text; writing stores its lines, each
+// followed by a line break (a free option line typed over several lines).
+template <class F>
+  requires CKMFieldOf<F, std::string>
+TKMBinding<TKMObjectOf<F>> BindLines(TMemo& Memo, F AField) {
+  auto Field = FieldOf(AField);
+  return {[&Memo, Field](auto& O) { Memo.SetText(Field.Get(O)); },
+          [&Memo, Field](auto& O) { Field.Set(O, Memo.Lines().Text()); }};
+}
+
 // A spin edit shows an integer (within its limits).
 template <class F>
   requires std::is_integral_v<TKMValueOf<F>> && (!std::is_same_v<TKMValueOf<F>, bool>)

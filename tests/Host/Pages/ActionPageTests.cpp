@@ -36,6 +36,7 @@ class TSampleAction : public TSampleBaseAction {
 
   std::string FFile = "%OUT%/a.txt";
   std::string FNotes = "first\r\nsecond";
+  std::string FOptions = "/a";
   TStringList FWords;
   bool FLog = true;
   int FCount = 7;
@@ -87,6 +88,7 @@ public:
     Bindings({
         Bind(edtFile, &TSampleAction::FFile),
         Bind(memNotes, &TSampleAction::FNotes),
+        BindLines(memOptions, &TSampleAction::FOptions),
         Bind(memWords, &TSampleAction::FWords, lfNoEmptyLines),
         Bind(chkLog, &TSampleAction::FLog),
         Bind(spnCount, &TSampleAction::FCount),
@@ -109,6 +111,7 @@ public:
 
   TButtonEdit edtFile{this, "edtFile"};
   TMemo memNotes{this, "memNotes"};
+  TMemo memOptions{this, "memOptions"};
   TMemo memWords{this, "memWords"};
   TCheckBox chkLog{this, "chkLog"};
   TPanel pnlLog{this, "pnlLog"};
@@ -159,6 +162,7 @@ TEST_F(ActionPage, ReadingFillsEveryKindOfControl) {
   EXPECT_EQ(P.edtFile.Text(), "%OUT%/a.txt");
   EXPECT_EQ(P.memNotes.Lines().ToStringArray(), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(P.memWords.Lines().ToStringArray(), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(P.memOptions.Text(), "/a");
   EXPECT_TRUE(P.chkLog.Checked());
   EXPECT_EQ(P.spnCount.Value(), 7);
   EXPECT_EQ(P.edtSize.Text(), "1,234");
@@ -178,6 +182,7 @@ TEST_F(ActionPage, WritingStoresWhatTheUserChoseBaseRowsFirst) {
   P.chk64Bit.UserClick();
   P.edtFile.UserType("b.txt");
   P.memWords.UserType("gamma\r\n\r\ndelta\r\n");
+  P.memOptions.UserType("/x\n/y");
   P.chkLog.UserClick();
   P.spnCount.UserType("12");
   P.edtSize.UserType("2,048");
@@ -194,6 +199,7 @@ TEST_F(ActionPage, WritingStoresWhatTheUserChoseBaseRowsFirst) {
   EXPECT_EQ(Action.FArchitecture, 1);
   EXPECT_EQ(Action.FFile, "b.txt");
   EXPECT_EQ(Action.FWords.ToStringArray(), (std::vector<std::string>{"gamma", "delta"}));
+  EXPECT_EQ(Action.FOptions, "/x\r\n/y\r\n");  // each line ended by a line break
   EXPECT_FALSE(Action.FLog);
   EXPECT_EQ(Action.FCount, 12);
   EXPECT_EQ(Action.FSize, 2048);
