@@ -3,6 +3,7 @@
 
 #include "DotNetTestSupport.h"
 #include "KMCipher.h"
+#include "KMOptions.h"
 #include "KMPageHost.h"
 #include "KMXenoCodeFrames.h"
 
@@ -81,6 +82,21 @@ TEST_F(XenoCodePageTest, OptionPageReadsWritesAndBrowsesWithTheFilterOfEachEdit)
   EXPECT_EQ(Options.GetXenoCode2007Exe(), "/xc/2007/x.exe");
   EXPECT_EQ(Options.GetXenoCodeVersion(), V::XenoCode2008);
   EXPECT_TRUE(Options.Modified());
+}
+
+TEST_F(XenoCodePageTest, OptionPageReadSettlesANeverStoredDefaultVersion) {
+  std::ofstream(Root / "options.json") << R"({"XenoCode": {"XenoCode2005Location": "/xc/xcc.exe"}})";
+  TKMOptionsStore Store;
+  Store.LoadFromFile((Root / "options.json").string());
+  TKMXenoCodeOptions Options;
+  Options.LoadOptions(*Store.Reader("XenoCode"));
+  TKMOptionsEditor Editor(Options, {OptionPageClassOf<TXenoCodeOptionsFrame>()});
+  Editor.ReadPages();
+  auto& Page = Editor.PageOf<TXenoCodeOptionsFrame>();
+  EXPECT_TRUE(Page.rbXenoCode2005.Checked());
+  EXPECT_EQ(Page.edtXenoCode2005Location.Text(), "/xc/xcc.exe");
+  Editor.WritePages();
+  EXPECT_EQ(Options.GetXenoCodeVersion(), V::XenoCode2005);
 }
 
 TEST_F(XenoCodePageTest, SettingsPageReadsWritesAndRelabelsTheFileEdit) {
