@@ -66,6 +66,9 @@ TEST_F(CSharpPagesTest, PagesReadAndWriteTheirProperties) {
   EXPECT_EQ(Names, (std::vector<std::string>{"Files && Directories", "Debugging", "Assemblies", "Options", "Resources"}));
 
   auto& Main = Editor.Main();
+  EXPECT_EQ(Main.lblMain.Caption(), "Input files");
+  EXPECT_EQ(Main.lblSDKVer.Caption(), "Framework Version");  // the base page's version panel
+  EXPECT_TRUE(Main.rbUseDefaultSDK.Checked());
   EXPECT_EQ(Main.txtProjectDirectory.Text() + "|" + Main.txtFilesToCompile.Text() + "|" + Main.txtDoco.Text() + "|" +
                 Main.txtOutputfile.Text() + "|" + Main.cbTarget.Text() + "|" + Main.txtSearchSubDir.Text() + "|" +
                 Main.txtSearchFile.Text(),
