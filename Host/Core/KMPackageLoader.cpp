@@ -82,6 +82,8 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
       if (FHasUserInterface && Package.Ok())
         for (const auto& [ClassName, Pages] : Classes->Pages)
           if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
+      if (FHasUserInterface && Package.Ok())
+        for (const auto& [Class, Pages] : Classes->OptionPages) OptionsService().RegisterOptionPages(Class, Pages);
     }
   }
   FPackages.push_back(Package);

@@ -114,6 +114,8 @@ struct TKMClassTable {
   // Page lists of exported classes that KMRegister does not register, by
   // class name; the host binds them when it has a user interface.
   std::vector<std::pair<std::string, std::vector<TKMPageClass>>> Pages;
+  // Option pages of exported option classes, bound the same way.
+  std::vector<std::pair<TKMOptionsClass, std::vector<TKMOptionPageClass>>> OptionPages;
 };
 
 #define KM_EXPORT extern "C" __attribute__((visibility("default")))

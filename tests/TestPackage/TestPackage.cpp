@@ -89,6 +89,6 @@ KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table{{ActionClassOf<TTestToolAction>(), ActionClassOf<TTestEchoAction>()}, {}, {}};
+  static const TKMClassTable Table{{ActionClassOf<TTestToolAction>(), ActionClassOf<TTestEchoAction>()}, {}, {}, {}};
   return &Table;
 }

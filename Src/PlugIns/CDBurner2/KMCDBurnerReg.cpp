@@ -5,6 +5,13 @@
 #include "KMCDBurnerCreateISOAction.h"
 #include "KMCDBurnerEraseCDRWAction.h"
 #include "KMCDBurnerOptions.h"
+#include "KMCDBurnerBurnISOActionFrame.h"
+#include "KMCDBurnerCreateISOActionFrame.h"
+#include "KMCDBurnerEjectDiscActionFrame.h"
+#include "KMCDBurnerEraseCDRWActionFrame.h"
+#include "KMCDBurnerMainActionFrame.h"
+#include "KMCDBurnerOptionsFrame.h"
+#include "KMCDFilesFrame.h"
 #include "KMPackageTable.h"
 
 namespace {
@@ -13,11 +20,11 @@ const char* const Category = "CD/DVD Burning";
 
 std::vector<TKMActionRow> ActionTable() {
   return {
-      RegisteredRow<TKMCDBurnCDAction>(Category, "BURNCD"),
-      RegisteredRow<TKMCDCreateISOAction>(Category, "CREATEISO"),
-      RegisteredRow<TKMCDBurnISOAction>(Category, "BURNISO"),
-      RegisteredRow<TKMCDCheckReadyAction>(Category, "CDREADY"),
-      RegisteredRow<TKMCDEraseCDRWAction>(Category, "ERASECDRW"),
+      RegisteredRow<TKMCDBurnCDAction>(Category, "BURNCD", PagesOf<TBurnCDFrame, TCDFileSelectionFrame>()),
+      RegisteredRow<TKMCDCreateISOAction>(Category, "CREATEISO", PagesOf<TCreateISOFrame, TCDFileSelectionFrame>()),
+      RegisteredRow<TKMCDBurnISOAction>(Category, "BURNISO", PagesOf<TBurnISOFrame>()),
+      RegisteredRow<TKMCDCheckReadyAction>(Category, "CDREADY", PagesOf<TCheckDiscFrame>()),
+      RegisteredRow<TKMCDEraseCDRWAction>(Category, "ERASECDRW", PagesOf<TEraseCDRWFrame>()),
   };
 }
 
@@ -29,7 +36,7 @@ KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
     RegisterRowActions(Table);
     RegisterOptions();
     if (!C.HasUserInterface()) return;
-    OptionsService().RegisterOptionPages(OptionsClassOf<TKMCDOptions>(), {});
+    OptionsService().RegisterOptionPages(OptionsClassOf<TKMCDOptions>(), {OptionPageClassOf<TCDOptionsFrame>()});
     RegisterRowPages(Table);
   });
 }

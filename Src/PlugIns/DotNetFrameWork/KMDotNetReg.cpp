@@ -25,6 +25,45 @@
 #include "KMNGen20UninstallAction.h"
 #include "KMNGen20UpdateAction.h"
 #include "KMResgenAction.h"
+#include "KMASPNetCompilerFrames.h"
+#include "KMAssemblyInfoToPropertySetFrame.h"
+#include "KMAssemblyInfoUpdaterEntriesFrame.h"
+#include "KMAssemblyInfoUpdaterFrame.h"
+#include "KMCSharpCompilerFrames.h"
+#include "KMDemeanorAction.h"
+#include "KMDemeanorFrames.h"
+#include "KMDemeanorOptions.h"
+#include "KMDotNetALGenericFrame.h"
+#include "KMDotNetASPdotNETIISRegFrame.h"
+#include "KMDotNetMageFrames.h"
+#include "KMDotNetRegasmFrame.h"
+#include "KMDotNetRegsvcsFrame.h"
+#include "KMDotNetResGenFrames.h"
+#include "KMDotNetSNFrames.h"
+#include "KMDotNetTLBFrames.h"
+#include "KMDotfuscatorAction.h"
+#include "KMDotfuscatorFrames.h"
+#include "KMDotfuscatorOptions.h"
+#include "KMFxCopAction.h"
+#include "KMFxCopOptions.h"
+#include "KMMSBuildProjectFrame.h"
+#include "KMMSBuildPropertiesFrame.h"
+#include "KMMSILAssemblerFrame.h"
+#include "KMNAntFrame.h"
+#include "KMNAntOptionsFrame.h"
+#include "KMNDocAction.h"
+#include "KMNDocOptions.h"
+#include "KMNGen20Frames.h"
+#include "KMNUnitActionFrame.h"
+#include "KMNUnitActionOptionsFrame.h"
+#include "KMNUnitOptionsFrame.h"
+#include "KMSandCastleBuildAssemblerAction.h"
+#include "KMSandCastleMRefBuilderAction.h"
+#include "KMSandCastleOptions.h"
+#include "KMSandCastleXslTransformAction.h"
+#include "KMXenoCodeAction.h"
+#include "KMXenoCodeFrames.h"
+#include "KMXenoCodeOptions.h"
 #include "KMPackageTable.h"
 
 namespace {
@@ -35,36 +74,48 @@ const char* const Category = ".Net Tools";
 // package only exports.
 std::vector<TKMActionRow> ActionTable() {
   return {
-      RegisteredRow<TASPIISRegGeneric>(Category, "RUNASPNETREGIIS"),
-      RegisteredRow<TASPNetCompilerAction>(Category, "ASPNETCOMPILER"),
+      RegisteredRow<TASPIISRegGeneric>(Category, "RUNASPNETREGIIS", PagesOf<TASPdotNetIISInstallFrame>()),
+      RegisteredRow<TASPNetCompilerAction>(Category, "ASPNETCOMPILER",
+                                           PagesOf<TASPNetCompilerFrame, TASPNetTargetFrame, TASPNetStrongNameFrame>()),
       RegisteredRow<TGACInstallAction>(Category, "GACINSTALL", PagesOf<TGACInstallFrame>()),
       RegisteredRow<TGACUninstallAction>(Category, "GACUNINSTALL", PagesOf<TGACUninstallFrame>()),
       RegisteredRow<TGACListAction>(Category, "GACLIST", PagesOf<TGACListFrame>()),
-      RegisteredRow<TKMRegasmAction>(Category, "RUNREGASM"),
-      RegisteredRow<TRegsvcsAction>(Category, "REGSVCS", PagesOf<TDotNetToolGenericVersionFrame>()),
-      ExportedRow<TKMMageAction>(),
-      ExportedRow<TSNGenerateKeyPair>(),
-      ExportedRow<TSNVerifyAssembly>(),
-      ExportedRow<TSNInstallKeyPair>(),
-      ExportedRow<TSNGenericSN>(),
-      ExportedRow<TSNExtractPublicKey>(),
-      ExportedRow<TSNResignAssembly>(),
-      ExportedRow<TALGenericAL>(),
-      ExportedRow<TTLBExportAction>(),
-      ExportedRow<TTLBImportAction>(),
-      ExportedRow<TKMCSharpCompilerAction>(),
+      RegisteredRow<TKMRegasmAction>(Category, "RUNREGASM", PagesOf<TKMRegasmActionFrame>()),
+      RegisteredRow<TRegsvcsAction>(Category, "REGSVCS", PagesOf<TRegSvcsFrame, TDotNetToolGenericVersionFrame>()),
+      ExportedRow<TKMMageAction>({}, PagesOf<TKMMageActionFrame, TKMMageModeFrame>()),
+      ExportedRow<TSNGenerateKeyPair>({}, PagesOf<TSNGenerateKeyPairFrame>()),
+      ExportedRow<TSNVerifyAssembly>({}, PagesOf<TSNVerifySNFrame>()),
+      ExportedRow<TSNInstallKeyPair>({}, PagesOf<TSNInstallKeyPairFrame>()),
+      ExportedRow<TSNGenericSN>({}, PagesOf<TSNGenericFrame>()),
+      ExportedRow<TSNExtractPublicKey>({}, PagesOf<TSNExtractKeyFrame>()),
+      ExportedRow<TSNResignAssembly>({}, PagesOf<TSNResignFrame>()),
+      ExportedRow<TALGenericAL>({}, PagesOf<TALGenericFrame>()),
+      ExportedRow<TTLBExportAction>({}, PagesOf<TTLBExportFrame>()),
+      ExportedRow<TTLBImportAction>(
+          {}, PagesOf<TTLBImportFrame, TTLBImportSNFrame, TTLBImportReferencesFrame, TTLBImpLoggingFrame>()),
+      ExportedRow<TKMCSharpCompilerAction>({}, PagesOf<TCSharpCompilerMainFrame, TCSharpCompilerDebuggingFrame,
+                                                       TCSharpCompilerAssembliesFrame, TCSharpCompilerOptionsFrame,
+                                                       TCSharpCompilerResourcesFrame>()),
       ExportedRow<TKMVBDotNetCompilerAction>(),
       ExportedRow<TKMJSharpCompilerAction>(),
-      ExportedRow<TMSBuildAction>(),
-      ExportedRow<TKMAssemblyInfoUpdaterAction>(),
-      ExportedRow<TAssemblyInfoToPropSetAction>(),
-      ExportedRow<TKMResGenAction>(),
-      ExportedRow<TKMNGen20InstallAction>(),
-      ExportedRow<TKMNGen20UninstallAction>(),
-      ExportedRow<TKMNGen20UpdateAction>(),
-      ExportedRow<TKMMSILAssemblerAction>(),
-      ExportedRow<TKMNUnitAction>(),
-      ExportedRow<TNAntAction>(),
+      ExportedRow<TMSBuildAction>({}, PagesOf<TMSBuildProjectFrame, TMSBuildPropertyFrame>()),
+      ExportedRow<TKMAssemblyInfoUpdaterAction>({}, PagesOf<TAssemblyInfoUpdaterFrame, TAssemblyInfoUpdaterEntriesFrame>()),
+      ExportedRow<TAssemblyInfoToPropSetAction>({}, PagesOf<TAssemblyInfoToPropSetFrame>()),
+      ExportedRow<TKMNUnitAction>({}, PagesOf<TNUnitActionFrame, TNUnitActionOptionFrame>()),
+      ExportedRow<TNAntAction>({}, PagesOf<TNAntFrame>()),
+      ExportedRow<TKMNDocAction>("NDOCICON"),
+      ExportedRow<TKMResGenAction>({}, PagesOf<TResGenFrame, TResGenInputFrame>()),
+      ExportedRow<TKMFxCopAction>("FXCOPICON"),
+      ExportedRow<TKMDotfuscatorAction>("DOTFUSCATORICON", PagesOf<TDotfuscatorFrame>()),
+      ExportedRow<TKMDemeanorAction>("DEMEANORICON", PagesOf<TDemeanorPEFrame, TDemeanorExcludeFrame>()),
+      ExportedRow<TKMXenoCodeAction>("XENOCODEICON", PagesOf<TXenoCodeFrame, TXenoCodeOptFrame>()),
+      ExportedRow<TKMNGen20InstallAction>({}, PagesOf<TNGen20AssemblyFrame, TNGen20OptionsFrame>()),
+      ExportedRow<TKMNGen20UninstallAction>({}, PagesOf<TNGen20AssemblyFrame, TNGen20OptionsFrame>()),
+      ExportedRow<TKMNGen20UpdateAction>({}, PagesOf<TNGen20UpdateFrame>()),
+      ExportedRow<TKMMSILAssemblerAction>({}, PagesOf<TMSILAssemblerFrame>()),
+      ExportedRow<TKMSandCastleMRefBuilderAction>("SANDCASTLEMREF"),
+      ExportedRow<TKMSandCastleBuildAssemblerAction>("SANDCASTLEBUILD"),
+      ExportedRow<TKMSandCastleXslTransformAction>("SANDCASTLEXSL"),
   };
 }
 
@@ -75,7 +126,20 @@ KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table =
-      ClassTableOf(ActionTable(), {OptionsClassOf<TKMNUnitOptions>(), OptionsClassOf<TKMNAntOptions>()});
+  static const TKMClassTable Table = [] {
+    TKMClassTable T = ClassTableOf(
+        ActionTable(), {OptionsClassOf<TKMNUnitOptions>(), OptionsClassOf<TKMNAntOptions>(),
+                        OptionsClassOf<TKMNDocOptions>(), OptionsClassOf<TKMFxCopOptions>(),
+                        OptionsClassOf<TKMSandCastleOptions>(), OptionsClassOf<TKMDotfuscatorOptions>(),
+                        OptionsClassOf<TKMDemeanorOptions>(), OptionsClassOf<TKMXenoCodeOptions>()});
+    T.OptionPages = {
+        {OptionsClassOf<TKMNUnitOptions>(), {OptionPageClassOf<TNUnitOptionsFrame>()}},
+        {OptionsClassOf<TKMNAntOptions>(), {OptionPageClassOf<TNAntOptionsFrame>()}},
+        {OptionsClassOf<TKMDotfuscatorOptions>(), {OptionPageClassOf<TDotfuscatorOptionsFrame>()}},
+        {OptionsClassOf<TKMDemeanorOptions>(), {OptionPageClassOf<TDemeanorOptionsFrame>()}},
+        {OptionsClassOf<TKMXenoCodeOptions>(), {OptionPageClassOf<TXenoCodeOptionsFrame>()}},
+    };
+    return T;
+  }();
   return &Table;
 }

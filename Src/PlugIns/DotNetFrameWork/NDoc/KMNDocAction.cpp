@@ -280,11 +280,11 @@ bool TKMNDocAction::GetCommandLine(ICommandLineBuilder& Builder) {
   const std::string Documenter = DocumenterName(FDocumenter);
   switch (FNDocMode) {
   case TNDocMode::ndocUseProjectFile: {
-    if (!Documenter.empty()) Builder.AddArgument("-documenter=" + Documenter, "", QuoteModeWhenNeeded);
+    if (!Documenter.empty()) Builder.AddArgument("-documenter=" + Documenter, "", TQuoteMode::WhenNeeded);
     std::string Project;
     if (!TryExpandExpression("ProjectFile", FProjectFile, Project, true)) return false;
-    Builder.AddArgument("-project=", Project, QuoteModeWhenNeeded);
-    if (FVerbose) Builder.AddArgument("-verbose", "", QuoteModeWhenNeeded);
+    Builder.AddArgument("-project=", Project, TQuoteMode::WhenNeeded);
+    if (FVerbose) Builder.AddArgument("-verbose", "", TQuoteMode::WhenNeeded);
     SendMessage(Builder.GetCommandLineText(), stInformation);
     return true;
   }
@@ -311,7 +311,7 @@ bool TKMNDocAction::AddAssemblies(ICommandLineBuilder& Builder) {
     if (!TryExpandExpression("Assembly File", HasDoc ? FAssemblies.Names(I) : Line, Assembly, false)) return false;
     if (Assembly.empty()) continue;
     if (!TryExpandExpression("XML Doc File", HasDoc ? FAssemblies.ValueFromIndex(I) : "", Doc, false)) return false;
-    Builder.AddArgument("", Doc.empty() ? Assembly : Assembly + "," + Doc, QuoteModeWhenNeeded);
+    Builder.AddArgument("", Doc.empty() ? Assembly : Assembly + "," + Doc, TQuoteMode::WhenNeeded);
   }
   return true;
 }
@@ -322,25 +322,25 @@ bool TKMNDocAction::AddSearchFolder(ICommandLineBuilder& Builder) {
   if (Folder.size() > 1 && (Folder.back() == '/' || Folder.back() == '\\')) Folder.pop_back();
   if (!TryExpandExpression("Maximum Depth", FMaximumDepth, Depth, false)) return false;
   if (!Depth.empty()) Folder += "," + Depth;
-  Builder.AddArgument("-recurse=", Folder, QuoteModeWhenNeeded);
+  Builder.AddArgument("-recurse=", Folder, TQuoteMode::WhenNeeded);
   return true;
 }
 
 bool TKMNDocAction::AddCommonEnd(ICommandLineBuilder& Builder, const std::string& Documenter) {
   if (!Documenter.empty()) {
-    Builder.AddArgument("-documenter=" + Documenter, "", QuoteModeWhenNeeded);
+    Builder.AddArgument("-documenter=" + Documenter, "", TQuoteMode::WhenNeeded);
     const TStringList& Props = *DocumenterProps(FDocumenter);
     for (int I = 0; I < Props.Count(); ++I) {
       if (Props.ValueFromIndex(I).empty()) continue;
       std::string Line;
       if (!TryExpandExpression("Documenter Property: " + Props[I], Props[I], Line, false)) return false;
-      Builder.AddArgument("", "-" + Line, QuoteModeWhenNeeded);
+      Builder.AddArgument("", "-" + Line, TQuoteMode::WhenNeeded);
     }
   }
-  if (FVerbose) Builder.AddArgument("-verbose", "", QuoteModeWhenNeeded);
+  if (FVerbose) Builder.AddArgument("-verbose", "", TQuoteMode::WhenNeeded);
   std::string Summaries;
   if (!TryExpandExpression("Namespace summaries file", FNamespaceSummFile, Summaries, false)) return false;
-  if (!Summaries.empty()) Builder.AddArgument("-namespacesummaries=", Summaries, QuoteModeWhenNeeded);
+  if (!Summaries.empty()) Builder.AddArgument("-namespacesummaries=", Summaries, TQuoteMode::WhenNeeded);
   SendMessage(Builder.GetCommandLineText(), stInformation);
   return true;
 }

@@ -96,11 +96,11 @@ std::string TKMDotfuscatorAction::PropertiesText() {
 }
 
 bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
-  if (FVerbosity == TKMDotfuscatorVerbosity::dvQuiet) Builder.AddArgument("/q", "", QuoteModeWhenNeeded);
-  if (FVerbosity == TKMDotfuscatorVerbosity::dvVerbose) Builder.AddArgument("/v", "", QuoteModeWhenNeeded);
-  if (FInvestigateOnly) Builder.AddArgument("/i", "", QuoteModeWhenNeeded);
+  if (FVerbosity == TKMDotfuscatorVerbosity::dvQuiet) Builder.AddArgument("/q", "", TQuoteMode::WhenNeeded);
+  if (FVerbosity == TKMDotfuscatorVerbosity::dvVerbose) Builder.AddArgument("/v", "", TQuoteMode::WhenNeeded);
+  if (FInvestigateOnly) Builder.AddArgument("/i", "", TQuoteMode::WhenNeeded);
   const std::string Properties = PropertiesText();
-  if (!Properties.empty()) Builder.AddArgument("/p=" + Properties, "", QuoteModeWhenNeeded);
+  if (!Properties.empty()) Builder.AddArgument("/p=" + Properties, "", TQuoteMode::WhenNeeded);
 
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return false;
@@ -108,7 +108,7 @@ bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
     SendMessage("Error: Configuration file does not exists or not specified", stError);
     return false;
   }
-  Builder.AddArgument("", File, QuoteModeWhenNeeded);
+  Builder.AddArgument("", File, TQuoteMode::WhenNeeded);
   if (FVerbosity != TKMDotfuscatorVerbosity::dvQuiet)
     SendMessage("Using commandline: " + Builder.GetCommandLineText(), stInformation);
   return true;

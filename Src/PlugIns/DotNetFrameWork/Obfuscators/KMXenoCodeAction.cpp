@@ -107,7 +107,7 @@ bool TKMXenoCodeAction::AddOutputFolder(ICommandLineBuilder& Builder) {
     SendMessage("Could not create output folder. Unable to continue.", stError);
     return false;
   }
-  Builder.AddArgument(FXenoCodeVersion == V::XenoCode2004 ? "" : "/o", Folder, QuoteModeAlways);
+  Builder.AddArgument(FXenoCodeVersion == V::XenoCode2004 ? "" : "/o", Folder, TQuoteMode::Always);
   return true;
 }
 
@@ -115,22 +115,22 @@ bool TKMXenoCodeAction::AddPreset(ICommandLineBuilder& Builder) {
   const bool Is2004 = FXenoCodeVersion == V::XenoCode2004;
   switch (FPreset) {
   case TXenoCodePreset::xcpUseDefault: break;
-  case TXenoCodePreset::xcpAgressive: Builder.AddArgument("/p", "aggr", QuoteModeWhenNeeded); break;
-  case TXenoCodePreset::xcpConservative: Builder.AddArgument("/p", "cons", QuoteModeWhenNeeded); break;
-  case TXenoCodePreset::xcpNull: Builder.AddArgument("/p", "null", QuoteModeWhenNeeded); break;
+  case TXenoCodePreset::xcpAgressive: Builder.AddArgument("/p", "aggr", TQuoteMode::WhenNeeded); break;
+  case TXenoCodePreset::xcpConservative: Builder.AddArgument("/p", "cons", TQuoteMode::WhenNeeded); break;
+  case TXenoCodePreset::xcpNull: Builder.AddArgument("/p", "null", TQuoteMode::WhenNeeded); break;
   case TXenoCodePreset::xpcSize:
     if (Is2004) {
       SendMessage("Size preset not applicable for XenoCode 2004", stError);
       return false;
     }
-    Builder.AddArgument("/p", "size", QuoteModeWhenNeeded);
+    Builder.AddArgument("/p", "size", TQuoteMode::WhenNeeded);
     break;
   case TXenoCodePreset::xpcMeta:
     if (Is2004) {
       SendMessage("Meta preset not applicable for XenoCode 2004", stError);
       return false;
     }
-    Builder.AddArgument("/p", "meta", QuoteModeWhenNeeded);
+    Builder.AddArgument("/p", "meta", TQuoteMode::WhenNeeded);
     break;
   }
   return true;
@@ -148,7 +148,7 @@ bool TKMXenoCodeAction::AddPassPhrase(ICommandLineBuilder& Builder) {
     SendMessage("Error deciphering PassPhrase : the stored pass phrase cannot be deciphered", stError);
     return false;
   }
-  if (!Clear.empty()) Builder.AddSecretArgument("/passphrase", Clear, QuoteModeAlways);
+  if (!Clear.empty()) Builder.AddSecretArgument("/passphrase", Clear, TQuoteMode::Always);
   return true;
 }
 
@@ -162,7 +162,7 @@ bool TKMXenoCodeAction::AddPathMap(ICommandLineBuilder& Builder) {
     SendMessage("You must specify both a path prefix pattern and a path replacement pattern (or neither)", stError);
     return false;
   }
-  Builder.AddArgument("/pathmap", "\"" + Prefix + "\" \"" + Replacement + "\"", QuoteModeVerbatim);
+  Builder.AddArgument("/pathmap", "\"" + Prefix + "\" \"" + Replacement + "\"", TQuoteMode::Verbatim);
   return true;
 }
 
@@ -173,18 +173,18 @@ bool TKMXenoCodeAction::GetCommandLine(ICommandLineBuilder& Builder) {
     SendMessage("Project/Configuration File not specified or not found. Unable to continue", stError);
     return false;
   }
-  Builder.AddArgument("", ConfigFile, QuoteModeWhenNeeded);
+  Builder.AddArgument("", ConfigFile, TQuoteMode::WhenNeeded);
   if (!AddOutputFolder(Builder)) return false;
-  if (!FMapFile.empty()) Builder.AddArgument("/m", ExpandExpression(FMapFile, true), QuoteModeAlways);
+  if (!FMapFile.empty()) Builder.AddArgument("/m", ExpandExpression(FMapFile, true), TQuoteMode::Always);
   for (int I = 0; I < FWatermarks.Count(); ++I)
-    Builder.AddArgument("/w", ExpandExpression(FWatermarks[I], false), QuoteModeAlways);
+    Builder.AddArgument("/w", ExpandExpression(FWatermarks[I], false), TQuoteMode::Always);
   if (!AddPreset(Builder)) return false;
   if (!AddPassPhrase(Builder)) return false;
-  if (FEncryptStrings) Builder.AddArgument("/allstrings", "", QuoteModeWhenNeeded);
-  if (FSuppressMarker) Builder.AddArgument("/suppressmarker", "", QuoteModeWhenNeeded);
+  if (FEncryptStrings) Builder.AddArgument("/allstrings", "", TQuoteMode::WhenNeeded);
+  if (FSuppressMarker) Builder.AddArgument("/suppressmarker", "", TQuoteMode::WhenNeeded);
   std::string MSIPath;
   if (!TryExpandExpression("Path to source MSI", FMSIPath, MSIPath, false)) return false;
-  if (!MSIPath.empty()) Builder.AddArgument("/msi", MSIPath, QuoteModeAlways);
+  if (!MSIPath.empty()) Builder.AddArgument("/msi", MSIPath, TQuoteMode::Always);
   if (!AddPathMap(Builder)) return false;
   if (FPassPhrase.empty()) SendMessage("Using command-line: " + Builder.GetCommandLineText(), stInformation);
   return true;

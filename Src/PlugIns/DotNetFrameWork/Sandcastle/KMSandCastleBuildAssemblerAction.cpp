@@ -36,8 +36,8 @@ bool TKMSandCastleBuildAssemblerAction::GetCommandLine(ICommandLineBuilder& Buil
   Builder.SetSwitchSeparator(":");
   std::string Value;
   if (!TryExpandExpression("Manifest", FManifestFile, Value, true)) return false;
-  Builder.AddArgument("", Value, QuoteModeAlways);
+  Builder.AddArgument("", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Configuration", FConfigFile, Value, true)) return false;
-  Builder.AddArgument("/config", Value, QuoteModeAlways);
+  Builder.AddArgument("/config", Value, TQuoteMode::Always);
   return true;
 }

@@ -49,23 +49,23 @@ bool TKMSandCastleMRefBuilderAction::GetCommandLine(ICommandLineBuilder& Builder
   // A list line that does not expand is left out.
   if (FUseInputFileSet) {
     for (const std::string& File : SandCastleFileSetFiles(*this, FInputFileSetName))
-      Builder.AddArgument("", File, QuoteModeAlways);
+      Builder.AddArgument("", File, TQuoteMode::Always);
   } else {
     for (const std::string& Line : FAssemblies)
-      if (TryExpandExpression("Assembly", Line, Value, false)) Builder.AddArgument("", Value, QuoteModeAlways);
+      if (TryExpandExpression("Assembly", Line, Value, false)) Builder.AddArgument("", Value, TQuoteMode::Always);
   }
   Builder.SetSwitchSeparator(":");
   if (FUseDependencyFileSet) {
     for (const std::string& File : SandCastleFileSetFiles(*this, FDependencyFileSetName))
-      Builder.AddArgument("/dep", File, QuoteModeAlways);
+      Builder.AddArgument("/dep", File, TQuoteMode::Always);
   } else {
     for (const std::string& Line : FDependencyAssemblies)
       if (TryExpandExpression("Dependency Assembly", Line, Value, false))
-        Builder.AddArgument("/dep", Value, QuoteModeAlways);
+        Builder.AddArgument("/dep", Value, TQuoteMode::Always);
   }
   if (!TryExpandExpression("Output File", FOutputFile, Value, false)) return false;
-  Builder.AddArgument("/out", Value, QuoteModeAlways);
-  Builder.AddArgument(FIncludeInternal ? "/internal+" : "/internal-", "", QuoteModeVerbatim);
+  Builder.AddArgument("/out", Value, TQuoteMode::Always);
+  Builder.AddArgument(FIncludeInternal ? "/internal+" : "/internal-", "", TQuoteMode::Verbatim);
   SendMessage("Calling MRefBuilder with parameters: " + Builder.GetCommandLineText(), stInformation);
   return true;
 }

@@ -41,13 +41,13 @@ bool TKMSandCastleXslTransformAction::GetCommandLine(ICommandLineBuilder& Builde
   // A transform file that does not expand, or expands to nothing, is left out.
   for (const std::string& Line : FTransformFiles)
     if (TryExpandExpression("Transform File", Line, Value, false) && !Value.empty())
-      Builder.AddArgument("/xsl", Value, QuoteModeAlways);
+      Builder.AddArgument("/xsl", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Input File", FInputFile, Value, false)) return false;
-  Builder.AddArgument("", Value, QuoteModeAlways);
+  Builder.AddArgument("", Value, TQuoteMode::Always);
   for (const std::string& Line : FArguments)
-    if (!Line.empty()) Builder.AddArgument("/arg", Line, QuoteModeVerbatim);
+    if (!Line.empty()) Builder.AddArgument("/arg", Line, TQuoteMode::Verbatim);
   if (!TryExpandExpression("Output File", FOutputFile, Value, false)) return false;
-  Builder.AddArgument("/out", Value, QuoteModeAlways);
+  Builder.AddArgument("/out", Value, TQuoteMode::Always);
   SendMessage("Calling XslTransform with parameteres: " + Builder.GetCommandLineText(), stInformation);
   return true;
 }

@@ -7,6 +7,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 const std::string PackageFile = std::string(KM_PACKAGE_DIR) + "/libKMDotNetFrameWork.so";
@@ -52,19 +53,28 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
                           ".Net Tools|action.dotnet.regsvcs.execute|TRegsvcsAction|REGSVCS"));
   // Every registered class is exported too, then the classes only exported.
   const auto Exported = Rows(ActionService().ExportedClasses());
-  ASSERT_EQ(Exported.size(), 30u);
+  ASSERT_EQ(Exported.size(), 38u);
   EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|");
   EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|");
-  EXPECT_EQ(Exported[29], "|action.nant.execute|TNAntAction|");
+  EXPECT_THAT(Exported[24], HasSubstr("|TNAntAction|"));
+  EXPECT_THAT(Exported[25], HasSubstr("|TKMNDocAction|"));
+  EXPECT_THAT(Exported[37], HasSubstr("|TKMSandCastleXslTransformAction|"));
   if (!HasUserInterface) {
     for (const auto& R : ActionService().Registrations())
       EXPECT_FALSE(ActionService().HasPages(R.Class.ClassName)) << R.Class.ClassName;
     return;
   }
+  EXPECT_THAT(PageNames("TASPIISRegGeneric"), ElementsAre("TASPdotNetIISInstallFrame"));
+  EXPECT_THAT(PageNames("TASPNetCompilerAction"),
+              ElementsAre("TASPNetCompilerFrame", "TASPNetTargetFrame", "TASPNetStrongNameFrame"));
   EXPECT_THAT(PageNames("TGACInstallAction"), ElementsAre("TGACInstallFrame"));
+  EXPECT_THAT(PageNames("TGACUninstallAction"), ElementsAre("TGACUninstallFrame"));
   EXPECT_THAT(PageNames("TGACListAction"), ElementsAre("TGACListFrame"));
-  EXPECT_THAT(PageNames("TRegsvcsAction"), ElementsAre("TDotNetToolGenericVersionFrame"));
-  EXPECT_THAT(PageNames("TASPIISRegGeneric"), IsEmpty());
+  EXPECT_THAT(PageNames("TKMRegasmAction"), ElementsAre("TKMRegasmActionFrame"));
+  EXPECT_THAT(PageNames("TRegsvcsAction"), ElementsAre("TRegSvcsFrame", "TDotNetToolGenericVersionFrame"));
+  // Pages of classes only exported are bound by the host from the class table.
+  EXPECT_THAT(PageNames("TKMMageAction"), ElementsAre("TKMMageActionFrame", "TKMMageModeFrame"));
+  EXPECT_THAT(PageNames("TKMXenoCodeAction"), ElementsAre("TXenoCodeFrame", "TXenoCodeOptFrame"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutUserInterface, DotNetRegistrationTest, ::testing::Bool());
