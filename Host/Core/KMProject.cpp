@@ -58,7 +58,12 @@ ordered_json FromValue(const TKMValue& Value) {
   return std::visit([](const auto& V) { return ordered_json(V); }, Value);
 }
 
-std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where, const std::string& DefaultId) {
+// Depth counts from 1 for a top-level action; the limit keeps loading, running
+// and freeing the tree within the stack, and the places and ids short.
+std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where, const std::string& DefaultId,
+                                      int Depth) {
+  if (Depth > KMMaxActionDepth)
+    throw Exception(Where + ": actions nested deeper than " + std::to_string(KMMaxActionDepth) + " levels");
   if (!Item.is_object()) throw Exception(Where + ": expected an object, found " + JsonTypeName(Item));
   for (auto& [Key, Value] : Item.items())
     if (Key != "action" && Key != "properties" && Key != "actions" && Key != "description" && Key != "enabled" &&
@@ -119,7 +124,7 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
       throw Exception(Where + ".actions: " + Action->ClassName() + " holds no child actions");
     for (size_t I = 0; I < Children->size(); ++I)
       Action->Children().push_back(LoadAction((*Children)[I], Where + ".actions[" + std::to_string(I) + "]",
-                                              DefaultId + "/" + std::to_string(I)));
+                                              DefaultId + "/" + std::to_string(I), Depth + 1));
   }
   return Action;
 }
@@ -189,7 +194,7 @@ void TKMProject::LoadText(const std::string& Text, const std::string& SourceName
     if (!List->is_array()) throw Exception(SourceName + ": \"actions\" must be an array");
     Actions.reserve(List->size());
     for (size_t I = 0; I < List->size(); ++I)
-      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]", std::to_string(I)));
+      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]", std::to_string(I), 1));
   }
   FObjects.Load(Data.value("fileSets", json()), Data.value("propertySets", json()), SourceName, BaseFolder);
   FContext.Variables = std::move(Variables);

@@ -86,6 +86,31 @@ TEST_F(ProjectTest, BadInputNamesTheFileAndPlace) {
               HasSubstr("holds no child actions"));
 }
 
+// Gate actions nested Depth deep around one recording action.
+std::string NestedGates(int Depth) {
+  std::string Text = R"({"actions": [)";
+  for (int I = 0; I < Depth; ++I) Text += R"({"action": "action.test.gate", "actions": [)";
+  Text += R"({"action": "action.test.recording"})";
+  for (int I = 0; I < Depth; ++I) Text += "]}";
+  return Text + "]}";
+}
+
+TEST_F(ProjectTest, ContainerNestingIsLimitedWithAnErrorNamingThePlace) {
+  using ::testing::HasSubstr;
+  TKMRecordingLog Log;
+  TKMProject Project;
+  Project.LoadFromText(NestedGates(KMMaxActionDepth - 1), "p.json");
+  Project.Context().Log = &Log;
+  EXPECT_EQ(TKMProjectRunner(Project).Run().Succeeded, KMMaxActionDepth);
+  // Far deeper than the stack would hold when loading recursed without a bound.
+  std::string Error = LoadError(NestedGates(20000));
+  std::string Place = "p.json: actions[0]";
+  for (int I = 0; I < KMMaxActionDepth; ++I) Place += ".actions[0]";
+  EXPECT_THAT(Error, HasSubstr(Place + ": "));
+  EXPECT_THAT(Error, HasSubstr("actions nested deeper than " + std::to_string(KMMaxActionDepth) + " levels"));
+  EXPECT_LT(Error.size(), 100u + Place.size());
+}
+
 TEST_F(ProjectTest, RunnerStopsAtTheFirstFailureAndHonoursContainers) {
   TKMRecordingLog Log;
   TKMProject Project;
