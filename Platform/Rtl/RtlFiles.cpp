@@ -35,8 +35,10 @@ TDateTime StatTime(const struct stat& St) {
 
 bool IsDotName(const std::string& Name) { return Name == "." || Name == ".."; }
 
-// The attributes of Path (named Name in its folder); false when it is gone.
-bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec) {
+// The attributes of Path (named Name in its folder); false when it is gone,
+// or with OnlyFilesAndFolders when it is a pipe, socket or device (opening
+// a named pipe waits for a writer for ever).
+bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec, bool OnlyFilesAndFolders = false) {
   struct stat L;
   if (::lstat(Path.c_str(), &L) != 0) return false;
   struct stat St = L;
@@ -45,6 +47,7 @@ bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec
     Attr |= faSymLink;
     if (::stat(Path.c_str(), &St) != 0) St = L;  // a broken link is listed as a file
   }
+  if (OnlyFilesAndFolders && !S_ISDIR(St.st_mode) && !S_ISREG(St.st_mode) && !S_ISLNK(St.st_mode)) return false;
   if (S_ISDIR(St.st_mode)) {
     Attr |= faDirectory;
   } else {
@@ -80,7 +83,7 @@ int Collect(const std::string& Dir, std::string_view Mask, int Attr, bool WithDo
     if (IsDotName(Name) && !WithDots) continue;
     if (!MatchesMask(Name, Mask)) continue;
     TSearchRec Rec;
-    if (!EntryInfo(Prefix + Name, Name, Rec)) continue;
+    if (!EntryInfo(Prefix + Name, Name, Rec, true)) continue;
     Rec.ExcludeAttr = ExcludeAttr;
     if ((Rec.Attr & ExcludeAttr) != 0) continue;
     Out.push_back(std::move(Rec));
@@ -290,16 +293,22 @@ bool FileSetReadOnly(const std::string& FileName, bool ReadOnly) {
 
 // ------------------------------------------------------------- contents ----
 std::string ReadFileBytes(const std::string& FileName) {
-  const int Fd = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe cannot hold the open; only regular
+  // files are read.
+  const int Fd = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     const int Err = FileName.empty() ? ENOENT : errno;
     throw EFOpenError("Cannot open file \"" + FileName + "\". " + ErrorText(Err), Err);
   }
-  struct stat St;
-  if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    const int Err = S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
     ::close(Fd);
-    throw EFOpenError("Cannot open file \"" + FileName + "\". " + ErrorText(EISDIR), EISDIR);
+    throw EFOpenError("Cannot open file \"" + FileName + "\". " +
+                          (Err == EISDIR ? ErrorText(Err) : std::string("Not a regular file")),
+                      Err);
   }
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   std::string R;
   char Buf[65536];
   for (;;) {

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <future>
 #include <map>
 
 #include "RtlDateTime.h"
@@ -190,4 +194,23 @@ TEST_F(RtlFiles, WriteFileAtomic) {
     EXPECT_NE(E.Message().find("ro.txt"), std::string::npos);
   }
   EXPECT_THROW(ReadFileBytes(Dir / "none"), EFOpenError);
+}
+
+// A named pipe blocks open() until a writer comes, for ever: searches list
+// only files and folders, and reading one fails at once.
+TEST_F(RtlFiles, NamedPipesAreNotListedAndNotRead) {
+  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("pipe", (Dir / "pipelink").c_str()), 0);
+  EXPECT_EQ(Names(Find("*", faAnyFile)),
+            (std::vector<std::string>{".", "..", ".hidden", "a.txt", "B.TXT", "link", "ro.txt", "sub"}));
+  EXPECT_TRUE(ListDirectory(Dir.Path(), "pipe*").empty());
+  for (const char* Name : {"pipe", "pipelink"}) {
+    auto Read = std::async(std::launch::async, [&] { return ReadFileBytes(Dir / Name); });
+    if (Read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << "reading a named pipe blocks";
+      ::close(::open((Dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    }
+    EXPECT_THROW(Read.get(), EFOpenError) << Name;
+  }
+  EXPECT_FALSE(CopyFile(Dir / "pipe", Dir / "copy", false));
 }
