@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "AssemblyInfoTestSupport.h"
 #include "RtlEncoding.h"
 #include "RtlFiles.h"
@@ -534,3 +536,25 @@ TEST_F(AssemblyInfoEditorTest, ScriptObjectEditsTheEntries) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------ hostile lines
+
+// Long lines of comment markers and quotes: each is read in time that grows
+// with its length, not with its square.
+TEST_F(AssemblyInfoEditorTest, LongLinesOfMarkersAreReadInLinearTime) {
+  const std::string Slashes(50000, '/');
+  const std::string Quoted = "\"" + Slashes;
+  const std::string Attribute = "[assembly: AssemblyTitle(\"" + Slashes + "\")]";
+  for (const char* File : {"a.cs", "a.vb"}) {
+    const std::string Ticks(50000, '\'');
+    const std::string Brackets = std::string(50000, '[') + "y:()";
+    for (const std::string& Line : {Slashes, Quoted, Attribute, Ticks, "\"" + Ticks, Brackets}) {
+      TRecordingCallBack CallBack;
+      auto Editor = NewEditor(CallBack, Version2);
+      const auto Start = std::chrono::steady_clock::now();
+      auto& Testable = static_cast<IOrlixTestableAssemblyInfoUpdater&>(*Editor);
+      Testable.TestLine(Line, File, true);
+      EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1)) << File << " " << Line.substr(0, 30);
+    }
+  }
+}
