@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "KMJson.h"
@@ -26,6 +27,8 @@ TKMValue ToValue(const TKMPropertyInfo& Info, const json& Value, const std::stri
     return Value.get<bool>();
   case TKMPropertyKind::Integer:
     if (!Value.is_number_integer()) return Fail("an integer");
+    if (Value.is_number_unsigned() && Value.get<uint64_t>() > uint64_t(INT64_MAX))
+      throw Exception(Where + ": " + Value.dump() + " is out of range");
     return Value.get<int64_t>();
   case TKMPropertyKind::Enumeration: {
     if (!Value.is_number_integer()) return Fail("an ordinal (integer)");
@@ -52,6 +55,17 @@ TKMValue ToValue(const TKMPropertyInfo& Info, const json& Value, const std::stri
   }
   }
   return Fail("a value");
+}
+
+// Most integer properties hold 32 bits: a value outside that range that does
+// not read back as it was set was cut, and is refused rather than wrapped.
+void CheckStored(const TKMPropertyInfo& Info, const TKMAction& Action, const TKMValue& Value, const std::string& Where) {
+  if (Info.Kind != TKMPropertyKind::Integer) return;
+  const int64_t Set = std::get<int64_t>(Value);
+  if (Set >= INT32_MIN && Set <= INT32_MAX) return;
+  if (Info.Get(Action) != Value)
+    throw Exception(Where + ": " + std::to_string(Set) + " is out of range " + std::to_string(INT32_MIN) + ".." +
+                    std::to_string(INT32_MAX));
 }
 
 ordered_json FromValue(const TKMValue& Value) {
@@ -87,7 +101,9 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
       if (It == Props->end()) continue;
       const std::string At = Where + ".properties." + Info.Name;
       try {
-        Info.Set(*Action, ToValue(Info, *It, At));
+        const TKMValue Value = ToValue(Info, *It, At);
+        Info.Set(*Action, Value);
+        CheckStored(Info, *Action, Value, At);
       } catch (const Exception&) {
         throw;
       } catch (const std::exception& E) {

@@ -81,6 +81,16 @@ TEST_F(ProjectTest, BadInputNamesTheFileAndPlace) {
               HasSubstr("actions[0].properties.Force: expected a Boolean, found string"));
   EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Mode": 3}}]})"),
               HasSubstr("out of range"));
+  // Numbers that do not fit: never wrapped or cut.
+  EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": 4294967298}}]})"),
+              HasSubstr("p.json: actions[0].properties.Count: 4294967298 is out of range -2147483648..2147483647"));
+  EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": -2147483649}}]})"),
+              HasSubstr("actions[0].properties.Count: -2147483649 is out of range"));
+  EXPECT_THAT(
+      LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": 18446744073709551615}}]})"),
+      HasSubstr("actions[0].properties.Count: 18446744073709551615 is out of range"));
+  EXPECT_THAT(LoadError("{\"actions\": [\n  {\"action\": \"action.test.recording\", \"properties\": {\"Count\": 1e400}}]}"),
+              HasSubstr("p.json: number out of range at line 2, column 63"));
   EXPECT_THAT(LoadError(R"({"action": []})"), HasSubstr("unknown key \"action\""));
   EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "actions": [{}]}]})"),
               HasSubstr("holds no child actions"));
