@@ -333,11 +333,19 @@ void TOrlixAssemblyInfo::SendMessage(const std::string& Text) {
 void TOrlixAssemblyInfo::BackupFile(const std::string& FileName) {
   const std::string BackupName = FileName + ".bak";
   SendMessage("Backing up AssemblyInfo File : " + FileName + " to :" + BackupName);
-  // Without a backup the file is not touched.
-  if (FileOrDirectoryExists(BackupName) && !DeleteFile(BackupName))
+  // Without a backup the file is not touched. The new backup is written
+  // beside the old one and renamed over it only when complete, so a full
+  // disk leaves the old backup and no part of a new one.
+  if (FileOrDirectoryExists(BackupName) && (DirectoryExists(BackupName) || FileIsReadOnly(BackupName)))
     throw EOrlixAssemblyInfoError("Could not delete the old backup file : " + BackupName);
-  if (!CopyFile(FileName, BackupName, false))
-    throw EOrlixAssemblyInfoError("Could not back up AssemblyInfo File : " + FileName + " to :" + BackupName);
+  try {
+    WriteFileAtomic(BackupName, ReadFileBytes(FileName));
+  } catch (const EInOutError& E) {
+    throw EOrlixAssemblyInfoError("Could not back up AssemblyInfo File : " + FileName + " to :" + BackupName + " (" +
+                                  E.Message() + ")");
+  }
+  TDateTime Time = 0;
+  if (FileAge(FileName, Time)) FileSetDateTime(BackupName, Time);
 }
 
 bool TOrlixAssemblyInfo::ProcessFile(const std::string& sFileName, bool bBackupFile, bool bReadOnly,

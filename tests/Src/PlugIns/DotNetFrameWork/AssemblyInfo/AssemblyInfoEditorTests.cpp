@@ -4,7 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 
 #include "AssemblyInfoTestSupport.h"
 #include "RtlEncoding.h"
@@ -557,4 +561,29 @@ TEST_F(AssemblyInfoEditorTest, LongLinesOfMarkersAreReadInLinearTime) {
       EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1)) << File << " " << Line.substr(0, 30);
     }
   }
+}
+
+// A disk that fills during the backup (here a file size limit): the old
+// backup stays, no part of the new one is left, the file is not touched.
+TEST_F(AssemblyInfoEditorTest, AFailedBackupKeepsTheOldOneAndLeavesNoPart) {
+  const std::string Old = "[assembly: AssemblyVersion(\"1.0\")]\n// " + std::string(200000, 'x') + "\n";
+  const std::string Path = Dir.Write("a.cs", Old);
+  Dir.Write("a.cs.bak", "older backup");
+  TRecordingCallBack CallBack;
+  auto Editor = NewEditor(CallBack, Version2);
+  struct rlimit Saved {};
+  ::getrlimit(RLIMIT_FSIZE, &Saved);
+  auto* OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Saved;
+  Small.rlim_cur = 65536;
+  ::setrlimit(RLIMIT_FSIZE, &Small);
+  EXPECT_THROW(Editor->ProcessFile(Path, true, false, false), EOrlixAssemblyInfoError);
+  ::setrlimit(RLIMIT_FSIZE, &Saved);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(ReadFileText(Path + ".bak"), "older backup");
+  EXPECT_EQ(ReadFileText(Path), Old);
+  std::vector<std::string> Left;
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path())) Left.push_back(Entry.path().filename());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"a.cs", "a.cs.bak"}));
 }
