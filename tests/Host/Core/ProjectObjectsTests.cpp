@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "KMProject.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
@@ -154,4 +156,37 @@ TEST_F(ProjectObjectsTest, ScriptsAreLoadedIntoTheActionsEvents) {
   }
 }
 
+} // namespace
+
+namespace {
+// Two runs of one project: each store was opened before the other wrote.
+TEST(ValueStoreTest, TwoRunsOfOneProjectLoseNeitherOnesValues) {
+  TTempFolder Dir;
+  const std::string File = Dir / "p.values.json";
+  TKMProjectValueStore First, Second;
+  First.Open(File);
+  Second.Open(File);
+  First.SetValue("a", "LastRun", "1");
+  Second.SetValue("b", "LastRun", "2");
+  First.DeleteValue("gone", "x");
+
+  // And at once, from two threads.
+  auto Writer = [&](const std::string& Id) {
+    TKMProjectValueStore Store;
+    Store.Open(File);
+    for (int I = 0; I < 20; ++I) Store.SetValue(Id + std::to_string(I), "LastRun", "3");
+  };
+  std::thread One(Writer, "one"), Two(Writer, "two");
+  One.join();
+  Two.join();
+
+  TKMProjectValueStore Again;
+  Again.Open(File);
+  EXPECT_EQ(Again.GetValue("a", "LastRun", ""), "1");
+  EXPECT_EQ(Again.GetValue("b", "LastRun", ""), "2");
+  for (int I = 0; I < 20; ++I) {
+    EXPECT_TRUE(Again.HasValue("one" + std::to_string(I), "LastRun")) << I;
+    EXPECT_TRUE(Again.HasValue("two" + std::to_string(I), "LastRun")) << I;
+  }
+}
 } // namespace
