@@ -366,14 +366,23 @@ bool TOrlixAssemblyInfo::ProcessFile(const std::string& sFileName, bool bBackupF
   SetLanguage(sFileName);
   FCallBack->OnProcessFile(sFileName, *this);
   FFile.clear();
-  TTextFile File = ReadTextFile(sFileName);
+  const std::string Bytes = ReadFileBytes(sFileName);
+  const TTextFile File = DecodeText(Bytes);
   LoadLines(File.Text);
   SetLanguage(sFileName);
   bool Changed = InternalProcessFile();
   if (!bReadOnly && !bUpdateOnly) Changed = InternalAddNewEntries() || Changed;
+  if (!Changed || bReadOnly) return true;  // a reading run never writes
+  // Lines the run does not change must keep their bytes: a file that does
+  // not decode and encode back to itself (a stray byte in its encoding) is
+  // not rewritten.
+  if (EncodeText(File.Text, File.Encoding, File.HasBom) != Bytes)
+    throw EOrlixAssemblyInfoError("AssemblyInfo File : " + sFileName +
+                                  " holds bytes that are not valid in its encoding; it is left as it is, so that "
+                                  "nothing of it is lost");
   // Written beside the file and renamed over it, in the file's own encoding
-  // and line ends; a reading run never writes.
-  if (Changed && !bReadOnly) ReplaceFile(sFileName, EncodeText(LinesText(), File.Encoding, File.HasBom));
+  // and line ends.
+  ReplaceFile(sFileName, EncodeText(LinesText(), File.Encoding, File.HasBom));
   return true;
 }
 

@@ -587,3 +587,35 @@ TEST_F(AssemblyInfoEditorTest, AFailedBackupKeepsTheOldOneAndLeavesNoPart) {
   std::sort(Left.begin(), Left.end());
   EXPECT_EQ(Left, (std::vector<std::string>{"a.cs", "a.cs.bak"}));
 }
+
+// Bytes the file's encoding cannot hold would come back as U+FFFD: such a
+// file is left byte for byte and the run fails saying why.
+TEST_F(AssemblyInfoEditorTest, AFileThatDoesNotDecodeLosslesslyIsLeftAsItIs) {
+  const std::string Text = "// x\r\n[assembly: AssemblyVersion(\"1.0\")]\r\n";
+  std::string Utf16 = EncodeText(Text, TTextEncoding::Utf16LE, true);
+  std::string LoneSurrogate = Utf16;
+  LoneSurrogate.replace(LoneSurrogate.find(std::string("x\0", 2)), 2, std::string("\x00\xD8", 2));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"Latin-1 byte in UTF-8 with BOM", "\xEF\xBB\xBF// caf\xE9\r\n[assembly: AssemblyVersion(\"1.0\")]\r\n"},
+      {"lone surrogate in UTF-16", LoneSurrogate},
+      {"odd trailing byte in UTF-16", Utf16 + "\x41"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Path = Dir / "lossy.cs";
+    WriteFileAtomic(Path, C.Bytes);
+    TRecordingCallBack CallBack;
+    auto Editor = NewEditor(CallBack, Version2);
+    try {
+      Editor->ProcessFile(Path, false, false, false);
+      ADD_FAILURE() << C.Name << ": no error";
+    } catch (const EOrlixAssemblyInfoError& E) {
+      EXPECT_THAT(E.Message(), HasSubstr("not valid in its encoding")) << C.Name;
+    }
+    EXPECT_EQ(ReadFileBytes(Path), C.Bytes) << C.Name;
+    // Reading it changes nothing and succeeds.
+    EXPECT_TRUE(Editor->ProcessFile(Path, false, true, false)) << C.Name;
+  }
+}
