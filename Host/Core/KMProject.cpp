@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 
@@ -169,7 +170,15 @@ ordered_json SaveAction(const TKMAction& Action) {
 
 TKMProject::TKMProject() { FContext.Project = this; }
 
-TKMProject::~TKMProject() = default;
+namespace {
+// The project whose log hears of temporary files an earlier run left.
+std::atomic<TKMProject*> GNoticeOwner{nullptr};
+} // namespace
+
+TKMProject::~TKMProject() {
+  TKMProject* Self = this;
+  if (GNoticeOwner.compare_exchange_strong(Self, nullptr)) SetFileNoticeHandler(nullptr);
+}
 
 TKMAction& TKMProject::AddAction(std::unique_ptr<TKMAction> Action) {
   Action->SetContext(&FContext);
@@ -183,6 +192,8 @@ void TKMProject::LoadFromFile(const std::string& FileName) {
   const fs::path Path = fs::absolute(FileName);
   LoadText(Text, FileName, Path.parent_path().string());
   FFileName = FileName;
+  GNoticeOwner = this;
+  SetFileNoticeHandler([this](const std::string& Text) { FContext.Log->Message(Text, stInformation, false); });
   FValueStore.Open(fs::path(Path).replace_extension(".values.json").string());
   if (!FValueStore.OpenWarning().empty()) FContext.Log->Message(FValueStore.OpenWarning(), stWarning, false);
 }

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -326,6 +329,56 @@ std::string ReadFileBytes(const std::string& FileName) {
   return R;
 }
 
+namespace {
+// When this process started: temporary files older than that are no write
+// of this run.
+const struct timespec GRunStart = [] {
+  struct timespec Now {};
+  ::clock_gettime(CLOCK_REALTIME, &Now);
+  return Now;
+}();
+
+std::mutex GNoticeLock;
+std::function<void(const std::string&)> GNoticeHandler;
+
+bool IsTemporaryName(const std::string& Name, const std::string& Prefix) {
+  if (Name.size() != Prefix.size() + 6 || Name.compare(0, Prefix.size(), Prefix) != 0) return false;
+  for (std::size_t I = Prefix.size(); I < Name.size(); ++I)
+    if (!std::isalnum(static_cast<unsigned char>(Name[I]))) return false;
+  return true;
+}
+}  // namespace
+
+void SetFileNoticeHandler(std::function<void(const std::string&)> Handler) {
+  const std::lock_guard Lock(GNoticeLock);
+  GNoticeHandler = std::move(Handler);
+}
+
+void RemoveStaleTemporaries(const std::string& Path) {
+  const std::string Dir = ExtractFilePath(Path);
+  const std::string Prefix = "." + ExtractFileName(Path) + ".";
+  if (Prefix.size() <= 2) return;
+  DIR* D = ::opendir(Dir.empty() ? "." : Dir.c_str());
+  if (!D) return;
+  std::vector<std::string> Stale;
+  while (struct dirent* E = ::readdir(D)) {
+    const std::string Name = E->d_name;
+    if (!IsTemporaryName(Name, Prefix)) continue;
+    struct stat St;
+    const std::string Full = Dir + Name;
+    if (::lstat(Full.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) continue;
+    const bool Older = St.st_mtim.tv_sec < GRunStart.tv_sec ||
+                       (St.st_mtim.tv_sec == GRunStart.tv_sec && St.st_mtim.tv_nsec < GRunStart.tv_nsec);
+    if (Older) Stale.push_back(Full);
+  }
+  ::closedir(D);
+  for (const std::string& Full : Stale) {
+    if (::unlink(Full.c_str()) != 0) continue;
+    const std::lock_guard Lock(GNoticeLock);
+    if (GNoticeHandler) GNoticeHandler("Removed \"" + Full + "\", a temporary file left by an earlier run");
+  }
+}
+
 void WriteFileAtomic(const std::string& Path, std::string_view Bytes) {
   auto Fail = [&](int Err) {
     throw EFCreateError("Cannot create file \"" + Path + "\". " + ErrorText(Err), Err);
@@ -335,6 +388,7 @@ void WriteFileAtomic(const std::string& Path, std::string_view Bytes) {
   const bool Exists = StatOf(Path, Old);
   if (Exists && S_ISDIR(Old.st_mode)) Fail(EISDIR);
   if (Exists && (Old.st_mode & 0222) == 0) Fail(EACCES);  // read-only, as on Windows
+  RemoveStaleTemporaries(Path);
   const std::string Dir = ExtractFilePath(Path);
   std::string Tmp = (Dir.empty() ? std::string("./") : Dir) + "." + ExtractFileName(Path) + ".XXXXXX";
   std::vector<char> Buf(Tmp.begin(), Tmp.end());

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "KMProject.h"
@@ -136,6 +140,21 @@ TEST_F(ProjectObjectsTest, ValueStoreSurvivesRunsAndADamagedFile) {
   P.LoadFromFile(File);
   EXPECT_EQ(P.ValueStore().GetValue("fixed", "LastRun", ""), "1");
   EXPECT_EQ(Log.Messages(stWarning).size(), 1u);
+}
+
+TEST_F(ProjectObjectsTest, ALeftoverOfAKilledRunIsRemovedAndLogged) {
+  const std::string File = Project(R"({"actions": [{"action": "action.test.scripted"}]})");
+  const std::string Leftover = Dir.Write(".p.values.json.k1ll3d", "{\"cut");
+  const struct timespec Old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Leftover.c_str(), Old, 0), 0);
+  TKMRecordingLog Log;
+  TKMProject P;
+  P.Context().Log = &Log;
+  P.LoadFromFile(File);
+  P.ValueStore().SetValue("0", "LastRun", "1");
+  EXPECT_FALSE(std::filesystem::exists(Leftover));
+  EXPECT_THAT(Log.Messages(stInformation),
+              ::testing::Contains(HasSubstr(".p.values.json.k1ll3d\", a temporary file left by an earlier run")));
 }
 
 TEST_F(ProjectObjectsTest, ScriptsAreLoadedIntoTheActionsEvents) {

@@ -214,3 +214,33 @@ TEST_F(RtlFiles, NamedPipesAreNotListedAndNotRead) {
   }
   EXPECT_FALSE(CopyFile(Dir / "pipe", Dir / "copy", false));
 }
+
+// A run killed while writing leaves ".name.XXXXXX" beside the target: the
+// next write of that target removes it when it is older than this run, and
+// touches nothing else.
+TEST_F(RtlFiles, AWriteRemovesTheTemporaryFilesOfAnEarlierRun) {
+  std::vector<std::string> Notices;
+  SetFileNoticeHandler([&](const std::string& Text) { Notices.push_back(Text); });
+  const auto Hour = std::chrono::hours(1);
+  const struct {
+    const char* Name;
+    std::chrono::system_clock::duration Age;
+    bool Removed;
+  } Cases[] = {
+      {".t.txt.Ab3xYz", Hour, true},      {".t.txt.Ab3xY", Hour, false},  {".t.txt.Ab3xY!", Hour, false},
+      {"t.txt.Ab3xYz", Hour, false},      {".u.txt.Ab3xYz", Hour, false}, {".t.txt.New123", -Hour, false},
+  };
+  for (const auto& C : Cases) {
+    WriteFileAtomic(Dir / C.Name, "part");
+    const auto When = std::chrono::system_clock::now() - C.Age;
+    const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(When.time_since_epoch()).count();
+    const struct timespec Times[2] = {{0, UTIME_OMIT}, {Ns / 1000000000, Ns % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (Dir / C.Name).c_str(), Times, 0), 0);
+  }
+  WriteFileAtomic(Dir / "t.txt", "whole");
+  SetFileNoticeHandler(nullptr);
+  for (const auto& C : Cases) EXPECT_EQ(!FileExists(Dir / C.Name), C.Removed) << C.Name;
+  EXPECT_EQ(ReadFileBytes(Dir / "t.txt"), "whole");
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0], "Removed \"" + Dir / ".t.txt.Ab3xYz" + "\", a temporary file left by an earlier run");
+}

@@ -95,6 +95,7 @@ void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   struct stat Old {};
   if (::stat(Path.c_str(), &Old) != 0) Fail(errno);
   if ((Old.st_mode & 0222) == 0) Fail(EACCES);  // read-only, as on Windows
+  RemoveStaleTemporaries(Path);
   const std::string Dir = ExtractFilePath(Path);
   std::string Tmp = (Dir.empty() ? std::string("./") : Dir) + "." + ExtractFileName(Path) + ".XXXXXX";
   const int Fd = ::mkostemp(Tmp.data(), O_CLOEXEC);
