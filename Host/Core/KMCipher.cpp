@@ -161,12 +161,29 @@ std::string TKMCipherKeyFile::DefaultFileName() {
   return TPathUtils::Combine(GetProductUserDir(), "cipher.key");
 }
 
+// The key's folder must be the user's and not writable by others: whoever
+// may write there may swap the key for one of theirs.
+void CheckKeyFolder(const std::string& FileName) {
+  std::string Dir = ExtractFileDir(FileName);
+  if (Dir.empty()) Dir = ".";
+  struct stat Info {};
+  if (::stat(Dir.c_str(), &Info) != 0)
+    throw EKMCipherError("Cannot read the folder \"" + Dir + "\" of the cipher key file: " + ErrorText(errno));
+  if (Info.st_uid != ::geteuid())
+    throw EKMCipherError("The folder \"" + Dir + "\" of the cipher key file belongs to another user; refused");
+  if ((Info.st_mode & 022) != 0)
+    throw EKMCipherError("The folder \"" + Dir +
+                         "\" of the cipher key file may be written by other users; refused (make it private: chmod 700)");
+}
+
 std::string TKMCipherKeyFile::GetKey(bool Create) {
   EnsureSodium();
   const std::string Quoted = "\"" + FFileName + "\"";
-  TFd Fd(::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC));
+  // Never through a link, and never waiting on a pipe.
+  TFd Fd(::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (Fd.Get() < 0) {
     int Error = errno;
+    if (Error == ELOOP) throw EKMCipherError("The cipher key file " + Quoted + " is a symbolic link; refused");
     if (Error != ENOENT) throw EKMCipherError("Cannot read the cipher key file " + Quoted + ": " + ErrorText(Error));
     if (!Create)
       throw EKMCipherError("The cipher key file " + Quoted +
@@ -177,6 +194,7 @@ std::string TKMCipherKeyFile::GetKey(bool Create) {
   if (::fstat(Fd.Get(), &Info) != 0)
     throw EKMCipherError("Cannot read the cipher key file " + Quoted + ": " + ErrorText(errno));
   if (!S_ISREG(Info.st_mode)) throw EKMCipherError("The cipher key file " + Quoted + " is not a regular file");
+  CheckKeyFolder(FFileName);
   if (Info.st_uid != ::geteuid())
     throw EKMCipherError("The cipher key file " + Quoted + " belongs to another user; refused");
   if ((Info.st_mode & 077) != 0)
@@ -200,6 +218,7 @@ std::string TKMCipherKeyFile::GetKey(bool Create) {
 std::string TKMCipherKeyFile::CreateKey() {
   std::string Dir = ExtractFileDir(FFileName);
   if (!Dir.empty()) MakePrivateFolders(Dir);
+  CheckKeyFolder(FFileName);
   std::string Temp = TPathUtils::Combine(Dir.empty() ? "." : Dir, ".cipher.key.XXXXXX");
   int Raw = ::mkostemp(Temp.data(), O_CLOEXEC);
   if (Raw < 0) throw EKMCipherError("Cannot create the cipher key file \"" + FFileName + "\": " + ErrorText(errno));

@@ -1,8 +1,11 @@
 #include "KMPackageLoader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
 #include <filesystem>
+#include <fstream>
 
 #include "KMResources.h"
 #include "KMServices.h"
@@ -21,6 +24,66 @@ public:
 private:
   bool FHasUserInterface;
 };
+
+// The ELF identity of this process: class, byte order and machine.
+struct TElfKind {
+  unsigned char Class = 0;
+  unsigned char Data = 0;
+  Elf64_Half Machine = 0;
+};
+
+bool ReadAt(std::ifstream& In, uint64_t Offset, void* Buffer, size_t Size) {
+  In.seekg(static_cast<std::streamoff>(Offset));
+  return static_cast<bool>(In.read(static_cast<char*>(Buffer), static_cast<std::streamsize>(Size)));
+}
+
+const TElfKind& ThisMachine() {
+  static const TElfKind Kind = [] {
+    TElfKind K;
+    Elf64_Ehdr Header{};
+    std::ifstream In("/proc/self/exe", std::ios::binary);
+    if (ReadAt(In, 0, &Header, sizeof Header)) {
+      K.Class = Header.e_ident[EI_CLASS];
+      K.Data = Header.e_ident[EI_DATA];
+      K.Machine = Header.e_machine;
+    }
+    return K;
+  }();
+  return Kind;
+}
+
+// Why the file cannot be a shared object of this machine; "" when it is one
+// whose headers and loadable segments lie wholly inside the file. dlopen maps
+// segments past the end of a cut file, and touching them raises SIGBUS.
+std::string ElfProblem(const std::string& Path) {
+  if (sizeof(void*) != 8) return {};  // the checks below read 64-bit headers
+  std::error_code Ec;
+  const uint64_t Size = fs::file_size(Path, Ec);
+  if (Ec) return "cannot read the file: " + Ec.message();
+  std::ifstream In(Path, std::ios::binary);
+  Elf64_Ehdr H{};
+  if (!In) return "cannot read the file";
+  const bool Whole = ReadAt(In, 0, &H, sizeof H);
+  if (std::memcmp(H.e_ident, ELFMAG, SELFMAG) != 0) return "the file is not an ELF file";
+  const std::string Cut = "the file is not a complete ELF shared object (is it cut short?)";
+  if (!Whole) return Cut;
+  const TElfKind& Own = ThisMachine();
+  if (H.e_ident[EI_CLASS] != Own.Class || H.e_ident[EI_DATA] != Own.Data || H.e_machine != Own.Machine ||
+      H.e_type != ET_DYN)
+    return "the file is not a shared object for this machine";
+  auto Inside = [&](uint64_t Offset, uint64_t Count, uint64_t Each) {
+    return Offset <= Size && (Each == 0 || Count <= (Size - Offset) / Each);
+  };
+  if (H.e_phentsize != sizeof(Elf64_Phdr) || !Inside(H.e_phoff, H.e_phnum, H.e_phentsize)) return Cut;
+  if (H.e_shoff != 0 && !Inside(H.e_shoff, H.e_shnum, H.e_shentsize)) return Cut;
+  for (Elf64_Half I = 0; I < H.e_phnum; ++I) {
+    Elf64_Phdr P{};
+    if (!ReadAt(In, H.e_phoff + uint64_t(I) * sizeof P, &P, sizeof P)) return Cut;
+    if (P.p_type == PT_LOAD && !Inside(P.p_offset, P.p_filesz, 1)) return Cut;
+  }
+  return {};
+}
+
 } // namespace
 
 void TKMPackageLoader::LoadFolder(const std::string& Folder) {
@@ -41,6 +104,11 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
 
   // Packages stay loaded for the life of the process: the objects they
   // create are freed by the host after the run.
+  if (std::string Problem = ElfProblem(Path); !Problem.empty()) {
+    Package.Error = "cannot load: " + Problem;
+    FPackages.push_back(Package);
+    return FPackages.back();
+  }
   void* Handle = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!Handle) {
     const char* Why = dlerror();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 
 #include "KMJson.h"
@@ -26,6 +28,8 @@ TKMValue ToValue(const TKMPropertyInfo& Info, const json& Value, const std::stri
     return Value.get<bool>();
   case TKMPropertyKind::Integer:
     if (!Value.is_number_integer()) return Fail("an integer");
+    if (Value.is_number_unsigned() && Value.get<uint64_t>() > uint64_t(INT64_MAX))
+      throw Exception(Where + ": " + Value.dump() + " is out of range");
     return Value.get<int64_t>();
   case TKMPropertyKind::Enumeration: {
     if (!Value.is_number_integer()) return Fail("an ordinal (integer)");
@@ -54,11 +58,27 @@ TKMValue ToValue(const TKMPropertyInfo& Info, const json& Value, const std::stri
   return Fail("a value");
 }
 
+// Most integer properties hold 32 bits: a value outside that range that does
+// not read back as it was set was cut, and is refused rather than wrapped.
+void CheckStored(const TKMPropertyInfo& Info, const TKMAction& Action, const TKMValue& Value, const std::string& Where) {
+  if (Info.Kind != TKMPropertyKind::Integer) return;
+  const int64_t Set = std::get<int64_t>(Value);
+  if (Set >= INT32_MIN && Set <= INT32_MAX) return;
+  if (Info.Get(Action) != Value)
+    throw Exception(Where + ": " + std::to_string(Set) + " is out of range " + std::to_string(INT32_MIN) + ".." +
+                    std::to_string(INT32_MAX));
+}
+
 ordered_json FromValue(const TKMValue& Value) {
   return std::visit([](const auto& V) { return ordered_json(V); }, Value);
 }
 
-std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where, const std::string& DefaultId) {
+// Depth counts from 1 for a top-level action; the limit keeps loading, running
+// and freeing the tree within the stack, and the places and ids short.
+std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where, const std::string& DefaultId,
+                                      int Depth) {
+  if (Depth > KMMaxActionDepth)
+    throw Exception(Where + ": actions nested deeper than " + std::to_string(KMMaxActionDepth) + " levels");
   if (!Item.is_object()) throw Exception(Where + ": expected an object, found " + JsonTypeName(Item));
   for (auto& [Key, Value] : Item.items())
     if (Key != "action" && Key != "properties" && Key != "actions" && Key != "description" && Key != "enabled" &&
@@ -82,7 +102,9 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
       if (It == Props->end()) continue;
       const std::string At = Where + ".properties." + Info.Name;
       try {
-        Info.Set(*Action, ToValue(Info, *It, At));
+        const TKMValue Value = ToValue(Info, *It, At);
+        Info.Set(*Action, Value);
+        CheckStored(Info, *Action, Value, At);
       } catch (const Exception&) {
         throw;
       } catch (const std::exception& E) {
@@ -119,7 +141,7 @@ std::unique_ptr<TKMAction> LoadAction(const json& Item, const std::string& Where
       throw Exception(Where + ".actions: " + Action->ClassName() + " holds no child actions");
     for (size_t I = 0; I < Children->size(); ++I)
       Action->Children().push_back(LoadAction((*Children)[I], Where + ".actions[" + std::to_string(I) + "]",
-                                              DefaultId + "/" + std::to_string(I)));
+                                              DefaultId + "/" + std::to_string(I), Depth + 1));
   }
   return Action;
 }
@@ -148,7 +170,15 @@ ordered_json SaveAction(const TKMAction& Action) {
 
 TKMProject::TKMProject() { FContext.Project = this; }
 
-TKMProject::~TKMProject() = default;
+namespace {
+// The project whose log hears of temporary files an earlier run left.
+std::atomic<TKMProject*> GNoticeOwner{nullptr};
+} // namespace
+
+TKMProject::~TKMProject() {
+  TKMProject* Self = this;
+  if (GNoticeOwner.compare_exchange_strong(Self, nullptr)) SetFileNoticeHandler(nullptr);
+}
 
 TKMAction& TKMProject::AddAction(std::unique_ptr<TKMAction> Action) {
   Action->SetContext(&FContext);
@@ -162,6 +192,8 @@ void TKMProject::LoadFromFile(const std::string& FileName) {
   const fs::path Path = fs::absolute(FileName);
   LoadText(Text, FileName, Path.parent_path().string());
   FFileName = FileName;
+  GNoticeOwner = this;
+  SetFileNoticeHandler([this](const std::string& Text) { FContext.Log->Message(Text, stInformation, false); });
   FValueStore.Open(fs::path(Path).replace_extension(".values.json").string());
   if (!FValueStore.OpenWarning().empty()) FContext.Log->Message(FValueStore.OpenWarning(), stWarning, false);
 }
@@ -189,7 +221,7 @@ void TKMProject::LoadText(const std::string& Text, const std::string& SourceName
     if (!List->is_array()) throw Exception(SourceName + ": \"actions\" must be an array");
     Actions.reserve(List->size());
     for (size_t I = 0; I < List->size(); ++I)
-      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]", std::to_string(I)));
+      Actions.push_back(LoadAction((*List)[I], SourceName + ": actions[" + std::to_string(I) + "]", std::to_string(I), 1));
   }
   FObjects.Load(Data.value("fileSets", json()), Data.value("propertySets", json()), SourceName, BaseFolder);
   FContext.Variables = std::move(Variables);

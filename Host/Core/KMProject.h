@@ -9,6 +9,9 @@
 #include "KMAction.h"
 #include "KMProjectObjects.h"
 
+// How deep container actions may nest in a project file.
+constexpr int KMMaxActionDepth = 100;
+
 // A project: its variables and its actions in order. It owns the actions and
 // gives them its run context.
 class TKMProject {

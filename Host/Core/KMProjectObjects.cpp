@@ -1,6 +1,11 @@
 #include "KMProjectObjects.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -64,12 +69,51 @@ std::string TKMProjectValueStore::GetValue(const std::string& ObjectId, const st
   return Value == It->second.end() ? Default : Value->second;
 }
 
+namespace {
+// An exclusive lock on a file beside the values file, held while its values
+// are read, changed and written: two runs of one project then lose neither
+// one's change. The lock file stays; removing it would race with a waiter.
+class TValuesLock {
+public:
+  explicit TValuesLock(const std::string& FileName) {
+    if (FileName.empty()) return;
+    const std::string LockName = FileName + ".lock";
+    FFd = ::open(LockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (FFd < 0) throw Exception("Cannot lock the stored values: cannot open \"" + LockName + "\"");
+    while (::flock(FFd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        ::close(FFd);
+        throw Exception("Cannot lock the stored values: \"" + LockName + "\"");
+      }
+  }
+  ~TValuesLock() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TValuesLock(const TValuesLock&) = delete;
+  TValuesLock& operator=(const TValuesLock&) = delete;
+
+private:
+  int FFd = -1;
+};
+} // namespace
+
+// Values written by another run since this one read them are kept: the
+// file is read again under the lock and only this change applied.
+void TKMProjectValueStore::Reload() {
+  if (FFileName.empty() || !FileExists(FFileName)) return;
+  ReadValues(FFileName, FValues);
+}
+
 void TKMProjectValueStore::SetValue(const std::string& ObjectId, const std::string& Name, const std::string& Value) {
+  TValuesLock Lock(FFileName);
+  Reload();
   FValues[ObjectId][Name] = Value;
   Save();
 }
 
 void TKMProjectValueStore::DeleteValue(const std::string& ObjectId, const std::string& Name) {
+  TValuesLock Lock(FFileName);
+  Reload();
   auto It = FValues.find(ObjectId);
   if (It == FValues.end() || It->second.erase(Name) == 0) return;
   if (It->second.empty()) FValues.erase(It);

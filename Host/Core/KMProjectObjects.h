@@ -35,6 +35,7 @@ public:
   void DeleteValue(const std::string& ObjectId, const std::string& Name) override;
 
 private:
+  void Reload();
   void Save() const;
   std::string FFileName;
   std::string FWarning;

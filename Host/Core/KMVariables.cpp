@@ -1,31 +1,37 @@
 #include "KMVariables.h"
 
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
-bool SameName(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && strcasecmp(A.c_str(), B.c_str()) == 0;
+// Names compare ignoring ASCII case.
+std::string Key(const std::string& Name) {
+  std::string R = Name;
+  for (char& C : R)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return R;
 }
 } // namespace
 
 void TKMVariables::Set(const std::string& Name, const std::string& Value) {
-  for (auto& Item : FItems)
-    if (SameName(Item.first, Name)) {
-      Item.second = Value;
-      return;
-    }
-  FItems.emplace_back(Name, Value);
+  auto [It, Added] = FIndex.try_emplace(Key(Name), FItems.size());
+  if (Added)
+    FItems.emplace_back(Name, Value);
+  else
+    FItems[It->second].second = Value;
 }
 
 std::optional<std::string> TKMVariables::Get(const std::string& Name) const {
-  for (const auto& Item : FItems)
-    if (SameName(Item.first, Name)) return Item.second;
-  return std::nullopt;
+  auto It = FIndex.find(Key(Name));
+  if (It == FIndex.end()) return std::nullopt;
+  return FItems[It->second].second;
 }
 
 void TKMVariables::Remove(const std::string& Name) {
-  std::erase_if(FItems, [&](const auto& Item) { return SameName(Item.first, Name); });
+  auto It = FIndex.find(Key(Name));
+  if (It == FIndex.end()) return;
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(It->second));
+  FIndex.clear();
+  for (size_t I = 0; I < FItems.size(); ++I) FIndex.emplace(Key(FItems[I].first), I);
 }
 
 std::vector<std::string> TKMVariables::Names() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "RtlException.h"
@@ -23,10 +24,14 @@ public:
   void Remove(const std::string& Name);
   std::vector<std::string> Names() const;
   size_t Count() const { return FItems.size(); }
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.clear();
+  }
 
 private:
   std::vector<std::pair<std::string, std::string>> FItems;
+  std::unordered_map<std::string, size_t> FIndex;  // lower-case name -> position in FItems
 };
 
 using TKMVariableLookup = std::function<std::optional<std::string>(const std::string& Name)>;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "RtlEncoding.h"
 #include "RtlFiles.h"
@@ -83,12 +85,19 @@ pugi::xpath_node_set Evaluate(const pugi::xpath_node& Context, const std::string
   }
 }
 
-void CollectText(const pugi::xml_node& Node, std::string& Out) {
-  for (pugi::xml_node Child : Node.children()) {
-    if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata)
-      Out += Child.value();
-    else if (Child.type() == pugi::node_element)
-      CollectText(Child, Out);
+// Walks the element's descendants in document order without recursion:
+// documents may nest as deep as their size allows.
+void CollectText(const pugi::xml_node& Root, std::string& Out) {
+  pugi::xml_node Node = Root.first_child();
+  while (Node) {
+    if (Node.type() == pugi::node_pcdata || Node.type() == pugi::node_cdata)
+      Out += Node.value();
+    else if (Node.type() == pugi::node_element && Node.first_child()) {
+      Node = Node.first_child();
+      continue;
+    }
+    while (Node != Root && !Node.next_sibling()) Node = Node.parent();
+    Node = Node == Root ? pugi::xml_node() : Node.next_sibling();
   }
 }
 
@@ -289,14 +298,15 @@ bool CheckTree(const pugi::xml_node& Doc, size_t& Offset, std::string& Reason) {
       return false;
     }
   }
+  std::unordered_set<std::string_view> Names;
   for (pugi::xml_node Node = Doc.first_child(); Node;) {
+    Names.clear();
     for (pugi::xml_attribute A = Node.first_attribute(); A; A = A.next_attribute())
-      for (pugi::xml_attribute B = A.next_attribute(); B; B = B.next_attribute())
-        if (std::strcmp(A.name(), B.name()) == 0) {
-          Offset = static_cast<size_t>(Node.offset_debug());
-          Reason = std::string("Duplicate attribute \"") + A.name() + "\"";
-          return false;
-        }
+      if (!Names.insert(A.name()).second) {
+        Offset = static_cast<size_t>(Node.offset_debug());
+        Reason = std::string("Duplicate attribute \"") + A.name() + "\"";
+        return false;
+      }
     // Depth first, in document order.
     if (Node.first_child()) {
       Node = Node.first_child();

@@ -206,16 +206,31 @@ void TParser::ParseValue(std::string_view S, const TLine& Line) {
   Value.End = Last.End;
   FCurrent->InsertAt = Last.Next;
   auto& Values = FCurrent->Values;
-  for (auto It = Values.begin(); It != Values.end(); ++It) {
-    if (AnsiSameText(It->Name, Value.Name)) {
-      if (Remove)
-        Values.erase(It);
-      else
-        *It = std::move(Value);
-      return;
-    }
+  auto [It, Added] = FCurrent->ValueIndex.try_emplace(AnsiLowerCase(Value.Name), Values.size());
+  if (Added) {
+    if (Remove)
+      FCurrent->ValueIndex.erase(It);
+    else
+      Values.push_back(std::move(Value));
+  } else if (Remove) {
+    Values[It->second].Removed = true;  // dropped at the end: erasing here is quadratic
+    FCurrent->ValueIndex.erase(It);
+  } else {
+    Values[It->second] = std::move(Value);
   }
-  if (!Remove) Values.push_back(std::move(Value));
+}
+
+// Drops the values removed while parsing and indexes the rest.
+void DropRemovedValues(TRegKey& Root) {
+  std::vector<TRegKey*> Pending{&Root};
+  while (!Pending.empty()) {
+    TRegKey* Key = Pending.back();
+    Pending.pop_back();
+    for (auto& [Upper, Child] : Key->Keys) Pending.push_back(Child.get());
+    if (std::erase_if(Key->Values, [](const TRegValue& V) { return V.Removed; }) == 0) continue;
+    Key->ValueIndex.clear();
+    for (std::size_t I = 0; I < Key->Values.size(); ++I) Key->ValueIndex.emplace(AnsiLowerCase(Key->Values[I].Name), I);
+  }
 }
 
 void TParser::ParseDword(std::string_view S, TRegValue& Value) const {
@@ -317,10 +332,23 @@ const TRegKey* TRegKey::FindKey(std::string_view KeyName) const {
   return It == Keys.end() ? nullptr : It->second.get();
 }
 
+TRegKey::~TRegKey() {
+  std::vector<std::unique_ptr<TRegKey>> Pending;
+  auto Detach = [&](TRegKey& Key) {
+    for (auto& [Upper, Child] : Key.Keys) Pending.push_back(std::move(Child));
+    Key.Keys.clear();
+  };
+  Detach(*this);
+  while (!Pending.empty()) {
+    std::unique_ptr<TRegKey> Key = std::move(Pending.back());
+    Pending.pop_back();
+    Detach(*Key);
+  }
+}
+
 const TRegValue* TRegKey::FindValue(std::string_view ValueName) const {
-  for (const TRegValue& V : Values)
-    if (AnsiSameText(V.Name, ValueName)) return &V;
-  return nullptr;
+  const auto It = ValueIndex.find(AnsiLowerCase(ValueName));
+  return It == ValueIndex.end() ? nullptr : &Values[It->second];
 }
 
 TRegFile::TRegFile() {
@@ -347,6 +375,7 @@ std::unique_ptr<TRegFile> TRegFile::Parse(std::string_view Bytes, const std::str
 
 void TRegFile::ParseText(const std::string& FileName) {
   TParser(FText, FileName, FRoots).Run();
+  for (auto& Root : FRoots) DropRemovedValues(*Root);
 }
 
 const TRegKey* TRegFile::Root(HKEY Key) const {

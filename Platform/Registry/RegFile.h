@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Registry.h"
@@ -29,12 +30,20 @@ struct TRegValue {
   std::string Data;
   std::size_t Begin = 0;       // the entry's text, continuation lines included,
   std::size_t End = 0;         // without its final line end
+  bool Removed = false;        // while parsing: a later "=-" line; dropped when the parse ends
 };
 
 struct TRegKey {
+  TRegKey() = default;
+  // Frees the subtree without recursion: key paths may be as deep as the file is long.
+  ~TRegKey();
+  TRegKey(const TRegKey&) = delete;
+  TRegKey& operator=(const TRegKey&) = delete;
+
   std::string Name;            // as first spelled in the file
   std::map<std::string, std::unique_ptr<TRegKey>> Keys;  // by upper-case name: the registry's order
   std::vector<TRegValue> Values;
+  std::unordered_map<std::string, std::size_t> ValueIndex;  // lower-case name -> position in Values
   // Where a new value line goes: after the last header or value line of the
   // key's latest section; npos when the key has no header of its own.
   std::size_t InsertAt = std::string::npos;

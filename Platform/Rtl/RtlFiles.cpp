@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +38,10 @@ TDateTime StatTime(const struct stat& St) {
 
 bool IsDotName(const std::string& Name) { return Name == "." || Name == ".."; }
 
-// The attributes of Path (named Name in its folder); false when it is gone.
-bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec) {
+// The attributes of Path (named Name in its folder); false when it is gone,
+// or with OnlyFilesAndFolders when it is a pipe, socket or device (opening
+// a named pipe waits for a writer for ever).
+bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec, bool OnlyFilesAndFolders = false) {
   struct stat L;
   if (::lstat(Path.c_str(), &L) != 0) return false;
   struct stat St = L;
@@ -45,6 +50,7 @@ bool EntryInfo(const std::string& Path, const std::string& Name, TSearchRec& Rec
     Attr |= faSymLink;
     if (::stat(Path.c_str(), &St) != 0) St = L;  // a broken link is listed as a file
   }
+  if (OnlyFilesAndFolders && !S_ISDIR(St.st_mode) && !S_ISREG(St.st_mode) && !S_ISLNK(St.st_mode)) return false;
   if (S_ISDIR(St.st_mode)) {
     Attr |= faDirectory;
   } else {
@@ -80,7 +86,7 @@ int Collect(const std::string& Dir, std::string_view Mask, int Attr, bool WithDo
     if (IsDotName(Name) && !WithDots) continue;
     if (!MatchesMask(Name, Mask)) continue;
     TSearchRec Rec;
-    if (!EntryInfo(Prefix + Name, Name, Rec)) continue;
+    if (!EntryInfo(Prefix + Name, Name, Rec, true)) continue;
     Rec.ExcludeAttr = ExcludeAttr;
     if ((Rec.Attr & ExcludeAttr) != 0) continue;
     Out.push_back(std::move(Rec));
@@ -290,16 +296,22 @@ bool FileSetReadOnly(const std::string& FileName, bool ReadOnly) {
 
 // ------------------------------------------------------------- contents ----
 std::string ReadFileBytes(const std::string& FileName) {
-  const int Fd = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe cannot hold the open; only regular
+  // files are read.
+  const int Fd = FileName.empty() ? -1 : ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     const int Err = FileName.empty() ? ENOENT : errno;
     throw EFOpenError("Cannot open file \"" + FileName + "\". " + ErrorText(Err), Err);
   }
-  struct stat St;
-  if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    const int Err = S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
     ::close(Fd);
-    throw EFOpenError("Cannot open file \"" + FileName + "\". " + ErrorText(EISDIR), EISDIR);
+    throw EFOpenError("Cannot open file \"" + FileName + "\". " +
+                          (Err == EISDIR ? ErrorText(Err) : std::string("Not a regular file")),
+                      Err);
   }
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   std::string R;
   char Buf[65536];
   for (;;) {
@@ -317,6 +329,56 @@ std::string ReadFileBytes(const std::string& FileName) {
   return R;
 }
 
+namespace {
+// When this process started: temporary files older than that are no write
+// of this run.
+const struct timespec GRunStart = [] {
+  struct timespec Now {};
+  ::clock_gettime(CLOCK_REALTIME, &Now);
+  return Now;
+}();
+
+std::mutex GNoticeLock;
+std::function<void(const std::string&)> GNoticeHandler;
+
+bool IsTemporaryName(const std::string& Name, const std::string& Prefix) {
+  if (Name.size() != Prefix.size() + 6 || Name.compare(0, Prefix.size(), Prefix) != 0) return false;
+  for (std::size_t I = Prefix.size(); I < Name.size(); ++I)
+    if (!std::isalnum(static_cast<unsigned char>(Name[I]))) return false;
+  return true;
+}
+}  // namespace
+
+void SetFileNoticeHandler(std::function<void(const std::string&)> Handler) {
+  const std::lock_guard Lock(GNoticeLock);
+  GNoticeHandler = std::move(Handler);
+}
+
+void RemoveStaleTemporaries(const std::string& Path) {
+  const std::string Dir = ExtractFilePath(Path);
+  const std::string Prefix = "." + ExtractFileName(Path) + ".";
+  if (Prefix.size() <= 2) return;
+  DIR* D = ::opendir(Dir.empty() ? "." : Dir.c_str());
+  if (!D) return;
+  std::vector<std::string> Stale;
+  while (struct dirent* E = ::readdir(D)) {
+    const std::string Name = E->d_name;
+    if (!IsTemporaryName(Name, Prefix)) continue;
+    struct stat St;
+    const std::string Full = Dir + Name;
+    if (::lstat(Full.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) continue;
+    const bool Older = St.st_mtim.tv_sec < GRunStart.tv_sec ||
+                       (St.st_mtim.tv_sec == GRunStart.tv_sec && St.st_mtim.tv_nsec < GRunStart.tv_nsec);
+    if (Older) Stale.push_back(Full);
+  }
+  ::closedir(D);
+  for (const std::string& Full : Stale) {
+    if (::unlink(Full.c_str()) != 0) continue;
+    const std::lock_guard Lock(GNoticeLock);
+    if (GNoticeHandler) GNoticeHandler("Removed \"" + Full + "\", a temporary file left by an earlier run");
+  }
+}
+
 void WriteFileAtomic(const std::string& Path, std::string_view Bytes) {
   auto Fail = [&](int Err) {
     throw EFCreateError("Cannot create file \"" + Path + "\". " + ErrorText(Err), Err);
@@ -326,6 +388,7 @@ void WriteFileAtomic(const std::string& Path, std::string_view Bytes) {
   const bool Exists = StatOf(Path, Old);
   if (Exists && S_ISDIR(Old.st_mode)) Fail(EISDIR);
   if (Exists && (Old.st_mode & 0222) == 0) Fail(EACCES);  // read-only, as on Windows
+  RemoveStaleTemporaries(Path);
   const std::string Dir = ExtractFilePath(Path);
   std::string Tmp = (Dir.empty() ? std::string("./") : Dir) + "." + ExtractFileName(Path) + ".XXXXXX";
   std::vector<char> Buf(Tmp.begin(), Tmp.end());

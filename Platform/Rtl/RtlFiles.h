@@ -6,6 +6,7 @@
 // replaced, whoever the user is.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,3 +96,11 @@ std::string ReadFileBytes(const std::string& FileName);
 // the permission bits of a file it replaces. Raises EFCreateError (an
 // EInOutError) naming the file, also when Path is a read-only file.
 void WriteFileAtomic(const std::string& Path, std::string_view Bytes);
+
+// Removes the temporary files that a killed run left while writing Path:
+// regular files of this user named "." + name + "." and six letters or
+// digits (mkstemp's pattern) beside it, modified before this process
+// started. WriteFileAtomic calls it; each removal is told to the handler.
+void RemoveStaleTemporaries(const std::string& Path);
+// The handler of those notices (a line for the log); nullptr for none.
+void SetFileNoticeHandler(std::function<void(const std::string&)> Handler);

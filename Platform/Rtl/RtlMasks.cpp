@@ -5,6 +5,7 @@
 
 #include "RtlMasks.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "RtlUnicode.h"
@@ -26,6 +27,8 @@ std::u32string Translate(std::string_view Mask) {
     const char32_t C = Cps[I];
     const bool AtEnd = I + 1 == Cps.size();
     const char32_t Next = AtEnd ? 0 : Cps[I + 1];
+    if (C == '*' && Next == '*')
+      continue;  // a run of stars matches what one does
     if (C == '*')
       R += (Next == '.') ? char32_t(kDosStar) : char32_t(kStar);
     else if (C == '?')
@@ -38,45 +41,78 @@ std::u32string Translate(std::string_view Mask) {
   return R;
 }
 
-bool Match(const std::u32string& P, std::size_t Pi, const std::u32string& N, std::size_t Ni, std::size_t LastDot) {
-  while (Pi < P.size()) {
-    const char32_t C = P[Pi];
-    switch (C) {
-      case kStar:
-        for (std::size_t K = Ni; K <= N.size(); ++K)
-          if (Match(P, Pi + 1, N, K, LastDot)) return true;
-        return false;
-      case kDosStar: {
-        const std::size_t Limit = (LastDot != std::u32string::npos && LastDot >= Ni) ? LastDot : N.size();
-        for (std::size_t K = Ni; K <= Limit; ++K)
-          if (Match(P, Pi + 1, N, K, LastDot)) return true;
-        return false;
-      }
-      case kDosQm:
-        if (Ni >= N.size() || N[Ni] == '.') {
-          while (Pi < P.size() && P[Pi] == kDosQm) ++Pi;
-          continue;
+// The mask as a set of states run over the name once: each state is a
+// position in P, so the work is |P| x |N| at most, whatever the mask (a
+// backtracking matcher tries every way of splitting the name).
+class TMaskMatcher {
+public:
+  TMaskMatcher(const std::u32string& P, const std::u32string& N) : P(P), N(N), LastDot(N.rfind(U'.')) {}
+
+  bool Run() {
+    std::vector<char> Cur(P.size() + 1), Next(P.size() + 1);
+    Cur[0] = 1;
+    Close(Cur, 0);
+    for (std::size_t Ni = 0; Ni < N.size(); ++Ni) {
+      std::fill(Next.begin(), Next.end(), 0);
+      bool Any = false;
+      for (std::size_t Pi = 0; Pi < P.size(); ++Pi)
+        if (Cur[Pi]) {
+          const std::size_t To = Step(Pi, Ni);
+          if (To != None) {
+            Next[To] = 1;
+            Any = true;
+          }
         }
-        ++Pi;
-        ++Ni;
-        continue;
-      case kDosDot:
-        if (Ni >= N.size()) {
-          ++Pi;
-          continue;
-        }
-        if (N[Ni] != '.') return false;
-        ++Pi;
-        ++Ni;
-        continue;
-      default:
-        if (Ni >= N.size() || N[Ni] != C) return false;
-        ++Pi;
-        ++Ni;
+      if (!Any) return false;
+      Close(Next, Ni + 1);
+      Cur.swap(Next);
+    }
+    return Cur[P.size()] != 0;
+  }
+
+private:
+  static constexpr std::size_t None = std::u32string::npos;
+
+  // Where state Pi goes on consuming N[Ni]; None when it cannot.
+  std::size_t Step(std::size_t Pi, std::size_t Ni) const {
+    const char32_t C = N[Ni];
+    switch (P[Pi]) {
+      case kStar: return Pi;
+      case kDosStar: return Ni != LastDot ? Pi : None;  // never past the last dot
+      case kDosQm: return C != '.' ? Pi + 1 : None;
+      case kDosDot: return C == '.' ? Pi + 1 : None;
+      default: return C == P[Pi] ? Pi + 1 : None;
     }
   }
-  return Ni == N.size();
-}
+
+  // Adds the states reachable without consuming at position Ni; they all lie
+  // further on in P, so one forward pass finds them.
+  void Close(std::vector<char>& S, std::size_t Ni) const {
+    const bool AtEnd = Ni >= N.size();
+    for (std::size_t Pi = 0; Pi < P.size(); ++Pi) {
+      if (!S[Pi]) continue;
+      switch (P[Pi]) {
+        case kStar:
+        case kDosStar: S[Pi + 1] = 1; break;
+        case kDosQm:
+          if (AtEnd || N[Ni] == '.') {  // the whole run of '?' matches nothing
+            std::size_t J = Pi;
+            while (J < P.size() && P[J] == kDosQm) ++J;
+            S[J] = 1;
+          }
+          break;
+        case kDosDot:
+          if (AtEnd) S[Pi + 1] = 1;
+          break;
+        default: break;
+      }
+    }
+  }
+
+  const std::u32string& P;
+  const std::u32string& N;
+  const std::size_t LastDot;
+};
 
 }  // namespace
 
@@ -84,7 +120,7 @@ bool MatchesMask(std::string_view FileName, std::string_view Mask) {
   const std::u32string P = Translate(Mask);
   std::u32string N = RtlInternal::ToCodePoints(FileName);
   for (char32_t& C : N) C = RtlInternal::FoldCp(C);
-  return Match(P, 0, N, 0, N.rfind(U'.'));
+  return TMaskMatcher(P, N).Run();
 }
 
 bool MatchesMaskList(std::string_view FileName, std::string_view Masks) {

@@ -117,6 +117,24 @@ TEST_F(CipherTest, UnsafeOrDamagedKeyFilesAreRefused) {
   EXPECT_THAT(MessageOf([] { EncryptString("x"); }), HasSubstr("is not a regular file"));
 }
 
+TEST_F(CipherTest, KeysInFoldersOthersMayWriteOrBehindLinksAreRefused) {
+  const std::string Secret = EncryptString("x");
+  const fs::path Folder = fs::path(KeyFile->FileName()).parent_path();
+  fs::permissions(Folder, fs::perms(0777));
+  EXPECT_THAT(MessageOf([&] { DecryptString(Secret); }),
+              HasSubstr("of the cipher key file may be written by other users; refused"));
+  // A key not made yet is not made there either.
+  fs::rename(KeyFile->FileName(), Dir / "moved.key");
+  EXPECT_THAT(MessageOf([] { EncryptString("x"); }), HasSubstr("may be written by other users"));
+  EXPECT_FALSE(fs::exists(KeyFile->FileName()));
+  fs::permissions(Folder, fs::perms(0700));
+  fs::create_symlink(Dir / "moved.key", KeyFile->FileName());
+  EXPECT_THAT(MessageOf([&] { DecryptString(Secret); }), HasSubstr("is a symbolic link; refused"));
+  fs::remove(KeyFile->FileName());
+  fs::rename(Dir / "moved.key", KeyFile->FileName());
+  EXPECT_EQ(DecryptString(Secret), "x");
+}
+
 TEST_F(CipherTest, BadTextGivesAClearErrorNeverGarbage) {
   std::string Text = EncryptString("secret");
   std::string Altered = Text;

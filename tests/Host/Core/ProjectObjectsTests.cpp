@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
 #include "KMProject.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
@@ -136,6 +142,21 @@ TEST_F(ProjectObjectsTest, ValueStoreSurvivesRunsAndADamagedFile) {
   EXPECT_EQ(Log.Messages(stWarning).size(), 1u);
 }
 
+TEST_F(ProjectObjectsTest, ALeftoverOfAKilledRunIsRemovedAndLogged) {
+  const std::string File = Project(R"({"actions": [{"action": "action.test.scripted"}]})");
+  const std::string Leftover = Dir.Write(".p.values.json.k1ll3d", "{\"cut");
+  const struct timespec Old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Leftover.c_str(), Old, 0), 0);
+  TKMRecordingLog Log;
+  TKMProject P;
+  P.Context().Log = &Log;
+  P.LoadFromFile(File);
+  P.ValueStore().SetValue("0", "LastRun", "1");
+  EXPECT_FALSE(std::filesystem::exists(Leftover));
+  EXPECT_THAT(Log.Messages(stInformation),
+              ::testing::Contains(HasSubstr(".p.values.json.k1ll3d\", a temporary file left by an earlier run")));
+}
+
 TEST_F(ProjectObjectsTest, ScriptsAreLoadedIntoTheActionsEvents) {
   TKMProject P;
   P.LoadFromText(R"({"actions": [{"action": "action.test.scripted", "scripts": {"OnProcessFile": "x = 1"}}]})",
@@ -154,4 +175,37 @@ TEST_F(ProjectObjectsTest, ScriptsAreLoadedIntoTheActionsEvents) {
   }
 }
 
+} // namespace
+
+namespace {
+// Two runs of one project: each store was opened before the other wrote.
+TEST(ValueStoreTest, TwoRunsOfOneProjectLoseNeitherOnesValues) {
+  TTempFolder Dir;
+  const std::string File = Dir / "p.values.json";
+  TKMProjectValueStore First, Second;
+  First.Open(File);
+  Second.Open(File);
+  First.SetValue("a", "LastRun", "1");
+  Second.SetValue("b", "LastRun", "2");
+  First.DeleteValue("gone", "x");
+
+  // And at once, from two threads.
+  auto Writer = [&](const std::string& Id) {
+    TKMProjectValueStore Store;
+    Store.Open(File);
+    for (int I = 0; I < 20; ++I) Store.SetValue(Id + std::to_string(I), "LastRun", "3");
+  };
+  std::thread One(Writer, "one"), Two(Writer, "two");
+  One.join();
+  Two.join();
+
+  TKMProjectValueStore Again;
+  Again.Open(File);
+  EXPECT_EQ(Again.GetValue("a", "LastRun", ""), "1");
+  EXPECT_EQ(Again.GetValue("b", "LastRun", ""), "2");
+  for (int I = 0; I < 20; ++I) {
+    EXPECT_TRUE(Again.HasValue("one" + std::to_string(I), "LastRun")) << I;
+    EXPECT_TRUE(Again.HasValue("two" + std::to_string(I), "LastRun")) << I;
+  }
+}
 } // namespace

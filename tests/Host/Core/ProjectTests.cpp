@@ -81,9 +81,44 @@ TEST_F(ProjectTest, BadInputNamesTheFileAndPlace) {
               HasSubstr("actions[0].properties.Force: expected a Boolean, found string"));
   EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Mode": 3}}]})"),
               HasSubstr("out of range"));
+  // Numbers that do not fit: never wrapped or cut.
+  EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": 4294967298}}]})"),
+              HasSubstr("p.json: actions[0].properties.Count: 4294967298 is out of range -2147483648..2147483647"));
+  EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": -2147483649}}]})"),
+              HasSubstr("actions[0].properties.Count: -2147483649 is out of range"));
+  EXPECT_THAT(
+      LoadError(R"({"actions": [{"action": "action.test.recording", "properties": {"Count": 18446744073709551615}}]})"),
+      HasSubstr("actions[0].properties.Count: 18446744073709551615 is out of range"));
+  EXPECT_THAT(LoadError("{\"actions\": [\n  {\"action\": \"action.test.recording\", \"properties\": {\"Count\": 1e400}}]}"),
+              HasSubstr("p.json: number out of range at line 2, column 63"));
   EXPECT_THAT(LoadError(R"({"action": []})"), HasSubstr("unknown key \"action\""));
   EXPECT_THAT(LoadError(R"({"actions": [{"action": "action.test.recording", "actions": [{}]}]})"),
               HasSubstr("holds no child actions"));
+}
+
+// Gate actions nested Depth deep around one recording action.
+std::string NestedGates(int Depth) {
+  std::string Text = R"({"actions": [)";
+  for (int I = 0; I < Depth; ++I) Text += R"({"action": "action.test.gate", "actions": [)";
+  Text += R"({"action": "action.test.recording"})";
+  for (int I = 0; I < Depth; ++I) Text += "]}";
+  return Text + "]}";
+}
+
+TEST_F(ProjectTest, ContainerNestingIsLimitedWithAnErrorNamingThePlace) {
+  using ::testing::HasSubstr;
+  TKMRecordingLog Log;
+  TKMProject Project;
+  Project.LoadFromText(NestedGates(KMMaxActionDepth - 1), "p.json");
+  Project.Context().Log = &Log;
+  EXPECT_EQ(TKMProjectRunner(Project).Run().Succeeded, KMMaxActionDepth);
+  // Far deeper than the stack would hold when loading recursed without a bound.
+  std::string Error = LoadError(NestedGates(20000));
+  std::string Place = "p.json: actions[0]";
+  for (int I = 0; I < KMMaxActionDepth; ++I) Place += ".actions[0]";
+  EXPECT_THAT(Error, HasSubstr(Place + ": "));
+  EXPECT_THAT(Error, HasSubstr("actions nested deeper than " + std::to_string(KMMaxActionDepth) + " levels"));
+  EXPECT_LT(Error.size(), 100u + Place.size());
 }
 
 TEST_F(ProjectTest, RunnerStopsAtTheFirstFailureAndHonoursContainers) {

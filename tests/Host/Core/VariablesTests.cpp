@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "KMAction.h"
@@ -72,3 +73,19 @@ TEST(ExpandTest, ActionReportsFailuresUnderItsCaption) {
 }
 
 } // namespace
+
+// A project may define a great many variables: each lookup must not scan them all.
+TEST(VariablesTest, ManyVariablesSetAndFoundInLinearTime) {
+  const auto Start = std::chrono::steady_clock::now();
+  const int Count = 50000;
+  TKMVariables Variables;
+  for (int I = 0; I < Count; ++I) Variables.Set("Var" + std::to_string(I), std::to_string(I));
+  Variables.Set("VAR7", "seven");
+  Variables.Remove("var8");
+  EXPECT_EQ(Variables.Count(), size_t(Count - 1));
+  EXPECT_EQ(Variables.Get("var7"), "seven");
+  EXPECT_FALSE(Variables.Has("Var8"));
+  EXPECT_EQ(Variables.Get("vAR49999"), "49999");
+  EXPECT_EQ(Variables.Names()[8], "Var9");
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+}

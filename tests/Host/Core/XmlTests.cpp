@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,6 +269,28 @@ TEST_F(XmlTest, SaveFailureLeavesTheFileAlone) {
   EXPECT_THROW(Doc->Save(Path), EInOutError);
   EXPECT_EQ(ReadFileBytes(Path), "<a/>");
   EXPECT_THROW(Doc->Save((Dir / "no" / "such.xml").string()), EInOutError);
+}
+
+// Sizes far past what recursion over depth or a pairwise attribute check
+// survives; each case runs in milliseconds when the work is linear.
+TEST_F(XmlTest, DeepNestingAndManyAttributesLoadInLinearTime) {
+  const int Depth = 100000;
+  std::string Deep;
+  for (int I = 0; I < Depth; ++I) Deep += "<message>";
+  Deep += "x";
+  for (int I = 0; I < Depth; ++I) Deep += "</message>";
+  TXMLDocument Doc;
+  ASSERT_TRUE(Doc.LoadXML("<r>a" + Deep + "b</r>")) << Doc.ParseError().Reason;
+  EXPECT_EQ(Doc.DocumentElement().Text(), "axb");
+  EXPECT_EQ(Doc.XML(), "<r>a" + Deep + "b</r>");
+
+  const auto Start = std::chrono::steady_clock::now();
+  std::string Wide = "<e";
+  for (int I = 0; I < 50000; ++I) Wide += " a" + std::to_string(I) + "=\"\"";
+  ASSERT_TRUE(Doc.LoadXML(Wide + "/>"));
+  EXPECT_FALSE(Doc.LoadXML(Wide + " a5=\"\"/>"));
+  EXPECT_THAT(Doc.ParseError().Reason, HasSubstr("Duplicate attribute \"a5\""));
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
 }
 
 } // namespace

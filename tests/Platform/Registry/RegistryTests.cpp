@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -405,6 +406,32 @@ TEST_F(RegistryTest, AMalformedFileNamesItsLine) {
     EXPECT_THROW(Reg.OpenKey("\\B", true), ERegistryException);
     EXPECT_EQ(ReadFileBytes(Path), Before);
   }
+}
+
+// Sizes that crash a recursive key tree or take minutes with a linear search
+// per value; both load in a few seconds under the sanitizers when the work is
+// linear.
+TEST_F(RegistryTest, DeepKeysAndManyValuesLoadInLinearTime) {
+  const auto Start = std::chrono::steady_clock::now();
+  std::string Deep = Header + "[HKEY_CURRENT_USER";
+  for (int I = 0; I < 100000; ++I) Deep += "\\A";
+  Deep += "]\n\"v\"=\"deep\"\n";
+  {
+    TRegistry Reg(WriteReg("deep.reg", Deep));
+    EXPECT_TRUE(Reg.KeyExists("\\A\\A\\A"));
+  }
+  std::string Wide = Header + "[HKEY_CURRENT_USER\\W]\n";
+  const int Count = 20000;
+  for (int I = 0; I < Count; ++I) Wide += "\"v" + std::to_string(I) + "\"=\"" + std::to_string(I) + "\"\n";
+  for (int I = 0; I < Count; I += 2) Wide += "\"V" + std::to_string(I) + "\"=-\n";
+  Wide += "\"v1\"=\"again\"\n";
+  TRegistry Reg(WriteReg("wide.reg", Wide));
+  ASSERT_TRUE(Reg.OpenKey("W", false));
+  EXPECT_FALSE(Reg.ValueExists("v0"));
+  EXPECT_EQ(Reg.ReadString("v1"), "again");
+  EXPECT_EQ(Reg.ReadString("V19999"), "19999");
+  EXPECT_FALSE(Reg.ValueExists("v19998"));
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(15));
 }
 
 TEST_F(RegistryTest, AFileThatCannotBeWrittenBackWithoutLossIsNotRewritten) {

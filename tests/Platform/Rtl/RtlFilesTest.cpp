@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <future>
 #include <map>
 
 #include "RtlDateTime.h"
@@ -190,4 +194,53 @@ TEST_F(RtlFiles, WriteFileAtomic) {
     EXPECT_NE(E.Message().find("ro.txt"), std::string::npos);
   }
   EXPECT_THROW(ReadFileBytes(Dir / "none"), EFOpenError);
+}
+
+// A named pipe blocks open() until a writer comes, for ever: searches list
+// only files and folders, and reading one fails at once.
+TEST_F(RtlFiles, NamedPipesAreNotListedAndNotRead) {
+  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("pipe", (Dir / "pipelink").c_str()), 0);
+  EXPECT_EQ(Names(Find("*", faAnyFile)),
+            (std::vector<std::string>{".", "..", ".hidden", "a.txt", "B.TXT", "link", "ro.txt", "sub"}));
+  EXPECT_TRUE(ListDirectory(Dir.Path(), "pipe*").empty());
+  for (const char* Name : {"pipe", "pipelink"}) {
+    auto Read = std::async(std::launch::async, [&] { return ReadFileBytes(Dir / Name); });
+    if (Read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << "reading a named pipe blocks";
+      ::close(::open((Dir / "pipe").c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    }
+    EXPECT_THROW(Read.get(), EFOpenError) << Name;
+  }
+  EXPECT_FALSE(CopyFile(Dir / "pipe", Dir / "copy", false));
+}
+
+// A run killed while writing leaves ".name.XXXXXX" beside the target: the
+// next write of that target removes it when it is older than this run, and
+// touches nothing else.
+TEST_F(RtlFiles, AWriteRemovesTheTemporaryFilesOfAnEarlierRun) {
+  std::vector<std::string> Notices;
+  SetFileNoticeHandler([&](const std::string& Text) { Notices.push_back(Text); });
+  const auto Hour = std::chrono::hours(1);
+  const struct {
+    const char* Name;
+    std::chrono::system_clock::duration Age;
+    bool Removed;
+  } Cases[] = {
+      {".t.txt.Ab3xYz", Hour, true},      {".t.txt.Ab3xY", Hour, false},  {".t.txt.Ab3xY!", Hour, false},
+      {"t.txt.Ab3xYz", Hour, false},      {".u.txt.Ab3xYz", Hour, false}, {".t.txt.New123", -Hour, false},
+  };
+  for (const auto& C : Cases) {
+    WriteFileAtomic(Dir / C.Name, "part");
+    const auto When = std::chrono::system_clock::now() - C.Age;
+    const auto Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(When.time_since_epoch()).count();
+    const struct timespec Times[2] = {{0, UTIME_OMIT}, {Ns / 1000000000, Ns % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (Dir / C.Name).c_str(), Times, 0), 0);
+  }
+  WriteFileAtomic(Dir / "t.txt", "whole");
+  SetFileNoticeHandler(nullptr);
+  for (const auto& C : Cases) EXPECT_EQ(!FileExists(Dir / C.Name), C.Removed) << C.Name;
+  EXPECT_EQ(ReadFileBytes(Dir / "t.txt"), "whole");
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0], "Removed \"" + Dir / ".t.txt.Ab3xYz" + "\", a temporary file left by an earlier run");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "RtlMasks.h"
 
 TEST(RtlMasks, WindowsRules) {
@@ -44,4 +47,26 @@ TEST(RtlMasks, MaskLists) {
   EXPECT_FALSE(MatchesMaskList("a.dll", "*.vb;*.cs"));
   EXPECT_FALSE(MatchesMaskList("a.dll", ""));
   EXPECT_TRUE(TMask("*.DLL").Matches("x.dll"));
+}
+
+// Masks that make a backtracking matcher try every way of splitting the name.
+TEST(RtlMasks, MatchingTimeGrowsWithTheInputNotExponentially) {
+  const std::string Name60(60, 'a');
+  const std::string Stars5000 = std::string(5000, '*') + "b";
+  struct Case {
+    std::string Name;
+    std::string Mask;
+    bool Match;
+  } Cases[] = {
+      {Name60, "*a*a*a*a*a*a*a*b", false},
+      {Name60 + "b", "*a*a*a*a*a*a*a*b", true},
+      {Name60, "**********b", false},
+      {Name60, Stars5000, false},
+      {Name60 + "b", Stars5000, true},
+      {Name60 + ".txt", "*a*a*a*a*a*a*a*.t?t", true},
+      {Name60 + ".txt", "*a*a*a*a*a*a*a*.b??", false},
+  };
+  const auto Start = std::chrono::steady_clock::now();
+  for (const auto& C : Cases) EXPECT_EQ(MatchesMask(C.Name, C.Mask), C.Match) << C.Mask;
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
 }

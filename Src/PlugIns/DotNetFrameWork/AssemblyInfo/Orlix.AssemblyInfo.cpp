@@ -21,8 +21,9 @@ const char* const AttributePattern =
     R"((?<begin>[\[|\<]*\s*[a|A]ssembly\s*\:\s*)(?<attr>[\w|\.]+)\s*\(\s*(?<val>.*)\s*\)(?<end>\s*[\]|\>|]*;?))";
 const char* const JSharpAttributePattern =
     R"((?<begin>/\*\*\s*@assembly\s*)(?<attr>[\w|\.]+)\s*\(\s*(?<val>.*)\s*\)(?<end>\s*\*/))";
-const char* const SlashCommentPattern = R"((?<![":])//.*(?!")$)";
-const char* const VBCommentPattern = R"((?<![":])'.*(?!")$)";
+// A comment starts at its marker unless a '"' or ':' comes just before it.
+const char* const SlashComment = "//";
+const char* const VBComment = "'";
 
 const char* const SlashOpenMarker = "// Assembly Information Added By Kestrelmonde";
 const char* const SlashCloseMarker = "// End Assembly Information Added By Kestrelmonde";
@@ -35,25 +36,25 @@ struct TLanguageRow {
   const char* FirstChar;
   const char* Assembly;
   const char* LastChar;
-  const char* CommentPattern;
+  const char* CommentMarker;
   const char* OpenComment;
   const char* CloseComment;
 };
 
 const TLanguageRow Languages[] = {
-    {{".pas", ".dpr", ".dpk"}, alPascal, "'", "[", "assembly: ", "]", SlashCommentPattern,
+    {{".pas", ".dpr", ".dpk"}, alPascal, "'", "[", "assembly: ", "]", SlashComment,
      "{$REGION 'Program/Assembly Information Added By Kestrelmonde'}", "{$ENDREGION}"},
-    {{".cs"}, alCSharp, "\"", "[", "assembly: ", "]", SlashCommentPattern,
+    {{".cs"}, alCSharp, "\"", "[", "assembly: ", "]", SlashComment,
      "#region Assembly Information Added By Kestrelmonde", "#endregion"},
-    {{".vb"}, alVB, "\"", "<", "assembly: ", ">", VBCommentPattern,
+    {{".vb"}, alVB, "\"", "<", "assembly: ", ">", VBComment,
      "#region \"Assembly Information Added By Kestrelmonde\"", "#end region"},
-    {{".cpp"}, alCPP, "\"", "[", "assembly:", "];", SlashCommentPattern, SlashOpenMarker, SlashCloseMarker},
-    {{".jsl", ".java"}, alJSharp, "\"", "/** ", "@assembly ", " */", SlashCommentPattern, SlashOpenMarker,
+    {{".cpp"}, alCPP, "\"", "[", "assembly:", "];", SlashComment, SlashOpenMarker, SlashCloseMarker},
+    {{".jsl", ".java"}, alJSharp, "\"", "/** ", "@assembly ", " */", SlashComment, SlashOpenMarker,
      SlashCloseMarker},
-    {{".fs"}, alFSharp, "\"", "[<", "assembly: ", ">]", SlashCommentPattern, SlashOpenMarker, SlashCloseMarker},
+    {{".fs"}, alFSharp, "\"", "[<", "assembly: ", ">]", SlashComment, SlashOpenMarker, SlashCloseMarker},
     // Other extensions get comment markers, which every language of this
     // syntax accepts.
-    {{}, alOther, "\"", "[", "assembly: ", "]", SlashCommentPattern, SlashOpenMarker, SlashCloseMarker},
+    {{}, alOther, "\"", "[", "assembly: ", "]", SlashComment, SlashOpenMarker, SlashCloseMarker},
 };
 
 const TLanguageRow& LanguageOf(const std::string& Ext) {
@@ -94,6 +95,7 @@ void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   struct stat Old {};
   if (::stat(Path.c_str(), &Old) != 0) Fail(errno);
   if ((Old.st_mode & 0222) == 0) Fail(EACCES);  // read-only, as on Windows
+  RemoveStaleTemporaries(Path);
   const std::string Dir = ExtractFilePath(Path);
   std::string Tmp = (Dir.empty() ? std::string("./") : Dir) + "." + ExtractFileName(Path) + ".XXXXXX";
   const int Fd = ::mkostemp(Tmp.data(), O_CLOEXEC);
@@ -161,7 +163,7 @@ void TOrlixAssemblyInfo::SetLanguage(const std::string& FileName) {
   FIsCurrentLineVerbatim = false;
   if (FLanguage == alPascal) FInsertLine = -1;
   FRegEx.Compile(FLanguage == alJSharp ? JSharpAttributePattern : AttributePattern, true);
-  FCommentRegEx.Compile(Row.CommentPattern, true);
+  FCommentMarker = Row.CommentMarker;
 }
 
 // ------------------------------------------------------------ one line
@@ -170,15 +172,19 @@ bool TOrlixAssemblyInfo::GetNameValue(const std::string& Line, TAttributeLine& F
   if (FLanguage == alNil) throw Exception("Must Call SetLangauge First!");
   // A comment marker inside a string literal (an odd number of quote
   // characters before it) does not start a comment.
+  // One pass, counting quotes on the way: searching again after each marker
+  // inside a string takes time in the square of the line's length.
   std::string_view Search = Line;
   const char Quote = FQuoteChar[0];
-  for (size_t Offset = 0; Offset < Line.size() && FCommentRegEx.Match(Line, Offset);) {
-    const size_t Start = FCommentRegEx.MatchStart();
-    if (std::count(Line.begin(), Line.begin() + static_cast<std::ptrdiff_t>(Start), Quote) % 2 == 0) {
-      Search = Search.substr(0, Start);
+  const std::string_view Marker = FCommentMarker;
+  bool InString = false;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    if (!InString && Line.compare(I, Marker.size(), Marker) == 0 &&
+        (I == 0 || (Line[I - 1] != '"' && Line[I - 1] != ':'))) {
+      Search = Search.substr(0, I);
       break;
     }
-    Offset = Start + 1;
+    if (Line[I] == Quote) InString = !InString;
   }
   if (!FRegEx.Match(Search)) return false;
   Found.Attr = Trim(FRegEx.Group("attr"));
@@ -328,11 +334,19 @@ void TOrlixAssemblyInfo::SendMessage(const std::string& Text) {
 void TOrlixAssemblyInfo::BackupFile(const std::string& FileName) {
   const std::string BackupName = FileName + ".bak";
   SendMessage("Backing up AssemblyInfo File : " + FileName + " to :" + BackupName);
-  // Without a backup the file is not touched.
-  if (FileOrDirectoryExists(BackupName) && !DeleteFile(BackupName))
+  // Without a backup the file is not touched. The new backup is written
+  // beside the old one and renamed over it only when complete, so a full
+  // disk leaves the old backup and no part of a new one.
+  if (FileOrDirectoryExists(BackupName) && (DirectoryExists(BackupName) || FileIsReadOnly(BackupName)))
     throw EOrlixAssemblyInfoError("Could not delete the old backup file : " + BackupName);
-  if (!CopyFile(FileName, BackupName, false))
-    throw EOrlixAssemblyInfoError("Could not back up AssemblyInfo File : " + FileName + " to :" + BackupName);
+  try {
+    WriteFileAtomic(BackupName, ReadFileBytes(FileName));
+  } catch (const EInOutError& E) {
+    throw EOrlixAssemblyInfoError("Could not back up AssemblyInfo File : " + FileName + " to :" + BackupName + " (" +
+                                  E.Message() + ")");
+  }
+  TDateTime Time = 0;
+  if (FileAge(FileName, Time)) FileSetDateTime(BackupName, Time);
 }
 
 bool TOrlixAssemblyInfo::ProcessFile(const std::string& sFileName, bool bBackupFile, bool bReadOnly,
@@ -353,14 +367,23 @@ bool TOrlixAssemblyInfo::ProcessFile(const std::string& sFileName, bool bBackupF
   SetLanguage(sFileName);
   FCallBack->OnProcessFile(sFileName, *this);
   FFile.clear();
-  TTextFile File = ReadTextFile(sFileName);
+  const std::string Bytes = ReadFileBytes(sFileName);
+  const TTextFile File = DecodeText(Bytes);
   LoadLines(File.Text);
   SetLanguage(sFileName);
   bool Changed = InternalProcessFile();
   if (!bReadOnly && !bUpdateOnly) Changed = InternalAddNewEntries() || Changed;
+  if (!Changed || bReadOnly) return true;  // a reading run never writes
+  // Lines the run does not change must keep their bytes: a file that does
+  // not decode and encode back to itself (a stray byte in its encoding) is
+  // not rewritten.
+  if (EncodeText(File.Text, File.Encoding, File.HasBom) != Bytes)
+    throw EOrlixAssemblyInfoError("AssemblyInfo File : " + sFileName +
+                                  " holds bytes that are not valid in its encoding; it is left as it is, so that "
+                                  "nothing of it is lost");
   // Written beside the file and renamed over it, in the file's own encoding
-  // and line ends; a reading run never writes.
-  if (Changed && !bReadOnly) ReplaceFile(sFileName, EncodeText(LinesText(), File.Encoding, File.HasBom));
+  // and line ends.
+  ReplaceFile(sFileName, EncodeText(LinesText(), File.Encoding, File.HasBom));
   return true;
 }
 

@@ -133,7 +133,7 @@ private:
   bool FIsCurrentLineVerbatim = false;
   int FInsertLine = -1;
   TKMRegEx FRegEx;
-  TKMRegEx FCommentRegEx;
+  std::string FCommentMarker;
   std::vector<TEntry> FNewEntries;
   std::string FOpenComment;
   std::string FCloseComment;

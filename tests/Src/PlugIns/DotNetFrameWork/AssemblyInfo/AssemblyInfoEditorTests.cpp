@@ -4,6 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+
 #include "AssemblyInfoTestSupport.h"
 #include "RtlEncoding.h"
 #include "RtlFiles.h"
@@ -534,3 +540,82 @@ TEST_F(AssemblyInfoEditorTest, ScriptObjectEditsTheEntries) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------ hostile lines
+
+// Long lines of comment markers and quotes: each is read in time that grows
+// with its length, not with its square.
+TEST_F(AssemblyInfoEditorTest, LongLinesOfMarkersAreReadInLinearTime) {
+  const std::string Slashes(50000, '/');
+  const std::string Quoted = "\"" + Slashes;
+  const std::string Attribute = "[assembly: AssemblyTitle(\"" + Slashes + "\")]";
+  for (const char* File : {"a.cs", "a.vb"}) {
+    const std::string Ticks(50000, '\'');
+    const std::string Brackets = std::string(50000, '[') + "y:()";
+    for (const std::string& Line : {Slashes, Quoted, Attribute, Ticks, "\"" + Ticks, Brackets}) {
+      TRecordingCallBack CallBack;
+      auto Editor = NewEditor(CallBack, Version2);
+      const auto Start = std::chrono::steady_clock::now();
+      auto& Testable = static_cast<IOrlixTestableAssemblyInfoUpdater&>(*Editor);
+      Testable.TestLine(Line, File, true);
+      EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1)) << File << " " << Line.substr(0, 30);
+    }
+  }
+}
+
+// A disk that fills during the backup (here a file size limit): the old
+// backup stays, no part of the new one is left, the file is not touched.
+TEST_F(AssemblyInfoEditorTest, AFailedBackupKeepsTheOldOneAndLeavesNoPart) {
+  const std::string Old = "[assembly: AssemblyVersion(\"1.0\")]\n// " + std::string(200000, 'x') + "\n";
+  const std::string Path = Dir.Write("a.cs", Old);
+  Dir.Write("a.cs.bak", "older backup");
+  TRecordingCallBack CallBack;
+  auto Editor = NewEditor(CallBack, Version2);
+  struct rlimit Saved {};
+  ::getrlimit(RLIMIT_FSIZE, &Saved);
+  auto* OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Saved;
+  Small.rlim_cur = 65536;
+  ::setrlimit(RLIMIT_FSIZE, &Small);
+  EXPECT_THROW(Editor->ProcessFile(Path, true, false, false), EOrlixAssemblyInfoError);
+  ::setrlimit(RLIMIT_FSIZE, &Saved);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(ReadFileText(Path + ".bak"), "older backup");
+  EXPECT_EQ(ReadFileText(Path), Old);
+  std::vector<std::string> Left;
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path())) Left.push_back(Entry.path().filename());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"a.cs", "a.cs.bak"}));
+}
+
+// Bytes the file's encoding cannot hold would come back as U+FFFD: such a
+// file is left byte for byte and the run fails saying why.
+TEST_F(AssemblyInfoEditorTest, AFileThatDoesNotDecodeLosslesslyIsLeftAsItIs) {
+  const std::string Text = "// x\r\n[assembly: AssemblyVersion(\"1.0\")]\r\n";
+  std::string Utf16 = EncodeText(Text, TTextEncoding::Utf16LE, true);
+  std::string LoneSurrogate = Utf16;
+  LoneSurrogate.replace(LoneSurrogate.find(std::string("x\0", 2)), 2, std::string("\x00\xD8", 2));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"Latin-1 byte in UTF-8 with BOM", "\xEF\xBB\xBF// caf\xE9\r\n[assembly: AssemblyVersion(\"1.0\")]\r\n"},
+      {"lone surrogate in UTF-16", LoneSurrogate},
+      {"odd trailing byte in UTF-16", Utf16 + "\x41"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Path = Dir / "lossy.cs";
+    WriteFileAtomic(Path, C.Bytes);
+    TRecordingCallBack CallBack;
+    auto Editor = NewEditor(CallBack, Version2);
+    try {
+      Editor->ProcessFile(Path, false, false, false);
+      ADD_FAILURE() << C.Name << ": no error";
+    } catch (const EOrlixAssemblyInfoError& E) {
+      EXPECT_THAT(E.Message(), HasSubstr("not valid in its encoding")) << C.Name;
+    }
+    EXPECT_EQ(ReadFileBytes(Path), C.Bytes) << C.Name;
+    // Reading it changes nothing and succeeds.
+    EXPECT_TRUE(Editor->ProcessFile(Path, false, true, false)) << C.Name;
+  }
+}

@@ -1,0 +1,2 @@
+﻿[assembly: AssemblyVersion("1.0")]
+café
