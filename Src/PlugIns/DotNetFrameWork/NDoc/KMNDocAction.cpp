@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "KMStringListProperty.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -165,21 +164,21 @@ void TKMNDocAction::DefineProperties(TKMPropertyList& P) const {
   using A = TKMNDocAction;
   TKMExecuteAbstractAction::DefineProperties(P);
   P.Enum("NDocMode", &A::FNDocMode, {std::begin(ModeNames), std::end(ModeNames)});
-  StringListProperty(P, "HtmlHelp2Props", &A::FHtmlHelp2Props);
-  StringListProperty(P, "JavaDocProps", &A::FJavaDocProps);
-  StringListProperty(P, "VSDotNet2003Props", &A::FVSDotNet2003Props);
-  StringListProperty(P, "LaTeXProps", &A::FLaTeXProps);
-  StringListProperty(P, "LinearHtmlProps", &A::FLinearHtmlProps);
-  StringListProperty(P, "MSDNProps", &A::FMSDNProps);
-  StringListProperty(P, "MSDN2003Props", &A::FMSDN2003Props);
-  StringListProperty(P, "XMLProps", &A::FXMLProps);
+  P.StrList("HtmlHelp2Props", &A::FHtmlHelp2Props);
+  P.StrList("JavaDocProps", &A::FJavaDocProps);
+  P.StrList("VSDotNet2003Props", &A::FVSDotNet2003Props);
+  P.StrList("LaTeXProps", &A::FLaTeXProps);
+  P.StrList("LinearHtmlProps", &A::FLinearHtmlProps);
+  P.StrList("MSDNProps", &A::FMSDNProps);
+  P.StrList("MSDN2003Props", &A::FMSDN2003Props);
+  P.StrList("XMLProps", &A::FXMLProps);
   P.Enum("Documenter", &A::FDocumenter, {std::begin(DocumenterNames), std::end(DocumenterNames)});
   P.Str("ProjectFile", &A::FProjectFile);
   P.Str("FindDirectory", &A::FFindDirectory);
   P.Str("MaximumDepth", &A::FMaximumDepth);
   P.Bool("Verbose", &A::FVerbose);
   P.Str("NamespaceSummFile", &A::FNamespaceSummFile);
-  StringListProperty(P, "Assemblies", &A::FAssemblies);
+  P.StrList("Assemblies", &A::FAssemblies);
   P.Enum("NDocVersion", &A::FNDocVersion, NDocVersionNames);
 }
 

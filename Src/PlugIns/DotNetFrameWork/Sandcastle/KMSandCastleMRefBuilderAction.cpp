@@ -2,7 +2,6 @@
 
 #include "KMSandCastleOptions.h"
 #include "KMSandCastleUtils.h"
-#include "KMStringListProperty.h"
 #include "RtlStrings.h"
 
 TKMSandCastleMRefBuilderAction::TKMSandCastleMRefBuilderAction() { FIncludeNamespace = true; }
@@ -12,9 +11,9 @@ void TKMSandCastleMRefBuilderAction::DefineProperties(TKMPropertyList& P) const 
   TKMExecuteAbstractAction::DefineProperties(P);
   P.Bool("UseInputFileSet", &A::FUseInputFileSet);
   P.Str("InputFileSetName", &A::FInputFileSetName);
-  StringListProperty(P, "Assemblies", &A::FAssemblies);
+  P.StrList("Assemblies", &A::FAssemblies);
   P.Str("OutputFile", &A::FOutputFile);
-  StringListProperty(P, "DependencyAssemblies", &A::FDependencyAssemblies);
+  P.StrList("DependencyAssemblies", &A::FDependencyAssemblies);
   P.Bool("UseDependencyFileSet", &A::FUseDependencyFileSet);
   P.Str("DependencyFileSetName", &A::FDependencyFileSetName);
   P.Bool("IncludeInternal", &A::FIncludeInternal);

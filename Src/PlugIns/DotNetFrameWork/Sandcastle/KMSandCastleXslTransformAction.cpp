@@ -2,16 +2,15 @@
 
 #include "KMSandCastleOptions.h"
 #include "KMSandCastleUtils.h"
-#include "KMStringListProperty.h"
 #include "RtlStrings.h"
 
 void TKMSandCastleXslTransformAction::DefineProperties(TKMPropertyList& P) const {
   using A = TKMSandCastleXslTransformAction;
   TKMExecuteAbstractAction::DefineProperties(P);
-  StringListProperty(P, "Arguments", &A::FArguments);
+  P.StrList("Arguments", &A::FArguments);
   P.Str("InputFile", &A::FInputFile);
   P.Str("OutputFile", &A::FOutputFile);
-  StringListProperty(P, "TransformFiles", &A::FTransformFiles);
+  P.StrList("TransformFiles", &A::FTransformFiles);
 }
 
 std::string TKMSandCastleXslTransformAction::GetFormattedDescription() const {
