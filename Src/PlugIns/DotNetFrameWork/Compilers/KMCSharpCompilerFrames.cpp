@@ -15,7 +15,7 @@ const std::vector<std::string> FileAlignTexts = {"Default", "512", "1024", "2048
 // ----------------------------------------------------- files and directories
 
 TCSharpCompilerMainFrame::TCSharpCompilerMainFrame()
-    : TKMCompilerMainFrame({"Input files", "(eg. *.cs or MyFile.cs, separate multiple files with a semicolon)",
+    : TKMCompilerMainFrame({"(eg. *.cs or MyFile.cs, separate multiple files with a semicolon)",
                             poSelectDir, TextFilter, "Find source files in subdirectories",
                             "Optional - blank = All subdirectories", "eg. *.cs"}) {
   lblDoco.SetCaption("Documentation comments to XML file:");

@@ -10,7 +10,6 @@
 
 // What differs between the languages' pages.
 struct TKMCompilerMainPage {
-  std::string Heading;         // empty: none
   std::string FilesHint;
   TKMPathEditOptions FilesOptions;
   std::string OutputFilter;
@@ -40,7 +39,7 @@ public:
 
 protected:
   explicit TKMCompilerMainFrame(const TKMCompilerMainPage& Page) {
-    if (!Page.Heading.empty()) this->lblMain.SetCaption(Page.Heading);
+    this->lblMain.SetCaption("Input files");
     lblProjectDirectory.SetCaption("Project directory:");
     lblFilesToCompile.SetCaption("File(s) to compile:");
     lblFilesHint.SetCaption(Page.FilesHint);
@@ -61,7 +60,8 @@ protected:
         Bind(txtSearchFile, &A::FRecurseFiles),
     });
     this->FolderButton(txtProjectDirectory, "Select the working folder");
-    PathListButton(txtFilesToCompile, this->FAction, {"Files to compile", "Files", "*.*", ';', false, Page.FilesOptions});
+    PathListButton(txtFilesToCompile, this->FAction,
+                   {"Files to compile", "Files", "*.*", ';', false, Page.FilesOptions});
     this->BrowseButton(txtOutputfile, {Page.OutputFilter});
   }
 };
@@ -129,7 +129,8 @@ protected:
         Bind(txtAssemblyLocation, &A::FLibLocations),
         Bind(txtReferences, &A::FReferences),
     });
-    PathListButton(txtAssemblyLocation, this->FAction, {"Location of Assemblies", "Add Assembly Locations", "*.*", ','});
+    PathListButton(txtAssemblyLocation, this->FAction,
+                   {"Location of Assemblies", "Add Assembly Locations", "*.*", ','});
     PathListButton(txtReferences, this->FAction,
                    {"Import metadata from files that contain assemblies", "Add References", "*.*", ','});
   }

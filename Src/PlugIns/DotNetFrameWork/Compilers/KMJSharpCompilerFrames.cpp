@@ -5,7 +5,7 @@ using A = TKMCustomJSharpCompilerAction;
 } // namespace
 
 TJSharpCompilerMainFrame::TJSharpCompilerMainFrame()
-    : TKMCompilerMainFrame({"", "(eg. *.jsl or MyFile.jsl, separate multiple files with a semicolon)", poSelectFile,
+    : TKMCompilerMainFrame({"(eg. *.jsl or MyFile.jsl, separate multiple files with a semicolon)", poSelectFile,
                             "", "Find source files in sub-directories", "", "eg. *.jsl"}) {}
 
 TJSharpCompilerAssembliesFrame::TJSharpCompilerAssembliesFrame() {

@@ -7,7 +7,7 @@ using A = TKMCustomVBDotNetCompilerAction;
 // ----------------------------------------------------- files and directories
 
 TVBDOTNETCompilerMainFrame::TVBDOTNETCompilerMainFrame()
-    : TKMCompilerMainFrame({"Input files", "(eg. *.vb or MyFile.vb, separate multiple files with a semicolon)",
+    : TKMCompilerMainFrame({"(eg. *.vb or MyFile.vb, separate multiple files with a semicolon)",
                             poSelectFile, "", "Find source files in sub-directories", "", "eg. *.vb"}) {
   chkTargetCF.SetCaption("Target the .NET Compact Framework");
   Bindings({Bind(chkTargetCF, &A::FTargetCF)});

@@ -32,6 +32,7 @@ TEST_F(JSharpPagesTest, PagesReadAndWriteTheirProperties) {
   EXPECT_EQ(Editor.PageNames(), (Lines{"Files && Directories", "Debugging", "Assemblies", "Options", "Resources"}));
 
   auto& Main = Editor.Show<TJSharpCompilerMainFrame>();
+  EXPECT_EQ(Main.lblMain.Caption(), "Input files");  // not the base page's "Output file"
   EXPECT_EQ(Main.lblFilesHint.Caption(), "(eg. *.jsl or MyFile.jsl, separate multiple files with a semicolon)");
   EXPECT_EQ(Main.txtSearchFile.Hint(), "eg. *.jsl");
   EXPECT_EQ(Main.cbTarget.Text(), "Windows Executable");
