@@ -76,7 +76,7 @@ TFrmFileSelections::TFrmFileSelections(TComponent* AOwner)
                                                        {&miViewReport, &actViewReport},
                                                        {&miViewSmallIcons, &actViewSmallIcons},
                                                        {&miViewIcons, &actViewIcons}};
-  for (auto [Item, Action] : MenuViews) Item->OnClick = [Action](TObject&) { Action->Execute(); };
+  for (const auto& View : MenuViews) View.first->OnClick = [Action = View.second](TObject&) { Action->Execute(); };
   actViewList.OnExecute = [this](TObject&) { SetView(actViewList, btnViewList, vsList); };
   actViewReport.OnExecute = [this](TObject&) { SetView(actViewReport, btnViewReport, vsReport); };
   actViewSmallIcons.OnExecute = [this](TObject&) { SetView(actViewSmallIcons, btnViewSmallIcons, vsSmallIcon); };

@@ -30,6 +30,8 @@
 #include "KMAssemblyInfoUpdaterEntriesFrame.h"
 #include "KMAssemblyInfoUpdaterFrame.h"
 #include "KMCSharpCompilerFrames.h"
+#include "KMJSharpCompilerFrames.h"
+#include "KMVBDotNetCompilerFrames.h"
 #include "KMDemeanorAction.h"
 #include "KMDemeanorFrames.h"
 #include "KMDemeanorOptions.h"
@@ -96,8 +98,12 @@ std::vector<TKMActionRow> ActionTable() {
       ExportedRow<TKMCSharpCompilerAction>({}, PagesOf<TCSharpCompilerMainFrame, TCSharpCompilerDebuggingFrame,
                                                        TCSharpCompilerAssembliesFrame, TCSharpCompilerOptionsFrame,
                                                        TCSharpCompilerResourcesFrame>()),
-      ExportedRow<TKMVBDotNetCompilerAction>(),
-      ExportedRow<TKMJSharpCompilerAction>(),
+      ExportedRow<TKMVBDotNetCompilerAction>({}, PagesOf<TVBDOTNETCompilerMainFrame, TVBDotNetCompilerAssembliesFrame,
+                                                         TVBDotNetDebuggingFrame, TVBDotNetCompilerOptionsFrame,
+                                                         TVBDotNetCompilerResourcesFrame>()),
+      ExportedRow<TKMJSharpCompilerAction>({}, PagesOf<TJSharpCompilerMainFrame, TJSharpCompilerDebuggingFrame,
+                                                       TJSharpCompilerAssembliesFrame, TJSharpCompilerOptionsFrame,
+                                                       TJSharpCompilerResourcesFrame>()),
       ExportedRow<TMSBuildAction>({}, PagesOf<TMSBuildProjectFrame, TMSBuildPropertyFrame>()),
       ExportedRow<TKMAssemblyInfoUpdaterAction>({}, PagesOf<TAssemblyInfoUpdaterFrame, TAssemblyInfoUpdaterEntriesFrame>()),
       ExportedRow<TAssemblyInfoToPropSetAction>({}, PagesOf<TAssemblyInfoToPropSetFrame>()),
