@@ -1,4 +1,5 @@
 #include "Imapi2Stream.h"
+#include "RtlFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -201,8 +202,8 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
     if (!TryLock(Existing, true)) RaiseFileError(EWOULDBLOCK, FileName);
   }
   const std::filesystem::path Target(FileName);
-  std::string Template =
-      (Target.parent_path() / ("." + Target.filename().string() + ".tmp-XXXXXX")).string();
+  RemoveStaleTemporaries(FileName);  // leftovers of a killed run, named as below
+  std::string Template = (Target.parent_path() / ("." + Target.filename().string() + ".XXXXXX")).string();
   Stream->FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
   if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
   Stream->FTempName = Template;

@@ -142,7 +142,7 @@ TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
   const std::string Iso = Dir / "out.iso";
   auto Partial = [&] {
     for (const auto& Entry : fs::directory_iterator(Dir.Path()))
-      if (Entry.path().filename().string().rfind(".out.iso.tmp-", 0) == 0) return Entry.path();
+      if (Entry.path().filename().string().rfind(".out.iso.", 0) == 0) return Entry.path();
     return fs::path();
   };
   auto R = Kmhost(json::array({{{"action", "action.iso.create"},
@@ -175,7 +175,7 @@ TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
   EXPECT_THAT(R.Out, HasSubstr("File too large"));
   EXPECT_EQ(ReadFileText(Iso), "an older image");
   for (const auto& Entry : fs::directory_iterator(Dir.Path()))
-    EXPECT_EQ(Entry.path().filename().string().find(".tmp-"), std::string::npos) << Entry.path();
+    EXPECT_NE(Entry.path().filename().string().rfind(".", 0), 0u) << "temporary file left: " << Entry.path();
 }
 
 TEST_F(DiscE2ETest, ChecksEjectsAndErasesAPseudoDrive) {

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "Imapi2TestSupport.h"
@@ -79,6 +80,25 @@ TEST_F(StreamTest, CreatedFileReplacesTheTargetOnlyAtCommit) {
   Stream->Write("new image", 9);
   Stream->Commit();
   EXPECT_EQ(ReadBytes(Temp / "out.iso"), "new image");
+}
+
+// A killed run leaves its temporary image behind; the next image of the same
+// target removes it, but never a temporary file of a run still going on.
+TEST_F(StreamTest, CreatingAnImageRemovesTheTemporaryFileOfAKilledRun) {
+  WriteBytes(Temp / ".out.iso.Ab12Cd", "left by a killed run");
+  const auto Old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(Temp / ".out.iso.Ab12Cd", Old);
+  WriteBytes(Temp / ".out.iso.Xy34Zw", "a run going on now");
+  WriteBytes(Temp / ".other.iso.Ab12Cd", "another target's");
+  std::filesystem::last_write_time(Temp / ".other.iso.Ab12Cd", Old);
+
+  auto Stream = TImapiFileStream::Open(Temp / "out.iso", STGM_CREATE | STGM_WRITE);
+  Stream->Write("image", 5);
+  Stream->Commit();
+  EXPECT_FALSE(std::filesystem::exists(Temp / ".out.iso.Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(Temp / ".out.iso.Xy34Zw"));
+  EXPECT_TRUE(std::filesystem::exists(Temp / ".other.iso.Ab12Cd"));
+  EXPECT_EQ(ReadBytes(Temp / "out.iso"), "image");
 }
 
 TEST_F(StreamTest, CreatedFileFollowsTheUmaskOrKeepsTheModeItReplaces) {

@@ -31,11 +31,11 @@ protected:
 
   std::string Describe(const std::string& Iso) { return ToolOutput("isoinfo", "-d -i \"" + Iso + "\""); }
 
-  // Temporary files the output stream leaves beside the target.
+  // Temporary files the output stream leaves beside the target (".name.XXXXXX").
   int TemporaryFiles() const {
     int Count = 0;
     for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
-      Count += Entry.path().filename().string().find(".tmp-") != std::string::npos;
+      Count += Entry.path().filename().string().rfind(".", 0) == 0;
     return Count;
   }
 };
