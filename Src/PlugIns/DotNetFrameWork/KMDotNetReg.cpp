@@ -53,7 +53,10 @@
 #include "KMMSILAssemblerFrame.h"
 #include "KMNAntFrame.h"
 #include "KMNAntOptionsFrame.h"
+#include "KMNDOCFrame.h"
 #include "KMNDocAction.h"
+#include "KMNDocDocumenterFrame.h"
+#include "KMNDocOptionsFrame.h"
 #include "KMNDocOptions.h"
 #include "KMNGen20Frames.h"
 #include "KMNUnitActionFrame.h"
@@ -109,7 +112,7 @@ std::vector<TKMActionRow> ActionTable() {
       ExportedRow<TAssemblyInfoToPropSetAction>({}, PagesOf<TAssemblyInfoToPropSetFrame>()),
       ExportedRow<TKMNUnitAction>({}, PagesOf<TNUnitActionFrame, TNUnitActionOptionFrame>()),
       ExportedRow<TNAntAction>({}, PagesOf<TNAntFrame>()),
-      ExportedRow<TKMNDocAction>("NDOCICON"),
+      ExportedRow<TKMNDocAction>("NDOCICON", PagesOf<TNDOCFrame, TNDocDocumenterFrame>()),
       ExportedRow<TKMResGenAction>({}, PagesOf<TResGenFrame, TResGenInputFrame>()),
       ExportedRow<TKMFxCopAction>("FXCOPICON"),
       ExportedRow<TKMDotfuscatorAction>("DOTFUSCATORICON", PagesOf<TDotfuscatorFrame>()),
@@ -141,6 +144,7 @@ KM_EXPORT const TKMClassTable* KMClassTable() {
     T.OptionPages = {
         {OptionsClassOf<TKMNUnitOptions>(), {OptionPageClassOf<TNUnitOptionsFrame>()}},
         {OptionsClassOf<TKMNAntOptions>(), {OptionPageClassOf<TNAntOptionsFrame>()}},
+        {OptionsClassOf<TKMNDocOptions>(), {OptionPageClassOf<TNDocOptionsFrame>()}},
         {OptionsClassOf<TKMDotfuscatorOptions>(), {OptionPageClassOf<TDotfuscatorOptionsFrame>()}},
         {OptionsClassOf<TKMDemeanorOptions>(), {OptionPageClassOf<TDemeanorOptionsFrame>()}},
         {OptionsClassOf<TKMXenoCodeOptions>(), {OptionPageClassOf<TXenoCodeOptionsFrame>()}},
