@@ -47,6 +47,8 @@
 #include "KMDotfuscatorFrames.h"
 #include "KMDotfuscatorOptions.h"
 #include "KMFxCopAction.h"
+#include "KMFxCopFrames.h"
+#include "KMFxCopOptionsFrame.h"
 #include "KMFxCopOptions.h"
 #include "KMMSBuildProjectFrame.h"
 #include "KMMSBuildPropertiesFrame.h"
@@ -63,8 +65,10 @@
 #include "KMNUnitActionOptionsFrame.h"
 #include "KMNUnitOptionsFrame.h"
 #include "KMSandCastleBuildAssemblerAction.h"
+#include "KMSandCastleFrames.h"
 #include "KMSandCastleMRefBuilderAction.h"
 #include "KMSandCastleOptions.h"
+#include "KMSandCastleOptionsFrame.h"
 #include "KMSandCastleXslTransformAction.h"
 #include "KMXenoCodeAction.h"
 #include "KMXenoCodeFrames.h"
@@ -114,7 +118,8 @@ std::vector<TKMActionRow> ActionTable() {
       ExportedRow<TNAntAction>({}, PagesOf<TNAntFrame>()),
       ExportedRow<TKMNDocAction>("NDOCICON", PagesOf<TNDOCFrame, TNDocDocumenterFrame>()),
       ExportedRow<TKMResGenAction>({}, PagesOf<TResGenFrame, TResGenInputFrame>()),
-      ExportedRow<TKMFxCopAction>("FXCOPICON"),
+      ExportedRow<TKMFxCopAction>("FXCOPICON", PagesOf<TFrameFxCopAdditional, TFrameFxCopRules, TFrameFxCopTargets,
+                                                        TFrameFxCopTypesAndMembers, TFrameFxCopOptions>()),
       ExportedRow<TKMDotfuscatorAction>("DOTFUSCATORICON", PagesOf<TDotfuscatorFrame>()),
       ExportedRow<TKMDemeanorAction>("DEMEANORICON", PagesOf<TDemeanorPEFrame, TDemeanorExcludeFrame>()),
       ExportedRow<TKMXenoCodeAction>("XENOCODEICON", PagesOf<TXenoCodeFrame, TXenoCodeOptFrame>()),
@@ -122,9 +127,11 @@ std::vector<TKMActionRow> ActionTable() {
       ExportedRow<TKMNGen20UninstallAction>({}, PagesOf<TNGen20AssemblyFrame, TNGen20OptionsFrame>()),
       ExportedRow<TKMNGen20UpdateAction>({}, PagesOf<TNGen20UpdateFrame>()),
       ExportedRow<TKMMSILAssemblerAction>({}, PagesOf<TMSILAssemblerFrame>()),
-      ExportedRow<TKMSandCastleMRefBuilderAction>("SANDCASTLEMREF"),
-      ExportedRow<TKMSandCastleBuildAssemblerAction>("SANDCASTLEBUILD"),
-      ExportedRow<TKMSandCastleXslTransformAction>("SANDCASTLEXSL"),
+      ExportedRow<TKMSandCastleMRefBuilderAction>(
+          "SANDCASTLEMREF", PagesOf<TSandCastleMRefBuilderFrame, TSandCastleMRefBuilderOptionsFrame>()),
+      ExportedRow<TKMSandCastleBuildAssemblerAction>("SANDCASTLEBUILD", PagesOf<TSandCastleBuildAssemblerFrame>()),
+      ExportedRow<TKMSandCastleXslTransformAction>(
+          "SANDCASTLEXSL", PagesOf<TSandCastleXslTransformFrame, TSandCastleXslTransformArgumentsFrame>()),
   };
 }
 
@@ -145,6 +152,8 @@ KM_EXPORT const TKMClassTable* KMClassTable() {
         {OptionsClassOf<TKMNUnitOptions>(), {OptionPageClassOf<TNUnitOptionsFrame>()}},
         {OptionsClassOf<TKMNAntOptions>(), {OptionPageClassOf<TNAntOptionsFrame>()}},
         {OptionsClassOf<TKMNDocOptions>(), {OptionPageClassOf<TNDocOptionsFrame>()}},
+        {OptionsClassOf<TKMFxCopOptions>(), {OptionPageClassOf<TFxCopOptionsFrame>()}},
+        {OptionsClassOf<TKMSandCastleOptions>(), {OptionPageClassOf<TSandCastleOptionsFrame>()}},
         {OptionsClassOf<TKMDotfuscatorOptions>(), {OptionPageClassOf<TDotfuscatorOptionsFrame>()}},
         {OptionsClassOf<TKMDemeanorOptions>(), {OptionPageClassOf<TDemeanorOptionsFrame>()}},
         {OptionsClassOf<TKMXenoCodeOptions>(), {OptionPageClassOf<TXenoCodeOptionsFrame>()}},
