@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     else
       Arguments.back() += static_cast<char>(Data[I]);
   }
-  for (int Mode : {QuoteModeWhenNeeded, QuoteModeAlways}) {
+  for (TQuoteMode Mode : {TQuoteMode::WhenNeeded, TQuoteMode::Always}) {
     std::string Line;
     for (const auto& Argument : Arguments) {
       // A value already in double quotes is taken as quoted by its writer.
