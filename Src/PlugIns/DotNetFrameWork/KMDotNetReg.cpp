@@ -36,6 +36,8 @@
 #include "KMDemeanorFrames.h"
 #include "KMDemeanorOptions.h"
 #include "KMDotNetALGenericFrame.h"
+#include "KMDotNetComRefAction.h"
+#include "KMDotNetComRefFrame.h"
 #include "KMDotNetASPdotNETIISRegFrame.h"
 #include "KMDotNetMageFrames.h"
 #include "KMDotNetRegasmFrame.h"
@@ -123,6 +125,7 @@ std::vector<TKMActionRow> ActionTable() {
       ExportedRow<TKMDotfuscatorAction>("DOTFUSCATORICON", PagesOf<TDotfuscatorFrame>()),
       ExportedRow<TKMDemeanorAction>("DEMEANORICON", PagesOf<TDemeanorPEFrame, TDemeanorExcludeFrame>()),
       ExportedRow<TKMXenoCodeAction>("XENOCODEICON", PagesOf<TXenoCodeFrame, TXenoCodeOptFrame>()),
+      ExportedRow<TKMDotNetComReferenceFixAction>({}, PagesOf<TDotNetComRefFrame>()),
       ExportedRow<TKMNGen20InstallAction>({}, PagesOf<TNGen20AssemblyFrame, TNGen20OptionsFrame>()),
       ExportedRow<TKMNGen20UninstallAction>({}, PagesOf<TNGen20AssemblyFrame, TNGen20OptionsFrame>()),
       ExportedRow<TKMNGen20UpdateAction>({}, PagesOf<TNGen20UpdateFrame>()),

@@ -53,12 +53,13 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
                           ".Net Tools|action.dotnet.regsvcs.execute|TRegsvcsAction|REGSVCS"));
   // Every registered class is exported too, then the classes only exported.
   const auto Exported = Rows(ActionService().ExportedClasses());
-  ASSERT_EQ(Exported.size(), 38u);
+  ASSERT_EQ(Exported.size(), 39u);
   EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|");
   EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|");
   EXPECT_THAT(Exported[24], HasSubstr("|TNAntAction|"));
   EXPECT_THAT(Exported[25], HasSubstr("|TKMNDocAction|"));
-  EXPECT_THAT(Exported[37], HasSubstr("|TKMSandCastleXslTransformAction|"));
+  EXPECT_THAT(Exported[31], HasSubstr("|TKMDotNetComReferenceFixAction|"));
+  EXPECT_THAT(Exported[38], HasSubstr("|TKMSandCastleXslTransformAction|"));
   if (!HasUserInterface) {
     for (const auto& R : ActionService().Registrations())
       EXPECT_FALSE(ActionService().HasPages(R.Class.ClassName)) << R.Class.ClassName;
