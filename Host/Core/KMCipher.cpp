@@ -303,3 +303,5 @@ std::string DecryptStringWithKey(const std::string& Value, const std::string& Ke
   std::string Bytes = Unwrap(Value, KeyedPrefix);
   return Open(Bytes, DerivedKey(Key), "Cannot decipher the value: wrong key text, or the text was altered");
 }
+
+bool IsEncryptedString(const std::string& Value) { return Value.rfind(UserPrefix, 0) == 0; }

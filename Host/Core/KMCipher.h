@@ -61,6 +61,9 @@ void SetCipherKeyProvider(IKMCipherKeyProvider* Provider);
 
 std::string EncryptString(const std::string& Value);
 std::string DecryptString(const std::string& Value);
+// True when Value has the form EncryptString gives (whether or not this
+// user's key deciphers it).
+bool IsEncryptedString(const std::string& Value);
 
 // The keyed cipher: the key is derived from Key with Argon2id (libsodium's
 // interactive limits, a fixed salt of this cipher) and kept in memory for

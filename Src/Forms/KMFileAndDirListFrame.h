@@ -1,6 +1,6 @@
 #pragma once
 // A frame for property pages that edits a list of files, folder-plus-mask
-// entries and free file specifications, with a heading and Add (a menu of
+// entries and free file masks, with a heading and Add (a menu of
 // "Files...", "Folder..." and "Other..."), Edit and Delete buttons. The
 // embedding page reads and fills lbFiles's items itself.
 

@@ -34,6 +34,18 @@ std::string ReadValue(HKEY Root, const std::string& Key, const std::string& Name
 
 } // namespace
 
+bool ReadKeyValue(HKEY Root, const std::string& Key, const std::string& Name, std::string& Value) {
+  try {
+    TRegistry Registry(KEY_READ);
+    Registry.SetRootKey(Root);
+    if (!Registry.OpenKeyReadOnly(Key)) return false;
+    Value = Registry.ValueExists(Name) ? Registry.ReadString(Name) : std::string();
+  } catch (const ERegistryException&) {
+    Value.clear(); // not a string value
+  }
+  return true;
+}
+
 std::string ShortHex(int Value) {
   std::string Hex = IntToHex(Value, 5);
   const size_t First = Hex.find_first_not_of('0');

@@ -24,6 +24,10 @@ std::string FindAssemblyKeyFolder(const std::string& AssemblyKey);
 // (ignoring case), read as a path: installers store "|" for each delimiter.
 std::string FindAssemblyPath(const std::string& SearchText, HKEY RootKey, const std::string& KeyPath);
 
+// The string value Name of Root\Key ("" when it is missing or not a string);
+// false, leaving Value alone, when the key does not open.
+bool ReadKeyValue(HKEY Root, const std::string& Key, const std::string& Name, std::string& Value);
+
 // Upper-case hexadecimal without leading zeros ("0" for zero): 1033 -> "409".
 std::string ShortHex(int Value);
 

@@ -18,19 +18,6 @@ std::string ProgramIn(const std::string& Folder) {
   return (HasDelimiter ? Folder : Folder + PathDelim) + ExeName;
 }
 
-// The string value Name of Root\Key; false when the key cannot be opened.
-bool ReadKeyValue(HKEY Root, const std::string& Key, const std::string& Name, std::string& Value) {
-  try {
-    TRegistry Registry(KEY_READ);
-    Registry.SetRootKey(Root);
-    if (!Registry.OpenKeyReadOnly(Key)) return false;
-    Value = Registry.ValueExists(Name) ? Registry.ReadString(Name) : std::string();
-  } catch (const ERegistryException&) {
-    Value.clear(); // not a string value
-  }
-  return true;
-}
-
 } // namespace
 
 void TKMFxCopOptions::DefineProperties(TKMPropertyList& P) const {

@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "KMProperties.h"
-#include "Registry.h"
+#include "KMDotNetUtils.h"
 #include "RtlStringList.h"
-
-// Opens Root\Key read-only and reads its string value Name into Value ("" when
-// the value is missing); false, leaving Value alone, when the key does not open.
-bool ReadKeyValue(HKEY Root, const std::string& Key, const std::string& Name, std::string& Value);
 
 // "Return value is: $" and the exit code as eight upper-case hexadecimal digits.
 std::string ReturnValueText(int ExitCode);

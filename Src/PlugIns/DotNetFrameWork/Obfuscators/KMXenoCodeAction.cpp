@@ -14,9 +14,6 @@ using V = TXenoCodeVersion;
 
 const char* const PresetNames[] = {"xcpUseDefault", "xcpAgressive", "xcpConservative", "xcpNull", "xpcSize", "xpcMeta"};
 
-// What EncryptString writes starts so.
-bool LooksEnciphered(const std::string& Text) { return Text.rfind("KMC1:", 0) == 0; }
-
 } // namespace
 
 // Without an option object the version is the one chosen when no program is found.
@@ -51,7 +48,7 @@ std::string TKMXenoCodeAction::GetPassPhrase() const { return DecryptString(FPas
 void TKMXenoCodeAction::SetPassPhrase(const std::string& Clear) { FPassPhrase = EncryptString(Clear); }
 
 void TKMXenoCodeAction::SetStoredPassPhrase(const std::string& Stored) {
-  FPassPhrase = LooksEnciphered(Stored) ? Stored : EncryptString(Stored);
+  FPassPhrase = IsEncryptedString(Stored) ? Stored : EncryptString(Stored);
 }
 
 std::string TKMXenoCodeAction::GetFormattedDescription() const {
