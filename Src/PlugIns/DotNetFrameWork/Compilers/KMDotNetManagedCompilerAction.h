@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "KMDotNetAction.h"
+#include "KMXml.h"
 #include "RtlStringList.h"
 
-namespace pugi {
-class xml_node;
-}
+class IProcess;
 
 // Kind of output of a managed compiler (stored by ordinal).
 enum class TDotNetTarget : uint8_t { Exe, Lib, Module, WindowsExe };
@@ -108,18 +107,73 @@ public:
   int FErrorCount = 0;
   int FWarningCount = 0;
 
-  // Seams of the project readers and their reference and resource steps.
-  virtual std::string UnMangleConfigName(const std::string& ConfigName) { return ConfigName; }
+  // Seams of the project readers and their reference and resource steps;
+  // the project compilers fill them.
+  // "Config|Platform" as the obj folder's name: the configuration alone for
+  // the ".NET" platform ("Pocket PC" for the Compact Framework), else
+  // Platform + "\" + Config.
+  virtual std::string UnMangleConfigName(const std::string& ConfigName);
   virtual bool IsCompactFramework() const { return false; }
-  virtual void LoadSettingsFromProjFile(const pugi::xml_node&) {}
-  virtual void LoadConfigCompilerOptionsFromProjFile(const pugi::xml_node&) {}
-  virtual bool LoadCompilerOtherSettings(const pugi::xml_node&) { return true; }
+  virtual void LoadSettingsFromProjFile(const TXMLNode&) {}
+  virtual void LoadConfigCompilerOptionsFromProjFile(const TXMLNode&) {}
+  virtual bool LoadCompilerOtherSettings(const TXMLNode&) { return true; }
+  // The full class name of the form in SourceFile, for its .resx.
   virtual bool DetectNameSpace(const std::string&, std::string&) { return false; }
   // 0 Visual Studio 2002, 1 Visual Studio 2003, 2 unknown.
-  virtual int DetectVSVersion(const pugi::xml_node&) { return 2; }
+  virtual int DetectVSVersion(const TXMLNode&) { return 2; }
   // The open-dialog filter of the project compilers; empty here.
   virtual std::string GetProjectFilter() const { return {}; }
+  // The language element of a Visual Studio project ("CSHARP", ...).
   virtual std::string GetCompilerTypeInProjectFile(const std::string&) const { return {}; }
+
+  // Project readers. Each answers true when the compiler fields are filled
+  // from the project and the run may go on; every false is reported.
+  bool LoadProjectFile(const std::string& FileName);
+  bool LoadVisualStudioProjectFile(const std::string& FileName);
+  bool LoadBorlandProjectFile(const std::string& FileName);
+  // The project's configuration names, in document order; false when the
+  // file is missing or does not parse (List is then empty).
+  bool LoadConfigListFromProject(const std::string& FileName, TStringList& List);
+  int InternalDetectVSVersion(const TXMLNode& Element);
+  static std::string GetAttributeValueString(const std::string& Name, const TXMLNode& Element);
+  static bool GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element);
+  // The text of the option entry "Options/Options" named Name below Element.
+  static std::string GetOptionValueString(const std::string& Name, const TXMLNode& Element);
+  static bool GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element);
+  void ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
+  void ProcessBorlandCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
+
+  // What the Visual Studio reader hands to reference resolution.
+  struct TProjectReferenceContext {
+    int VSVersion = 0;
+    std::string Platform;    // the settings' platform; may be empty
+    std::string OutputPath;  // the configuration's output folder, with delimiter
+    std::string SdkDir;      // the Compact Framework folder with delimiter, or empty
+    std::string KeyFile;     // the strong-name key file, absolute, or empty
+    std::string ProjectPath; // the project file's folder, with delimiter
+  };
+  // One Reference element: appended to FReferences, or skipped; false
+  // (reported) ends the load.
+  bool ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context);
+  void ResolveProjReferenceEvent(const std::string& AssemblyName, std::string& Resolved);
+  void GetPrimaryInterop(int VSVersion, const TXMLNode& Reference, std::string& Path);
+  bool GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference, const std::string& KeyFile);
+  bool GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference, const std::string& KeyFile);
+  // The SDK's resource compiler; empty (reported) when there is none.
+  std::string GetResgenPath();
+  bool ProcessVSEmbeddedResource(const std::string& AssemblyFile, const std::string& ResGen,
+                                 const std::string& OutputPath, IProcess& Process, const TXMLNode& FileElement,
+                                 const std::string& ProjectFile, const std::string& ObjDir);
+  bool ProcessBorlandEmbeddedResource(IProcess& Process, const TXMLNode& FileElement,
+                                      const std::string& ProjectFile, const std::string& ObjDir);
+  bool ProcessResx(IProcess& Process, const std::string& ResxFile, const std::string& ObjDir,
+                   const std::string& ProjectFile);
+  bool ProcessFormResx(IProcess& Process, const std::string& ResxFile, const std::string& DependentUpon,
+                       const std::string& ObjDir, const std::string& ProjectFile);
+  bool CompileResx(IProcess& Process, const std::string& ResxFile, const std::string& QuotedOutput);
+  bool ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath, const std::string& SDKPath,
+                   IProcess& Process, const std::string& LicxFile, const std::string& ObjDir,
+                   const std::string& ProjectFile);
 
 protected:
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
@@ -167,3 +221,7 @@ private:
 // "name,value" ("name" when the value is empty); anything else is the entry
 // trimmed and without its quotes.
 std::string ResourceEntry(const std::string& Part);
+
+// A Visual Studio project text with every "&" that starts no entity or
+// character reference escaped, so that it parses.
+std::string RepairProjectAmpersands(const std::string& Text);
