@@ -11,7 +11,7 @@ const char* const CFResGenFilter = "CF ResGen Compiler(CFResGen.exe)|CFResGen.ex
 TProjectCompilerFrame::TProjectCompilerFrame() : TProjectCompilerFrame("C# Project", 0) {}
 
 TProjectCompilerFrame::TProjectCompilerFrame(std::string PageName, int HelpContext) : FPageName(std::move(PageName)) {
-  if (HelpContext) SetHelpContext(HelpContext);
+  SetHelpContext(HelpContext);
   lblMain.SetCaption("Project file");
   lblConfigs.SetCaption("Configuration");
   Button1.SetCaption("Reload");
