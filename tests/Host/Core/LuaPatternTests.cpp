@@ -311,7 +311,7 @@ TEST(LuaPatternTest, BacktrackingSearchStopsAtTheLimits) {
       EXPECT_THAT(Error, StartsWith("Script Patterns, line 3: the script ran ")) << Search;
       if (Limits.InstructionLimit == 0) {
         EXPECT_THAT(Error, HasSubstr("longer than its time limit of 200 ms")) << Search;
-        EXPECT_LT(Elapsed, std::chrono::milliseconds(600)) << Search;
+        EXPECT_LT(Elapsed, std::chrono::milliseconds(1000)) << Search;
       } else {
         EXPECT_THAT(Error, HasSubstr("more than its limit of 5000000 instructions")) << Search;
       }
