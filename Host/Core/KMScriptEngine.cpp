@@ -17,6 +17,7 @@
 #include <memory>
 #include <string_view>
 
+#include "KMLuaPatterns.h"
 #include "RtlStrings.h"
 
 namespace {
@@ -84,27 +85,48 @@ int RaiseWithPosition(lua_State* L) {
 
 // ---------------------------------------------------------------- limits
 
+void Hook(lua_State* L, lua_Debug* Ar);
+
+// Counts Work instructions; true once a limit is passed, and from then on.
+bool LimitPassed(TRun& Run, int64_t Work) {
+  if (Run.LimitHit) return true;
+  Run.Instructions += Work;
+  if (TClock::now() > Run.Deadline)
+    Run.LimitHit = Run.TimeHit = true;
+  else if (Run.Limits.InstructionLimit > 0 && Run.Instructions > Run.Limits.InstructionLimit)
+    Run.LimitHit = true;
+  return Run.LimitHit;
+}
+
+// Raises the limit's error after the position on top of the stack. From now
+// on every instruction raises, so that a pcall in the script cannot swallow
+// the error and go on.
+int RaiseLimit(lua_State* L, const TRun& Run) {
+  lua_sethook(L, Hook, LUA_MASKCOUNT, 1);
+  if (Run.TimeHit)
+    lua_pushfstring(L, "the script ran longer than its time limit of %d ms", Run.Limits.TimeLimitMs);
+  else
+    lua_pushfstring(L, "the script ran more than its limit of %I instructions",
+                    static_cast<lua_Integer>(Run.Limits.InstructionLimit));
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
 void Hook(lua_State* L, lua_Debug* Ar) {
   TRun& Run = RunOf(L);
   if (lua_getinfo(L, "Sl", Ar) && Ar->currentline > 0) Run.LastLine = Ar->currentline;
-  if (!Run.LimitHit) {
-    Run.Instructions += HookInterval;
-    if (TClock::now() > Run.Deadline)
-      Run.LimitHit = Run.TimeHit = true;
-    else if (Run.Limits.InstructionLimit > 0 && Run.Instructions > Run.Limits.InstructionLimit)
-      Run.LimitHit = true;
-    if (!Run.LimitHit) return;
-  }
-  // From now on every instruction raises, so that a pcall in the script
-  // cannot swallow the error and go on.
-  lua_sethook(L, Hook, LUA_MASKCOUNT, 1);
-  if (Run.TimeHit)
-    lua_pushfstring(L, "%s:%d: the script ran longer than its time limit of %d ms", Ar->short_src, Ar->currentline,
-                    Run.Limits.TimeLimitMs);
-  else
-    lua_pushfstring(L, "%s:%d: the script ran more than its limit of %I instructions", Ar->short_src,
-                    Ar->currentline, static_cast<lua_Integer>(Run.Limits.InstructionLimit));
-  lua_error(L);
+  if (!LimitPassed(Run, HookInterval)) return;
+  lua_pushfstring(L, "%s:%d: ", Ar->short_src, Ar->currentline);
+  RaiseLimit(L, Run);
+}
+
+// The pattern functions' work counts as instructions: the hook cannot
+// stop a search inside them.
+void CheckPatternWork(lua_State* L, int Steps) {
+  TRun& Run = RunOf(L);
+  if (!LimitPassed(Run, Steps)) return;
+  luaL_where(L, 1);
+  RaiseLimit(L, Run);
 }
 
 // ---------------------------------------------------------------- values
@@ -412,6 +434,9 @@ void OpenLibraries(lua_State* L) {
     luaL_requiref(L, Library.name, Library.func, 1);
     lua_pop(L, 1);
   }
+  lua_getglobal(L, LUA_STRLIBNAME);
+  InstallPatternFunctions(L, -1, CheckPatternWork);
+  lua_pop(L, 1);
   for (const char* Name : {"dofile", "loadfile"}) {
     lua_pushnil(L);
     lua_setglobal(L, Name);
