@@ -625,4 +625,22 @@ TEST_F(LicenseTest, LicxFailures) {
                                                             "passed to lc : Evil\" /target:x.dll"});
 }
 
+// A dry run reports the resource tools' command lines and starts nothing:
+// no .resources, no copy of lc in the output folder.
+TEST_F(LicenseTest, DryRunStartsNoTool) {
+  Write(Project + "Strings.resx", Resx);
+  Context.DryRun = true;
+  std::vector<std::string> Seen;
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen.push_back(Exe + " " + Cmd); };
+  ASSERT_TRUE(Embedded(R"(<File RelPath="Strings.resx"/>)"));
+  ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)"));
+  EXPECT_THAT(Seen, ElementsAre(ResGen + " \"" + Project + "Strings.resx\" \"" + Obj + "Strings.resources\"",
+                                Output + "lc.exe /target:\"App.exe\" /complist:\"" + Project +
+                                    "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
+                                    ExcludeTrailingPathDelimiter(Obj) + "\""));
+  EXPECT_FALSE(fs::exists(Obj + "Strings.resources"));
+  EXPECT_FALSE(fs::exists(Output + "lc.exe"));
+  EXPECT_TRUE(fs::exists(Sdk + "lc.exe"));
+}
+
 } // namespace
