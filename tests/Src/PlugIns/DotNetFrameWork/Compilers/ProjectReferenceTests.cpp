@@ -399,6 +399,7 @@ class ResourceTest : public ProjectReferenceTest {
 protected:
   void SetUp() override {
     ProjectReferenceTest::SetUp();
+    if (!fs::exists(MonoDir + "resgen.exe")) GTEST_SKIP() << "Mono's resgen is not installed";
     ProjectFile = Project + "App.csproj";
     fs::create_directories(Obj);
     fs::copy_file(MonoDir + "resgen.exe", Sdk + "resgen.exe");
@@ -564,6 +565,8 @@ class LicenseTest : public ResourceTest {
 protected:
   void SetUp() override {
     ResourceTest::SetUp();
+    if (IsSkipped()) return;
+    if (!fs::exists(MonoDir + "lc.exe")) GTEST_SKIP() << "Mono's lc is not installed";
     fs::copy_file(MonoDir + "lc.exe", Sdk + "lc.exe");
     fs::copy_file(MonoDir + "System.Drawing.dll", Output + "System.Drawing.dll");
     // The same assembly twice (once with its version), a class with its .lic.
