@@ -569,8 +569,8 @@ protected:
     if (!fs::exists(MonoDir + "lc.exe")) GTEST_SKIP() << "Mono's lc is not installed";
     fs::copy_file(MonoDir + "lc.exe", Sdk + "lc.exe");
     fs::copy_file(MonoDir + "System.Drawing.dll", Output + "System.Drawing.dll");
-    // The same assembly twice (once with its version), a class with its .lic.
-    Write(Project + "licenses.licx", "System.Drawing.Printing.PrintDocument, System.Drawing\r\n"
+    // The same assembly twice (once with its version), a blank line, a class with its .lic.
+    Write(Project + "licenses.licx", "System.Drawing.Printing.PrintDocument, System.Drawing\r\n  \r\n"
                                      "System.Drawing.Printing.PageSettings, System.Drawing, Version=4.0.0.0\r\n");
     Write(Output + "System.Drawing.Printing.PageSettings.lic");
   }
@@ -587,7 +587,7 @@ TEST_F(LicenseTest, LicxCompiledWithLc) {
                                           "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
                                           ExcludeTrailingPathDelimiter(Obj) + "\"");
   const auto All = Lines();
-  const std::vector<std::string> Head(All.begin(), All.begin() + 7);
+  const std::vector<std::string> Head(All.begin(), All.begin() + 8);
   EXPECT_THAT(Head,
               ElementsAre("0:Processing Licenses file : " + Project + "licenses.licx",
                           "0:Processing License string : System.Drawing.Printing.PrintDocument, System.Drawing",
@@ -596,6 +596,7 @@ TEST_F(LicenseTest, LicxCompiledWithLc) {
                           "2:Lic files need to be copied to the Bin\\<ConfigName> folder otherwise the license "
                           "compiler will not find them!",
                           "2:If the control does not use .lic files then ignore this warning.",
+                          "0:Processing License string :   ",
                           "0:Processing License string : System.Drawing.Printing.PageSettings, System.Drawing, "
                           "Version=4.0.0.0",
                           "0:Adding Module : System.Drawing.dll"));
