@@ -174,6 +174,8 @@ public:
   bool ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath, const std::string& SDKPath,
                    IProcess& Process, const std::string& LicxFile, const std::string& ObjDir,
                    const std::string& ProjectFile);
+  // Runs a resource or wrapper tool with its output through the action's output hooks; its exit code.
+  int RunProjectTool(IProcess& Process);
 
 protected:
   bool GetCommandLine(ICommandLineBuilder& Builder) override;

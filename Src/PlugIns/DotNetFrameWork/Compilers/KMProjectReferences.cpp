@@ -2,36 +2,527 @@
 // COM references, .resx, .licx and other embedded resources.
 #include "KMDotNetManagedCompilerAction.h"
 
-bool TKMManagedCompilerAction::ResolveReference(TXMLNode, const TProjectReferenceContext&) { return false; }
+#include <algorithm>
+
+#include "KMCommandLineBuilder.h"
+#include "KMDotNetInfo.h"
+#include "KMDotNetUtils.h"
+#include "KMProcess.h"
+#include "RtlFiles.h"
+#include "RtlPaths.h"
+#include "RtlStringList.h"
+#include "RtlStrings.h"
+
+namespace {
+
+const char* const ResolveReferenceEvent = "OnResolveProjectReference";
+
+// A name gets ".dll" unless it holds ".DLL" anywhere (any case).
+std::string WithDll(const std::string& Name) {
+  return UpperCase(Name).find(".DLL") == std::string::npos ? Name + ".dll" : Name;
+}
+
+bool IsPrivate(const TXMLNode& Reference) { return Reference.GetAttribute("Private") == "True"; }
+
+// A path of the project file (Windows delimiters) made absolute against Folder.
+std::string ProjectPath(const std::string& Folder, const std::string& Path) {
+  return TPathUtils::ExpandRelativePath(Folder, ToNativePath(Path));
+}
+
+std::string ProjectFolder(const std::string& ProjectFile) { return ExtractFilePath(ProjectFile); }
+
+void Append(std::string& Field, const std::string& Entry) { Field += (Field.empty() ? "" : ",") + Entry; }
+
+// An ActiveX control's type-library name: "Name" without its leading "Ax".
+std::string AxName(const std::string& Name) { return Name.size() > 2 && StartsStr("Ax", Name) ? Name.substr(2) : Name; }
+
+int HexAttribute(const TXMLNode& Reference, const std::string& Name) {
+  return StrToInt("$" + Reference.GetAttribute(Name));
+}
+int DecimalAttribute(const TXMLNode& Reference, const std::string& Name) {
+  return StrToInt(Reference.GetAttribute(Name));
+}
+
+// A registered type library may end in a resource index ("\2"); the file is
+// the path without it.
+std::string TypeLibraryFile(const std::string& Tlb) {
+  if (Tlb.size() >= 2 && Tlb[Tlb.size() - 2] == '\\') return Tlb.substr(0, Tlb.size() - 2);
+  return Tlb;
+}
+
+// Values from a project file go to a tool as one argument each: quoted, so a
+// blank cannot split them; a double quote inside could end the quoting, so
+// such a value is refused.
+bool CheckToolValue(TKMAction& Action, const std::string& Caption, const std::string& Value,
+                    const std::string& Tool) {
+  if (Value.find('"') == std::string::npos) return true;
+  Action.SendMessage(Caption + " holds a double quote, which cannot be passed to " + Tool + " : " + Value, stError);
+  return false;
+}
+
+// A name that becomes part of a file name must not lead out of its folder.
+bool CheckFileNamePart(TKMAction& Action, const std::string& Caption, const std::string& Value,
+                       const std::string& Tool) {
+  if (!CheckToolValue(Action, Caption, Value, Tool)) return false;
+  if (Value.find_first_of("\\/") == std::string::npos) return true;
+  Action.SendMessage(Caption + " holds a path delimiter, which cannot be part of the file name for " + Tool + " : " +
+                         Value,
+                     stError);
+  return false;
+}
+
+// A path the tool takes by position must not read as one of its switches
+// ("/compile", "/r:file"): an absolute path here has a folder below the root
+// and no colon in its first part.
+bool CheckPositionalPath(TKMAction& Action, const std::string& Caption, const std::string& Path,
+                         const std::string& Tool) {
+  if (!CheckToolValue(Action, Caption, Path, Tool)) return false;
+  const std::string_view First = std::string_view(Path).substr(0, Path.find(PathDelim, 1));
+  const bool Switch = (!Path.empty() && Path[0] == '-') ||
+                      (!Path.empty() && Path[0] == '/' &&
+                       (First.size() == Path.size() || First.find(':') != std::string_view::npos));
+  if (!Switch) return true;
+  Action.SendMessage(Caption + " would be read as a switch by " + Tool + " : " + Path, stError);
+  return false;
+}
+
+std::string Quote(const std::string& Value) { return QuoteCommandLineArgument(Value, TQuoteMode::Always); }
+
+std::shared_ptr<IProcess> NewToolProcess(TKMAction& Action) {
+  return Action.Context().ProcessFactory ? Action.Context().ProcessFactory() : TProcess::NewProcess();
+}
+
+// The file registered for a COM reference's type library (the locale read
+// as decimal); "" when none is registered or its file is missing, reported
+// under Name.
+std::string FindReferenceTypeLib(TKMAction& Action, const TXMLNode& Reference, int Major, int Minor,
+                                 const std::string& Name) {
+  const int Lcid = DecimalAttribute(Reference, "Lcid");
+  const std::string Tlb = FindTypLib(Reference.GetAttribute("Guid"), Major, Minor, Lcid);
+  if (!Tlb.empty() && FileExists(TypeLibraryFile(Tlb))) return Tlb;
+  Action.SendMessage("Unable to locate Type Library for : " + Name, stError);
+  return {};
+}
+
+// Runs the SDK's tlbimp or aximp with Params and the key file; false
+// (reported) on an exit code other than 0.
+bool RunWrapperTool(TKMManagedCompilerAction& Action, const std::string& Tool, const std::string& Folder,
+                    std::string Params, const std::string& KeyFile) {
+  if (!CheckToolValue(Action, "Key file", KeyFile, Tool)) return false;
+  if (!KeyFile.empty()) Params += " /keyfile:" + Quote(KeyFile);
+  auto Process = NewToolProcess(Action);
+  Process->SetExecutable(IncludeTrailingPathDelimiter(Action.GetSDKPath()) + Tool + ".exe");
+  Process->SetWorkingDirectory(Folder);
+  Process->SetParameters(Params);
+  if (Action.RunProjectTool(*Process) == 0) return true;
+  Action.SendMessage("Interop Assembly Generation Failed!", stError);
+  return false;
+}
+
+// Compiles ResxFile into ObjDir + Name and embeds the result.
+bool CompileResource(TKMManagedCompilerAction& Action, IProcess& Process, const std::string& ResxFile,
+                     const std::string& ObjDir, const std::string& Name) {
+  const std::string Tool = "the resource compiler";
+  if (!CheckFileNamePart(Action, "Resource name", Name, Tool) ||
+      !CheckPositionalPath(Action, "Resource output", ObjDir + Name, Tool))
+    return false;
+  const std::string Out = DoubleQuoteString(ObjDir + Name);
+  if (!Action.CompileResx(Process, ResxFile, Out)) {
+    Action.SendMessage("Error compiling resource : " + ResxFile, stError);
+    return false;
+  }
+  Append(Action.FResources, Out);
+  return true;
+}
+
+} // namespace
+
+int TKMManagedCompilerAction::RunProjectTool(IProcess& Process) {
+  if (Context().DryRun) {
+    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Process.GetExecutable(), Process.GetParameters());
+    return 0;
+  }
+  // Whole lines reach the action, the last one too when it has no line end.
+  class TToolOutput : public IProcessOutputListener {
+  public:
+    explicit TToolOutput(TKMManagedCompilerAction& Owner) : FOwner(Owner) {}
+    void OnStdOutData(IProcess& Process, std::string_view Data) override { Pass(Process, FOut, Data, false); }
+    void OnStdErrData(IProcess& Process, std::string_view Data) override { Pass(Process, FErr, Data, true); }
+    void Finish(IProcess& Process) {
+      std::vector<std::string> Out, Err;
+      FOut.Finish(Out);
+      FErr.Finish(Err);
+      Forward(Process, Out, false);
+      Forward(Process, Err, true);
+    }
+
+  private:
+    void Pass(IProcess& Process, TLineSplitter& Splitter, std::string_view Data, bool IsError) {
+      std::vector<std::string> Lines;
+      Splitter.Add(Data, Lines);
+      Forward(Process, Lines, IsError);
+    }
+    void Forward(IProcess& Process, const std::vector<std::string>& Lines, bool IsError) {
+      for (const auto& Line : Lines) {
+        const std::string Text = Line + "\n";
+        if (IsError)
+          FOwner.OnStdErrData(Process, Text);
+        else
+          FOwner.OnStdOutData(Process, Text);
+      }
+    }
+    TKMManagedCompilerAction& FOwner;
+    TLineSplitter FOut{true}, FErr{true};
+  };
+  TToolOutput Output(*this);
+  Process.SetOutputListener(&Output);
+  if (FTerminated) Process.Terminate();
+  int ExitCode = 0;
+  try {
+    ExitCode = Process.Run();
+  } catch (...) {
+    Process.SetOutputListener(nullptr);
+    throw;
+  }
+  Output.Finish(Process);
+  Process.SetOutputListener(nullptr);
+  return ExitCode;
+}
+
+// ------------------------------------------------------------- references
+
+bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context) {
+  const auto AddReference = [this](const std::string& Path) {
+    Append(FReferences, Path);
+    SendMessage("Adding Reference : " + Path, stInformation);
+  };
+  const std::string& OutputPath = Context.OutputPath;
+  if (!Context.Platform.empty() && Reference.HasAttribute("Platform") &&
+      Reference.GetAttribute("Platform") != Context.Platform)
+    return true;
+
+  if (Reference.HasAttribute("Project") && Reference.HasAttribute("Name")) {
+    const std::string Name = Reference.GetAttribute("Name");
+    SendMessage("Warning! - Attempting to resolve project reference : " + Name, stWarning);
+    std::string Ref = WithDll(Name);
+    if (FileExists(OutputPath + Ref))
+      Ref = OutputPath + Ref;
+    else
+      ResolveProjReferenceEvent(std::string(Ref), Ref);
+    if (!FileExists(Ref)) {
+      if (FLibLocations.empty()) {
+        SendMessage("Unable to resolve project reference: " + Name, stError);
+        return false;
+      }
+      // The compiler's library folders will find it.
+      Ref = ExtractFileName(Ref);
+    }
+    Reference.SetAttribute("AssemblyName", ExtractFileName(Ref));
+    if (!ExtractFilePath(Ref).empty()) Reference.SetAttribute("HintPath", Ref);
+  }
+
+  if (Reference.HasAttribute("AssemblyName")) {
+    std::string Ref = WithDll(Reference.GetAttribute("AssemblyName"));
+    if (IsPrivate(Reference) && FileExists(OutputPath + Ref)) {
+      AddReference(OutputPath + Ref);
+      return true;
+    }
+    const auto FromHintPath = [&] {
+      const std::string Path = ProjectPath(Context.ProjectPath, Reference.GetAttribute("HintPath"));
+      return FileExists(Path) ? Path : ExtractFileName(Path);
+    };
+    if (Reference.HasAttribute("AssemblyFolderKey")) {
+      Ref = IncludeTrailingPathDelimiter(FindAssemblyKeyFolder(Reference.GetAttribute("AssemblyFolderKey"))) + Ref;
+      if (!FileExists(Ref) && Reference.HasAttribute("HintPath")) Ref = FromHintPath();
+    } else if (Reference.HasAttribute("HintPath")) {
+      Ref = FromHintPath();
+    } else if (!Context.SdkDir.empty() && StartsStr("System.", Ref)) {
+      Ref = Context.SdkDir + Ref;
+    }
+    AddReference(Ref);
+    return true;
+  }
+
+  if (!Reference.HasAttribute("WrapperTool")) return true;
+  const std::string Wrapper = LowerCase(Reference.GetAttribute("WrapperTool"));
+  const std::string Name = Reference.GetAttribute("Name");
+  if (Wrapper == "primary") {
+    std::string Path;
+    GetPrimaryInterop(Context.VSVersion, Reference, Path);
+    if (!Path.empty()) AddReference(Path);
+  } else if (Wrapper == "tlbimp") {
+    const std::string Ref = "Interop." + WithDll(Name);
+    if (IsPrivate(Reference) && FileExists(OutputPath + Ref))
+      AddReference(OutputPath + Ref);
+    else if (!GenerateInterop(OutputPath, Reference, Context.KeyFile))
+      return false;
+  } else if (Wrapper == "aximp") {
+    const std::string N = AxName(Name) + ".dll";
+    const bool Present = FileExists(OutputPath + "Ax" + N) && FileExists(OutputPath + N);
+    if (!(IsPrivate(Reference) && Present) && !GenerateAxInterop(OutputPath, Reference, Context.KeyFile))
+      return false;
+    AddReference(OutputPath + "Ax" + N);
+    AddReference(OutputPath + N);
+  }
+  return true;
+}
+
 void TKMManagedCompilerAction::ResolveProjReferenceEvent(const std::string& AssemblyName, std::string& Resolved) {
   Resolved = AssemblyName;
+  TKMScriptEvent* Event = GetScriptByName(ResolveReferenceEvent);
+  if (!Event || Event->ParamCount() == 0 || Event->Script().empty()) return;
+  Event->SetParam("Action", WrapObject(*this));
+  Event->SetParam("AssemblyName", AssemblyName);
+  Event->SetParam("ResolvedAssemblyFilePath", AssemblyName);
+  // A failing script is reported by the host; the name stays unresolved.
+  if (ExecuteScript(*Event)) Resolved = Event->GetParamText("ResolvedAssemblyFilePath");
+  // No borrowed object outlives the call.
+  for (auto& Param : Event->Params()) Param.Value = TKMScriptValue();
 }
-void TKMManagedCompilerAction::GetPrimaryInterop(int, const TXMLNode&, std::string& Path) { Path.clear(); }
-bool TKMManagedCompilerAction::GenerateInterop(const std::string&, const TXMLNode&, const std::string&) {
+
+void TKMManagedCompilerAction::GetPrimaryInterop(int VSVersion, const TXMLNode& Reference, std::string& Path) {
+  Path.clear();
+  const std::string GacDir = GetGACFolder();
+  if (GacDir.empty()) throw Exception("Could not detect the location of the GAC!");
+  if (VSVersion >= 2) throw Exception("Cannot detect primary interop");
+  const int Major = HexAttribute(Reference, "VersionMajor");
+  const int Minor = HexAttribute(Reference, "VersionMinor");
+  const std::string Key =
+      "TypeLib\\" + Reference.GetAttribute("Guid") + "\\" + IntToStr(Major) + "." + IntToStr(Minor);
+  std::string Value;
+  if (!ReadKeyValue(HKEY_CLASSES_ROOT, Key, "PrimaryInteropAssemblyName", Value) || Value.empty()) return;
+  const std::vector<std::string> Items = TokenizeQuotedCommaList(Value);
+  if (Items.empty()) return;
+  const auto ItemValue = [&Items](const std::string& Name) {
+    for (const auto& Item : Items) {
+      const auto Eq = Item.find('=');
+      if (Eq != std::string::npos && SameText(Item.substr(0, Eq), Name)) return Item.substr(Eq + 1);
+    }
+    return std::string();
+  };
+  Path = IncludeTrailingPathDelimiter(GacDir) + Items[0] + PathDelim + ItemValue("Version") + "__" +
+         ItemValue("PublicKeyToken") + PathDelim + Items[0] + ".dll";
+}
+
+bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference,
+                                               const std::string& KeyFile) {
+  const std::string Name = Reference.GetAttribute("Name");
+  SendMessage("Resolving Type Library for : " + Name, stInformation);
+  const std::string Tlb = FindReferenceTypeLib(*this, Reference, DecimalAttribute(Reference, "VersionMajor"),
+                                               DecimalAttribute(Reference, "VersionMinor"), Name);
+  if (Tlb.empty()) return false;
+  SendMessage("Generating Interop for TypeLib : " + Tlb, stInformation);
+  const std::string Out = OutputPath + "Interop." + Name + ".dll";
+  if (!CheckToolValue(*this, "Type library path", Tlb, "tlbimp") ||
+      !CheckFileNamePart(*this, "Reference name", Name, "tlbimp") ||
+      !CheckToolValue(*this, "Output path", OutputPath, "tlbimp"))
+    return false;
+  if (!RunWrapperTool(*this, "tlbimp", "",
+                      Quote(Tlb) + " /out:" + Quote(Out) + " /nologo /silent /namespace:" + Quote(Name), KeyFile))
+    return false;
+  SendMessage("Interop Assembly Generated : " + Out, stInformation);
+  Append(FReferences, Out);
+  SendMessage("Adding Reference : " + Out, stInformation);
+  return true;
+}
+
+bool TKMManagedCompilerAction::GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference,
+                                                 const std::string& KeyFile) {
+  const std::string Name = Reference.GetAttribute("Name");
+  const std::string N = AxName(Name);
+  SendMessage("Resolving Type Library for : " + N, stInformation);
+  const std::string Tlb = FindReferenceTypeLib(*this, Reference, HexAttribute(Reference, "VersionMajor"),
+                                               HexAttribute(Reference, "VersionMinor"), Name);
+  if (Tlb.empty()) return false;
+  SendMessage("Generating AxInterop for TypeLib : " + Tlb, stInformation);
+  if (!CheckToolValue(*this, "Type library path", Tlb, "aximp")) return false;
+  // aximp writes its two assemblies into its working folder.
+  if (!RunWrapperTool(*this, "aximp", OutputPath, Quote(Tlb) + " /nologo /verbose", KeyFile)) return false;
+  SendMessage("Interop Assembly Generated : " + N, stInformation);
+  return true;
+}
+
+// -------------------------------------------------------------- resources
+
+std::string TKMManagedCompilerAction::GetResgenPath() {
+  const std::string Version = GetSDKVersion();
+  const TKMDotNetFrameworkEntry* Entry = DotNetFrameWorkInfoService().FindFramework(Version);
+  if (!Entry) {
+    SendMessage(".NET Framework Version " + Version + " - not detected on this machine", stError);
+    return {};
+  }
+  const std::string Dir = Entry->GetSDKDir32();
+  const std::string Path = IncludeTrailingPathDelimiter(Dir) + "resgen.exe";
+  if (Dir.empty() || !FileExists(Path)) {
+    SendMessage("SDK for .NET Framework " + Entry->GetVersionName() + " - not detected on this machine", stError);
+    return {};
+  }
+  return Path;
+}
+
+bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& AssemblyFile, const std::string& ResGen,
+                                                         const std::string& OutputPath, IProcess& Process,
+                                                         const TXMLNode& FileElement, const std::string& ProjectFile,
+                                                         const std::string& ObjDir) {
+  const std::string Folder = ProjectFolder(ProjectFile);
+  Process.SetWorkingDirectory(Folder);
+  const std::string Path = ProjectPath(
+      Folder, FileElement.GetAttribute(FileElement.HasAttribute("Link") ? "Link" : "RelPath"));
+  if (!FileExists(Path)) {
+    SendMessage("Error - File : " + Path + " - does not exist!", stError);
+    return false;
+  }
+  const auto ChooseCompiler = [&] {
+    const std::string Compiler = Trim(IsCompactFramework() ? ExpandExpression(FCFResGen, false) : ResGen);
+    if (Compiler.empty()) {
+      SendMessage("Compact Framework resource compiler not specified!", stError);
+      return false;
+    }
+    Process.SetExecutable(Compiler);
+    return true;
+  };
+  if (FileElement.HasAttribute("DependentUpon"))
+    return ChooseCompiler() &&
+           ProcessFormResx(Process, Path, FileElement.GetAttribute("DependentUpon"), ObjDir, ProjectFile);
+  const std::string Ext = LowerCase(ExtractFileExt(Path));
+  if (Ext == ".resx") return ChooseCompiler() && ProcessResx(Process, Path, ObjDir, ProjectFile);
+  if (Ext == ".licx") return ProcessLicx(AssemblyFile, OutputPath, GetSDKPath(), Process, Path, ObjDir, ProjectFile);
+  if (Ext == ".res")
+    Append(FWin32Resources, Path);
+  else if (Ext == ".resources")
+    Append(FProjectResources, Path);
+  else
+    Append(FResources, Path);
+  return true;
+}
+
+bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess& Process, const TXMLNode& FileElement,
+                                                              const std::string& ProjectFile,
+                                                              const std::string& ObjDir) {
+  const std::string Folder = ProjectFolder(ProjectFile);
+  const std::string Resx = ProjectPath(Folder, FileElement.GetAttribute("FileName"));
+  if (!FileElement.HasAttribute("Parent")) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
+  const std::string Dep =
+      ExtractRelativePath(ExtractFilePath(Resx), ProjectPath(Folder, FileElement.GetAttribute("Parent")));
+  return ProcessFormResx(Process, Resx, Dep, ObjDir, ProjectFile);
+}
+
+bool TKMManagedCompilerAction::ProcessResx(IProcess& Process, const std::string& ResxFile, const std::string& ObjDir,
+                                           const std::string& ProjectFile) {
+  std::string Rel = ExtractRelativePath(ProjectFolder(ProjectFile), ResxFile);
+  std::replace(Rel.begin(), Rel.end(), PathDelim, '.');
+  std::replace(Rel.begin(), Rel.end(), '\\', '.');
+  const std::string Name = FRootNameSpace.empty() ? Rel : FRootNameSpace + "." + Rel;
+  return CompileResource(*this, Process, ResxFile, ObjDir, ChangeFileExt(Name, ".resources"));
+}
+
+bool TKMManagedCompilerAction::ProcessFormResx(IProcess& Process, const std::string& ResxFile,
+                                               const std::string& DependentUpon, const std::string& ObjDir,
+                                               const std::string&) {
+  const std::string Source = ExtractFilePath(ResxFile) + ToNativePath(DependentUpon);
+  ForceDirectories(ObjDir);
+  if (!DirectoryExists(ObjDir)) {
+    SendMessage("Unable to create output directory : " + ObjDir, stError);
+    return false;
+  }
+  if (!FileExists(Source)) {
+    SendMessage("File : " + Source + " - does not exist", stError);
+    SendMessage("Unable to determine namespace for resource file", stError);
+    return false;
+  }
+  std::string Name;
+  if (!DetectNameSpace(Source, Name)) {
+    SendMessage("Warning - unable to determine resource Namespace from file : " + DependentUpon, stWarning);
+    SendMessage("          using RootNamespace + FileName", stWarning);
+    if (!FRootNameSpace.empty())
+      Name = FRootNameSpace + "." + ExtractFileNameWithoutExt(ToNativePath(DependentUpon));
+  }
+  return CompileResource(*this, Process, ResxFile, ObjDir, Name + ".resources");
+}
+
+bool TKMManagedCompilerAction::CompileResx(IProcess& Process, const std::string& ResxFile,
+                                           const std::string& QuotedOutput) {
+  if (!CheckPositionalPath(*this, "Resource file", ResxFile, "the resource compiler")) return false;
+  Process.SetParameters(Quote(ResxFile) + " " + QuotedOutput);
+  try {
+    const int ExitCode = RunProjectTool(Process);
+    if (ExitCode == 0) return true;
+    SendMessage("ResGen returned : " + IntToStr(ExitCode), stError);
+  } catch (const std::exception& E) {
+    SendMessage(std::string("Error executing ResGen : ") + E.what(), stError);
+    SendMessage("Executable : [" + Process.GetExecutable() + "]", stError);
+    SendMessage("Starting Directory : [" + Process.GetWorkingDirectory() + "]", stError);
+    SendMessage("Parameters : [" + Process.GetParameters() + "]", stError);
+  }
   return false;
 }
-bool TKMManagedCompilerAction::GenerateAxInterop(const std::string&, const TXMLNode&, const std::string&) {
-  return false;
-}
-std::string TKMManagedCompilerAction::GetResgenPath() { return {}; }
-bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string&, const std::string&, const std::string&,
-                                                         IProcess&, const TXMLNode&, const std::string&,
-                                                         const std::string&) {
-  return false;
-}
-bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess&, const TXMLNode&, const std::string&,
-                                                              const std::string&) {
-  return false;
-}
-bool TKMManagedCompilerAction::ProcessResx(IProcess&, const std::string&, const std::string&, const std::string&) {
-  return false;
-}
-bool TKMManagedCompilerAction::ProcessFormResx(IProcess&, const std::string&, const std::string&,
-                                               const std::string&, const std::string&) {
-  return false;
-}
-bool TKMManagedCompilerAction::CompileResx(IProcess&, const std::string&, const std::string&) { return false; }
-bool TKMManagedCompilerAction::ProcessLicx(const std::string&, const std::string&, const std::string&, IProcess&,
-                                           const std::string&, const std::string&, const std::string&) {
-  return false;
+
+bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath,
+                                           const std::string& SDKPath, IProcess& Process, const std::string& LicxFile,
+                                           const std::string& ObjDir, const std::string& ProjectFile) {
+  const std::string LicxFull = ProjectPath(ProjectFolder(ProjectFile), LicxFile);
+  const std::string SdkLc = IncludeTrailingPathDelimiter(SDKPath) + "lc.exe";
+  const std::string OutLc = IncludeTrailingPathDelimiter(OutputPath) + "lc.exe";
+  if (!FileExists(SdkLc)) {
+    SendMessage("Error compiling licenses file : License Compiler not found at : " + SdkLc, stError);
+    return false;
+  }
+  const std::string OutDir = ExcludeTrailingPathDelimiter(ObjDir);
+  if (!CheckFileNamePart(*this, "Target assembly", AssemblyFile, "lc") ||
+      !CheckToolValue(*this, "Licenses file", LicxFull, "lc") || !CheckToolValue(*this, "Output folder", OutDir, "lc"))
+    return false;
+  Process.SetWorkingDirectory(OutputPath);
+  std::string Params = "/target:" + Quote(AssemblyFile) + " /complist:" + Quote(LicxFull);
+  SendMessage("Processing Licenses file : " + LicxFull, stInformation);
+
+  TStringList Lines;
+  Lines.LoadFromFile(LicxFull);
+  std::vector<std::string> Modules;
+  for (const std::string& Line : Lines) {
+    SendMessage("Processing License string : " + Line, stInformation);
+    if (Trim(Line).empty()) continue;
+    const auto Comma = Line.find(',');
+    const std::string Class = Trim(Line.substr(0, Comma));
+    std::string Asm;
+    if (Comma != std::string::npos) Asm = Trim(Line.substr(Comma + 1, Line.find(',', Comma + 1) - Comma - 1));
+    if (!Asm.empty()) {
+      const std::string Module = Asm + ".dll";
+      if (!CheckToolValue(*this, "Module name", Module, "lc")) return false;
+      if (std::none_of(Modules.begin(), Modules.end(), [&](const std::string& M) { return SameText(M, Module); }))
+        Modules.push_back(Module);
+    }
+    const std::string Lic = OutputPath + Class + ".lic";
+    if (!FileExists(Lic)) {
+      SendMessage("Warning : Unable to locate Lic file : " + Lic, stWarning);
+      SendMessage("Lic files need to be copied to the Bin\\<ConfigName> folder otherwise the license compiler will "
+                  "not find them!",
+                  stWarning);
+      SendMessage("If the control does not use .lic files then ignore this warning.", stWarning);
+    }
+  }
+  for (const std::string& Module : Modules) {
+    SendMessage("Adding Module : " + Module, stInformation);
+    Params += " /i:" + Quote(Module);
+  }
+  Params += " /outdir:" + Quote(OutDir);
+
+  // The SDK's own copy is never overwritten or deleted.
+  const bool CopyLc = !Context().DryRun && ExpandFileName(SdkLc) != ExpandFileName(OutLc);
+  bool Result = false;
+  try {
+    if (CopyLc) CopyFile(SdkLc, OutLc, false);
+    Process.SetExecutable(OutLc);
+    const std::string LicOut = DoubleQuoteString(ObjDir + AssemblyFile + ".licenses");
+    Process.SetParameters(Params);
+    if (RunProjectTool(Process) == 0) {
+      Append(FLicenseResources, LicOut);
+      Result = true;
+    } else {
+      SendMessage("Error compiling licenses file : " + LicxFile, stError);
+    }
+  } catch (const std::exception& E) {
+    SendMessage(std::string("Error compiling licenses file : ") + E.what(), stError);
+  }
+  if (CopyLc) DeleteFile(OutLc);
+  return Result;
 }
