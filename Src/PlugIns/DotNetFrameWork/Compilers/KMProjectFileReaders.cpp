@@ -203,7 +203,6 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
   std::string Config;
   if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
   const std::string ProjectPath = ProjectFolder(FileName);
-  ForceDirectories(ProjectPath + "obj");
   ResetOptions();
   const std::string SdkDir =
       IsCompactFramework() && !FSDKPath.empty() ? IncludeTrailingPathDelimiter(FSDKPath) : std::string();
@@ -215,6 +214,8 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
     SendMessage("Error Opening Project File : " + E.Message(), stError);
     return false;
   }
+  // Only for a project that exists: no folders are left for a wrong name.
+  ForceDirectories(ProjectPath + "obj");
   TXMLDocument Document;
   Document.SetPreserveWhiteSpace(false);
   if (!Document.LoadXML(RepairProjectAmpersands(Text))) {

@@ -290,10 +290,11 @@ TEST_F(ProjectReaderTest, VisualStudioRefusals) {
 }
 
 TEST_F(ProjectReaderTest, VisualStudioFileErrors) {
-  EXPECT_FALSE(Action->LoadProjectFile(Project + "missing.csproj"));
+  EXPECT_FALSE(Action->LoadProjectFile(Project + "new/missing.csproj"));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_THAT(Errors()[0], StartsWith("Error Opening Project File : "));
   EXPECT_THAT(Errors()[0], HasSubstr("missing.csproj"));
+  EXPECT_FALSE(fs::exists(Project + "new"));
 
   ExpectParseError("bad.csproj", "<VisualStudioProject>\r\n<CSHARP>\r\n</VisualStudioProject>");
 }
