@@ -329,6 +329,28 @@ TEST_F(ProjectReaderTest, SettingsAndTheSelectedConfiguration) {
   EXPECT_EQ(Action->FReferences, "");
 }
 
+// Visual Studio wrote its projects in the ANSI code page or in UTF-16.
+TEST_F(ProjectReaderTest, ProjectTextEncodings) {
+  std::string Utf16 = "\xFF\xFE";
+  for (const char C : "<?xml version=\"1.0\" encoding=\"utf-16\"?>" +
+                          VSProject("AssemblyName=\"App\"", "<Config Name=\"Release\"/>", ""))
+    Utf16 += std::string{C, '\0'};
+  struct TCase {
+    std::string Bytes, ConfigName, Selected;
+  };
+  const TCase Cases[] = {
+      {VSProject("AssemblyName=\"App\"", "<Config Name=\"D\xE9" "bug\"/>", ""), "D\xC3\x89" "BUG", "D\xC3\xA9" "bug"},
+      {Utf16, "release", "Release"},
+  };
+  for (const auto& C : Cases) {
+    Log.Clear();
+    Action->FConfigName = C.ConfigName;
+    EXPECT_FALSE(Load("p.csproj", C.Bytes));
+    EXPECT_THAT(Errors(), ElementsAre("No Files to compile!"));
+    EXPECT_EQ(Action->ConfigSeen, C.Selected);
+  }
+}
+
 TEST_F(ProjectReaderTest, OutputFileByTarget) {
   struct TCase {
     std::string Settings;
