@@ -412,6 +412,22 @@ TEST_F(ProjectReaderTest, VisualStudioFilesAndObjFolder) {
   }
 }
 
+TEST_F(ProjectReaderTest, EmbeddedResourcesGoToTheResourceSteps) {
+  SKIP_WITHOUT_RESGEN();
+  Write("img/logo.bmp", "BM");
+  const std::string Compile = "<File RelPath=\"Main.cs\" BuildAction=\"Compile\"/>\r\n";
+  ASSERT_TRUE(Load("p.csproj", VSProject("AssemblyName=\"App\"", DebugAndRelease,
+                                         Compile + "<File RelPath=\"img\\logo.bmp\" BuildAction=\"EmbeddedResource\"/>")));
+  EXPECT_EQ(Action->FResources, Project + "img/logo.bmp");
+  EXPECT_EQ(Action->FFiles, Project + "Main.cs");
+
+  // A resource that fails ends the load.
+  EXPECT_FALSE(Load("p.csproj", VSProject("AssemblyName=\"App\"", DebugAndRelease,
+                                          "<File RelPath=\"gone.bmp\" BuildAction=\"EmbeddedResource\"/>" + Compile)));
+  EXPECT_FALSE(Errors().empty());
+  EXPECT_EQ(Action->FFiles, "");
+}
+
 TEST_F(ProjectReaderTest, OtherSettingsThatFailStopTheLoad) {
   SKIP_WITHOUT_RESGEN();
   Action->OtherSettingsResult = false;
