@@ -61,13 +61,14 @@ public:
 
 // A Visual Studio 2003 C# project: Settings attributes, Config elements and
 // File elements as given.
-std::string VSProject(const std::string& Settings, const std::string& Configs, const std::string& Files) {
+std::string VSProject(const std::string& Settings, const std::string& Configs, const std::string& Files,
+                      const std::string& References = "") {
   return "<VisualStudioProject>\r\n"
          "  <CSHARP ProjectType=\"Local\" ProductVersion=\"7.10.3077\" SchemaVersion=\"2.0\">\r\n"
          "    <Build>\r\n"
          "      <Settings " + Settings + ">\r\n" + Configs +
          "      </Settings>\r\n"
-         "      <References/>\r\n"
+         "      <References>" + References + "</References>\r\n"
          "    </Build>\r\n"
          "    <Files><Include>\r\n" + Files +
          "    </Include></Files>\r\n"
@@ -426,6 +427,30 @@ TEST_F(ProjectReaderTest, EmbeddedResourcesGoToTheResourceSteps) {
                                           "<File RelPath=\"gone.bmp\" BuildAction=\"EmbeddedResource\"/>" + Compile)));
   EXPECT_FALSE(Errors().empty());
   EXPECT_EQ(Action->FFiles, "");
+}
+
+// What the reader hands to reference resolution: the settings' platform,
+// the output folder, the project folder and the Compact Framework folder.
+TEST_F(ProjectReaderTest, ReferencesResolvedWithTheProjectsFolders) {
+  SKIP_WITHOUT_RESGEN();
+  Write("bin/Lib.dll", "MZ");
+  Write("../libs/Util.dll", "MZ");
+  const std::string Configs = "<Platform Name=\".NET\"/><Config Name=\"Debug\" OutputPath=\"bin\\\"/>";
+  const std::string References =
+      "<Reference Name=\"System.Data\" AssemblyName=\"System.Data\"/>"
+      "<Reference Name=\"Lib\" AssemblyName=\"Lib\" Private=\"True\"/>"
+      "<Reference Name=\"Util\" AssemblyName=\"Util\" HintPath=\"..\\libs\\Util.dll\"/>"
+      "<Reference Name=\"Device\" AssemblyName=\"Device\" Platform=\"Pocket PC\"/>";
+  EXPECT_FALSE(Load("p.csproj", VSProject("AssemblyName=\"App\"", Configs, "", References)));
+  EXPECT_THAT(Errors(), ElementsAre("No Files to compile!"));
+  EXPECT_EQ(Action->FReferences,
+            "System.Data.dll," + Project + "bin/Lib.dll," + ExpandFileName((Root / "libs/Util.dll").string()));
+
+  Action->CompactFramework = true;
+  Action->FSDKPath = "/opt/netcf";
+  EXPECT_FALSE(Load("p.csproj", VSProject("AssemblyName=\"App\"", "<Config Name=\"Debug\"/>", "",
+                                          "<Reference Name=\"System.Data\" AssemblyName=\"System.Data\"/>")));
+  EXPECT_EQ(Action->FReferences, "/opt/netcf/System.Data.dll");
 }
 
 TEST_F(ProjectReaderTest, OtherSettingsThatFailStopTheLoad) {
