@@ -2,9 +2,12 @@
 // project files and C# Builder project files.
 #include "KMDotNetManagedCompilerAction.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "KMHostUtils.h"
+#include "KMProcess.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
@@ -43,11 +46,295 @@ std::string RepairProjectAmpersands(const std::string& Text) {
   return Result;
 }
 
-std::string TKMManagedCompilerAction::UnMangleConfigName(const std::string& ConfigName) { return ConfigName; }
+namespace {
 
-bool TKMManagedCompilerAction::LoadProjectFile(const std::string&) { return false; }
-bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string&) { return false; }
-bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string&) { return false; }
+const char* const MSBuildNamespace = "http://schemas.microsoft.com/developer/msbuild/2003";
+
+// A path of the project file (Windows delimiters, maybe relative) made
+// absolute against Folder; "" stays "".
+std::string ProjectRelativePath(const std::string& Folder, const std::string& Path) {
+  return Path.empty() ? std::string() : TPathUtils::ExpandRelativePath(Folder, ToNativePath(Path));
+}
+
+// A folder of the project file, absolute, with the trailing delimiter; the
+// project's own folder when the value is empty.
+std::string ProjectRelativeFolder(const std::string& Folder, const std::string& Path) {
+  return IncludeTrailingPathDelimiter(Path.empty() ? Folder : ProjectRelativePath(Folder, Path));
+}
+
+void AppendEntry(std::string& List, const std::string& Entry, const char* Separator) {
+  if (!List.empty()) List += Separator;
+  List += Entry;
+}
+
+const char* TargetExtension(TDotNetTarget Target) {
+  switch (Target) {
+  case TDotNetTarget::Exe:
+  case TDotNetTarget::WindowsExe: return ".exe";
+  case TDotNetTarget::Lib:
+  case TDotNetTarget::Module: break;
+  }
+  return ".dll";
+}
+
+// The folder of a project file, absolute, with the trailing delimiter.
+std::string ProjectFolder(const std::string& FileName) { return ExtractFilePath(ExpandFileName(FileName)); }
+
+bool ForceFolder(TKMManagedCompilerAction& Action, const std::string& Dir) {
+  if (ForceDirectories(Dir) && DirectoryExists(Dir)) return true;
+  Action.SendMessage("Unable to create output directory : " + Dir, stError);
+  return false;
+}
+
+void ReportParseError(TKMManagedCompilerAction& Action, const std::string& FileName, const TXMLDocument& Document) {
+  const TXMLParseError& Error = Document.ParseError();
+  Action.SendMessage("Error Loading Project File : " + FileName + "\r\n" + "Reason : " + Error.Reason + "\r\n" +
+                         "Line   : " + std::to_string(Error.Line),
+                     stError);
+}
+
+// The output folder (Value relative to the project's folder, created) and
+// OutputFile in it: the assembly name, else the project file's name, with
+// the target's extension. False (reported) when the folder cannot be made.
+bool SetProjectOutput(TKMManagedCompilerAction& Action, const std::string& FileName, const std::string& Value,
+                      std::string& OutputDir) {
+  OutputDir = ProjectRelativeFolder(ProjectFolder(FileName), Value);
+  if (!ForceFolder(Action, OutputDir)) return false;
+  if (Action.FOutputFile.empty()) Action.FOutputFile = ExtractFileNameWithoutExt(FileName);
+  Action.FOutputFile = OutputDir + Action.FOutputFile + TargetExtension(Action.FTarget);
+  return true;
+}
+
+// The resource compiler, when there are files to compile; false (reported)
+// otherwise.
+bool FilesAndResGen(TKMManagedCompilerAction& Action, const TXMLNodeList& Files, std::string& ResGen) {
+  if (Files.empty()) {
+    Action.SendMessage("No Files to compile!", stError);
+    return false;
+  }
+  ResGen = Action.GetResgenPath();
+  return !ResGen.empty();
+}
+
+// The first configuration named Config, ignoring case; none (reported)
+// when there is no such configuration, or none at all.
+TXMLNode SelectConfiguration(TKMManagedCompilerAction& Action, const TXMLNodeList& Nodes, const std::string& Config,
+                             const std::string& Kind) {
+  if (Nodes.empty()) {
+    Action.SendMessage("Unable to load Config Nodes in project document", stError);
+    return {};
+  }
+  for (const TXMLNode& Node : Nodes)
+    if (AnsiSameText(TKMManagedCompilerAction::GetAttributeValueString("Name", Node), Config)) return Node;
+  Action.SendMessage(Kind + " : " + Config + " - not found in project file", stError);
+  return {};
+}
+
+std::string CopyFailureReason(const std::string& Target, int Error) {
+  if (DirectoryExists(Target)) return "the target is a folder";
+  if (FileIsReadOnly(Target)) return "the target is read-only";
+  return Error != 0 ? SysErrorMessage(Error) : "the file could not be copied";
+}
+
+// The project's *.config files into the output folder; an application's
+// app.config under the assembly's name. False (reported) when one fails.
+bool CopyProjectConfigFiles(TKMManagedCompilerAction& Action, const std::string& ProjectPath,
+                            const std::string& OutputPath, const std::string& AssemblyFile) {
+  for (const TSearchRec& Entry : ListDirectory(ProjectPath, "*.config", faHidden)) {
+    if ((Entry.Attr & faDirectory) != 0) continue;
+    std::string Target;
+    if (LowerCase(Entry.Name) == "app.config" && EndsStr(".exe", AssemblyFile)) {
+      Target = OutputPath + AssemblyFile + ".config";
+      Action.SendMessage("Copying : " + Entry.Name + " to " + Target, stInformation);
+    } else {
+      Target = OutputPath + Entry.Name;
+      Action.SendMessage("Copying : " + Entry.Name + " to Output Folder : " + OutputPath, stInformation);
+    }
+    errno = 0;
+    if (!CopyFile(ProjectPath + Entry.Name, Target, false)) {
+      const int Error = errno;
+      Action.SendMessage("Unable to copy " + Entry.Name + " to " + Target + " : " + CopyFailureReason(Target, Error),
+                         stError);
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+std::string TKMManagedCompilerAction::UnMangleConfigName(const std::string& ConfigName) {
+  const auto Bar = ConfigName.find('|');
+  if (Bar == std::string::npos) return ConfigName;
+  const std::string Config = ConfigName.substr(0, Bar);
+  const std::string Platform = ConfigName.substr(Bar + 1);
+  if (Platform == (IsCompactFramework() ? "Pocket PC" : ".NET")) return Config;
+  return Platform + "\\" + Config;
+}
+
+bool TKMManagedCompilerAction::LoadProjectFile(const std::string& FileName) {
+  if (UpperCase(ExtractFileExt(FileName)) == ".BDSPROJ") return LoadBorlandProjectFile(FileName);
+  return LoadVisualStudioProjectFile(FileName);
+}
+
+std::shared_ptr<IProcess> TKMManagedCompilerAction::NewProjectToolProcess() {
+  class TListener : public IProcessOutputListener {
+  public:
+    explicit TListener(TKMManagedCompilerAction& Owner) : FOwner(Owner) {}
+    void OnStdOutData(IProcess& Process, std::string_view Data) override { FOwner.OnStdOutData(Process, Data); }
+    void OnStdErrData(IProcess& Process, std::string_view Data) override { FOwner.OnStdErrData(Process, Data); }
+
+  private:
+    TKMManagedCompilerAction& FOwner;
+  };
+  struct TListeningProcess {
+    explicit TListeningProcess(TKMManagedCompilerAction& Owner) : Listener(Owner) {}
+    TListener Listener;
+    std::shared_ptr<IProcess> Process;
+  };
+  auto Holder = std::make_shared<TListeningProcess>(*this);
+  Holder->Process = Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
+  Holder->Process->SetOutputListener(&Holder->Listener);
+  // The listener lives as long as the process.
+  return std::shared_ptr<IProcess>(Holder, Holder->Process.get());
+}
+
+bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& FileName) {
+  std::string Config;
+  if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
+  const std::string ProjectPath = ProjectFolder(FileName);
+  ResetOptions();
+  const std::string SdkDir =
+      IsCompactFramework() && !FSDKPath.empty() ? IncludeTrailingPathDelimiter(FSDKPath) : std::string();
+
+  std::string Text;
+  try {
+    Text = TFileReader::LoadFromFile(FileName);
+  } catch (const Exception& E) {
+    SendMessage("Error Opening Project File : " + E.Message(), stError);
+    return false;
+  }
+  // Only for a project that exists: no folders are left for a wrong name.
+  ForceDirectories(ProjectPath + "obj");
+  TXMLDocument Document;
+  Document.SetPreserveWhiteSpace(false);
+  if (!Document.LoadXML(RepairProjectAmpersands(Text))) {
+    ReportParseError(*this, FileName, Document);
+    return false;
+  }
+  const TXMLNode Root = Document.DocumentElement();
+  const int Version = Root ? DetectVSVersion(Root) : 2;
+  if (Version == 2) {
+    if (Root && StartsStr(MSBuildNamespace, Root.GetAttribute("xmlns")))
+      SendMessage(ExtractFileName(FileName) +
+                      " is a Visual Studio 2005 project file (MSBuild.) It needs to be compiled with the MSBuild "
+                      "action.",
+                  stError);
+    else
+      SendMessage("Invalid Visual Studio Project Version", stError);
+    return false;
+  }
+
+  const std::string Lang = GetCompilerTypeInProjectFile(FileName);
+  const TXMLNode Settings = Root.SelectSingleNode(Lang + "/Build/Settings");
+  if (!Settings) {
+    SendMessage("Unable to find Settings node in project document", stError);
+    return false;
+  }
+  const std::string AssemblyFile =
+      GetAttributeValueString("AssemblyName", Settings) +
+      (SameText(GetAttributeValueString("OutputType", Settings), "Library") ? ".dll" : ".exe");
+  const std::string KeyFile =
+      ProjectRelativePath(ProjectPath, GetAttributeValueString("AssemblyOriginatorKeyFile", Settings));
+  const std::string Platform = GetAttributeValueString("Name", Settings.SelectSingleNode("Platform"));
+  LoadSettingsFromProjFile(Settings);
+
+  const TXMLNodeList Configs = Settings.ChildElements("Config");
+  const TXMLNode Selected = SelectConfiguration(*this, Configs, Config, "Configuration");
+  if (!Selected) return false;
+  LoadConfigCompilerOptionsFromProjFile(Selected);
+  std::string OutputPath;
+  if (!SetProjectOutput(*this, FileName, GetAttributeValueString("OutputPath", Selected), OutputPath)) return false;
+
+  SendMessage("Resolving References....", stInformation);
+  const TProjectReferenceContext RefContext{Version, Platform, OutputPath, SdkDir, KeyFile, ProjectPath};
+  for (const TXMLNode& Reference : Root.SelectNodes(Lang + "/Build/References/Reference"))
+    if (!ResolveReference(Reference, RefContext)) return false;
+
+  const TXMLNodeList Files = Root.SelectNodes(Lang + "/Files/Include/File");
+  std::string ResGen;
+  if (!FilesAndResGen(*this, Files, ResGen)) return false;
+  const auto Process = NewProjectToolProcess();
+  const std::string ObjDir = ProjectPath + "obj" + PathDelim + ToNativePath(UnMangleConfigName(Config)) + PathDelim;
+  if (!ForceFolder(*this, ObjDir)) return false;
+  for (const TXMLNode& File : Files) {
+    const std::string BuildAction = GetAttributeValueString("BuildAction", File);
+    if (BuildAction == "Compile")
+      ProcessVSCompilerFile(File, FileName);
+    else if (BuildAction == "EmbeddedResource" &&
+             !ProcessVSEmbeddedResource(AssemblyFile, ResGen, OutputPath, *Process, File, FileName, ObjDir))
+      return false;
+  }
+
+  if (!LoadCompilerOtherSettings(Root)) {
+    SendMessage("Error loading compiler setttings!", stError);
+    return false;
+  }
+  return !FCopyConfigFiles || CopyProjectConfigFiles(*this, ProjectPath, OutputPath, AssemblyFile);
+}
+
+bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileName) {
+  std::string Config;
+  if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
+  const std::string ProjectPath = ProjectFolder(FileName);
+  ResetOptions();
+
+  TXMLDocument Document;
+  Document.SetPreserveWhiteSpace(false);
+  if (!Document.Load(FileName)) {
+    ReportParseError(*this, FileName, Document);
+    return false;
+  }
+  const TXMLNode Root = Document.DocumentElement();
+  const TXMLNode Options = Root ? Root.SelectSingleNode("CSharp.Personality/Options") : TXMLNode();
+  if (!Options) {
+    SendMessage("Unable to find Settings node in project document", stError);
+    return false;
+  }
+  const TXMLNodeList Sets = Options.ChildElements("OptionsSet");
+  const TXMLNode Selected = SelectConfiguration(*this, Sets, Config, "OptionSet");
+  if (!Selected) return false;
+  LoadConfigCompilerOptionsFromProjFile(Selected);
+  std::string OutputDir;
+  if (!SetProjectOutput(*this, FileName, GetOptionValueString("OutputDirectory", Selected), OutputDir)) return false;
+
+  const TXMLNodeList Files = Root.SelectNodes("CSharp.Personality/FileList/File");
+  std::string ResGen;
+  if (!FilesAndResGen(*this, Files, ResGen)) return false;
+  const auto Process = NewProjectToolProcess();
+  Process->SetExecutable(ResGen);
+  Process->SetWorkingDirectory(ProjectPath);
+  const std::string ObjDir = ProjectPath + "obj" + PathDelim + Config + PathDelim;
+  if (!ForceFolder(*this, ObjDir)) return false;
+
+  static const std::vector<std::string> ImageContainers{"jpg", "jpeg", "bmp", "gif", "png", "icon", "cur", "dib"};
+  for (const TXMLNode& File : Files) {
+    const std::string Container = GetAttributeValueString("ContainerId", File);
+    const std::string Name = GetAttributeValueString("FileName", File);
+    if (Container == "CSharpCompiler") {
+      ProcessBorlandCompilerFile(File, FileName);
+    } else if (Container == "ResXCompiler") {
+      if (!ProcessBorlandEmbeddedResource(*Process, File, FileName, ObjDir)) return false;
+    } else if (Container == "DotNetAssemblyCompiler") {
+      const bool HasDll = UpperCase(Name).find(".DLL") != std::string::npos;
+      AppendEntry(FReferences, ToNativePath(Name) + (HasDll ? "" : ".dll"), ",");
+    } else if (std::find(ImageContainers.begin(), ImageContainers.end(), LowerCase(Container)) !=
+               ImageContainers.end()) {
+      AppendEntry(FResources, ProjectRelativePath(ProjectPath, Name), ",");
+    }
+  }
+  return true;
+}
 
 bool TKMManagedCompilerAction::LoadConfigListFromProject(const std::string& FileName, TStringList& List) {
   List.Clear();
@@ -76,10 +363,40 @@ bool TKMManagedCompilerAction::LoadConfigListFromProject(const std::string& File
   return true;
 }
 
-int TKMManagedCompilerAction::InternalDetectVSVersion(const TXMLNode&) { return 2; }
-std::string TKMManagedCompilerAction::GetAttributeValueString(const std::string&, const TXMLNode&) { return {}; }
-bool TKMManagedCompilerAction::GetAttributeValueBoolean(const std::string&, const TXMLNode&) { return false; }
-std::string TKMManagedCompilerAction::GetOptionValueString(const std::string&, const TXMLNode&) { return {}; }
-bool TKMManagedCompilerAction::GetOptionValueBoolean(const std::string&, const TXMLNode&) { return false; }
-void TKMManagedCompilerAction::ProcessVSCompilerFile(const TXMLNode&, const std::string&) {}
-void TKMManagedCompilerAction::ProcessBorlandCompilerFile(const TXMLNode&, const std::string&) {}
+int TKMManagedCompilerAction::InternalDetectVSVersion(const TXMLNode& Element) {
+  if (!Element || !Element.HasAttribute("SchemaVersion")) return 2;
+  return Element.GetAttribute("SchemaVersion") == "1.0" ? 0 : 1;
+}
+
+std::string TKMManagedCompilerAction::GetAttributeValueString(const std::string& Name, const TXMLNode& Element) {
+  return Element && Element.HasAttribute(Name) ? Element.GetAttribute(Name) : std::string();
+}
+
+bool TKMManagedCompilerAction::GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element) {
+  const std::string Value = UpperCase(GetAttributeValueString(Name, Element));
+  return Value == "TRUE" || Value == "ON";
+}
+
+// The names are compared here, not in an XPath built from Name.
+std::string TKMManagedCompilerAction::GetOptionValueString(const std::string& Name, const TXMLNode& Element) {
+  if (!Element) return {};
+  for (const TXMLNode& Option : Element.SelectNodes("Options/Options"))
+    if (Option.GetAttribute("Name") == Name) return Option.Text();
+  return {};
+}
+
+bool TKMManagedCompilerAction::GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element) {
+  return UpperCase(GetOptionValueString(Name, Element)) == "TRUE";
+}
+
+void TKMManagedCompilerAction::ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile) {
+  std::string Path = GetAttributeValueString("Link", FileElement);
+  if (Path.empty()) Path = GetAttributeValueString("RelPath", FileElement);
+  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), Path), ";");
+}
+
+void TKMManagedCompilerAction::ProcessBorlandCompilerFile(const TXMLNode& FileElement,
+                                                          const std::string& ProjectFile) {
+  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), GetAttributeValueString("FileName", FileElement)),
+              ";");
+}
