@@ -142,7 +142,7 @@ public:
   static bool GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element);
   void ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
   void ProcessBorlandCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
-  // A process for a load's resource tools, its output going to the action's output hooks.
+  // A process for a load's tools (RunProjectTool passes on their output).
   std::shared_ptr<IProcess> NewProjectToolProcess();
 
   // What the Visual Studio reader hands to reference resolution.

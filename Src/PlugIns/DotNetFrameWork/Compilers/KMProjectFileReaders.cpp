@@ -178,25 +178,7 @@ bool TKMManagedCompilerAction::LoadProjectFile(const std::string& FileName) {
 }
 
 std::shared_ptr<IProcess> TKMManagedCompilerAction::NewProjectToolProcess() {
-  class TListener : public IProcessOutputListener {
-  public:
-    explicit TListener(TKMManagedCompilerAction& Owner) : FOwner(Owner) {}
-    void OnStdOutData(IProcess& Process, std::string_view Data) override { FOwner.OnStdOutData(Process, Data); }
-    void OnStdErrData(IProcess& Process, std::string_view Data) override { FOwner.OnStdErrData(Process, Data); }
-
-  private:
-    TKMManagedCompilerAction& FOwner;
-  };
-  struct TListeningProcess {
-    explicit TListeningProcess(TKMManagedCompilerAction& Owner) : Listener(Owner) {}
-    TListener Listener;
-    std::shared_ptr<IProcess> Process;
-  };
-  auto Holder = std::make_shared<TListeningProcess>(*this);
-  Holder->Process = Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
-  Holder->Process->SetOutputListener(&Holder->Listener);
-  // The listener lives as long as the process.
-  return std::shared_ptr<IProcess>(Holder, Holder->Process.get());
+  return Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
 }
 
 bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& FileName) {

@@ -88,10 +88,6 @@ bool CheckPositionalPath(TKMAction& Action, const std::string& Caption, const st
 
 std::string Quote(const std::string& Value) { return QuoteCommandLineArgument(Value, TQuoteMode::Always); }
 
-std::shared_ptr<IProcess> NewToolProcess(TKMAction& Action) {
-  return Action.Context().ProcessFactory ? Action.Context().ProcessFactory() : TProcess::NewProcess();
-}
-
 // The file registered for a COM reference's type library (the locale read
 // as decimal); "" when none is registered or its file is missing, reported
 // under Name.
@@ -110,7 +106,7 @@ bool RunWrapperTool(TKMManagedCompilerAction& Action, const std::string& Tool, c
                     std::string Params, const std::string& KeyFile) {
   if (!CheckToolValue(Action, "Key file", KeyFile, Tool)) return false;
   if (!KeyFile.empty()) Params += " /keyfile:" + Quote(KeyFile);
-  auto Process = NewToolProcess(Action);
+  auto Process = Action.NewProjectToolProcess();
   Process->SetExecutable(IncludeTrailingPathDelimiter(Action.GetSDKPath()) + Tool + ".exe");
   Process->SetWorkingDirectory(Folder);
   Process->SetParameters(Params);

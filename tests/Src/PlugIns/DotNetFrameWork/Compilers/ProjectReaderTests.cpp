@@ -509,7 +509,7 @@ TEST_F(ProjectReaderTest, ToolProcessOutputReachesTheAction) {
   std::shared_ptr<IProcess> Process = Action->NewProjectToolProcess();
   Process->SetExecutable("/bin/sh");
   Process->SetParameters("-c \"echo out; echo err >&2\"");
-  EXPECT_EQ(Process->Run(), 0);
+  EXPECT_EQ(Action->RunProjectTool(*Process), 0);
   EXPECT_THAT(Action->Lines, testing::UnorderedElementsAre("out", "err"));
 }
 
