@@ -538,22 +538,26 @@ TEST_F(ProjectActionTest, CompactFrameworkCommandLines) {
     TFactory Create;
     std::string ProjectFile, Lang, Switches;
     bool NetCFLine;
+    std::string Imports;
   };
+  const std::string System = R"(<Imports><Import Namespace="System"/></Imports>)";
   const std::vector<TCase> Cases = {
-      {Make<TCSP>(), "App.csproj", "CSHARP", "", false},
-      {Make<TCSP>(), "App.csdproj", "ECSHARP", "/noconfig /nostdlib ", false},
-      {Make<TVBP>(), "App.vbproj", "VisualBasic", "", false},
-      {Make<TVBP>(), "App.vbdproj", "EVisualBasic", "/netcf ", true},
+      {Make<TCSP>(), "App.csproj", "CSHARP", "", false, ""},
+      {Make<TCSP>(), "App.csdproj", "ECSHARP", "/noconfig /nostdlib ", false, ""},
+      // A VB.NET project needs no imports.
+      {Make<TVBP>(), "App.vbproj", "VisualBasic", "", false, ""},
+      {Make<TVBP>(), "App.vbdproj", "EVisualBasic", "/netcf ", true, System},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.ProjectFile);
-    WriteText(Project + C.ProjectFile, "<VisualStudioProject>\n<" + C.Lang + R"( ProjectType="Local" SchemaVersion="7.10">
+    WriteText(Project + C.ProjectFile,
+              "<VisualStudioProject>\n<" + C.Lang + R"( ProjectType="Local" SchemaVersion="7.10">
   <Build>
     <Settings AssemblyName="App" OutputType="Library" RootNamespace="App">
       <Config Name="Debug" OutputPath="bin\Debug\" DebugSymbols="true"/>
     </Settings>
     <References/>
-    <Imports><Import Namespace="System"/></Imports>
+    )" + C.Imports + R"(
   </Build>
   <Files><Include><File RelPath="a.src" BuildAction="Compile"/></Include></Files>
 </)" + C.Lang + ">\n</VisualStudioProject>\n");
@@ -571,6 +575,9 @@ TEST_F(ProjectActionTest, CompactFrameworkCommandLines) {
     else
       EXPECT_THAT(Response, Not(Contains("/netcf")));
     EXPECT_THAT(Response, Contains("\"" + Project + "a.src\""));
+    if (!C.Imports.empty()) {
+      EXPECT_THAT(Response, Contains("/imports:System"));
+    }
   }
 }
 
