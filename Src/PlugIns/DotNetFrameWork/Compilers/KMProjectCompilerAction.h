@@ -45,6 +45,8 @@ protected:
     AddProjectArguments(Builder);
     // After the load: the reader resets the project directory.
     this->FProjectDir = ExtractFilePath(FileName);
+    // The shared response-file compile: the language's own command-line
+    // switches come from AddProjectArguments.
     return Loaded && TKMManagedCompilerAction::GetCommandLine(Builder);
   }
   // Arguments that go ahead of the response file.
