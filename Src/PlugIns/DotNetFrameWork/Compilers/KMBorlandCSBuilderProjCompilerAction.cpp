@@ -1,0 +1,48 @@
+#include "KMBorlandCSBuilderProjCompilerAction.h"
+
+#include "RtlPaths.h"
+
+void TKMBorlandCSBuilderProjCompilerAction::DefineProperties(TKMPropertyList& P) const {
+  using T = TKMBorlandCSBuilderProjCompilerAction;
+  // The framework version properties stay where the base publishes them.
+  TKMCustomCSharpCompilerAction::DefineProperties(P);
+  P.Str("ProjectFile", &T::FProjectFile);
+  P.Str("ConfigName", &T::FConfigName);
+  P.Str("LibLocations", &T::FLibLocations);
+  P.Str("CFResGen", &T::FCFResGen);
+  P.Str("SDKPath", &T::FSDKPath);
+}
+
+void TKMBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& OptionSet) {
+  FWarningLevel = ProjectCompiler::WarningLevelOf(GetOptionValueString("Warning", OptionSet));
+  FIncremental = GetOptionValueBoolean("Incremental", OptionSet);
+  FDocFile = ToNativePath(GetOptionValueString("DocumentationFile", OptionSet));
+  FRootNameSpace = GetOptionValueString("DefaultNamespace", OptionSet);
+  FOptimize = GetOptionValueBoolean("Optimization", OptionSet);
+  FChecked = GetOptionValueBoolean("Overflow", OptionSet);
+  FCompileUnsafe = GetOptionValueBoolean("ivUnsafe", OptionSet);
+  FWarnAsError = GetOptionValueBoolean("WarningAsError", OptionSet);
+  FDefines = GetOptionValueString("Defines", OptionSet);
+  FOutputFile = GetOptionValueString("TargetName", OptionSet);
+  const std::string Type = GetOptionValueString("TargetType", OptionSet);
+  if (Type == "Assembly")
+    FTarget = TDotNetTarget::Lib;
+  else if (Type == "Console")
+    FTarget = TDotNetTarget::Exe;
+  else if (Type == "Module")
+    FTarget = TDotNetTarget::Module;
+  else if (Type == "Windows")
+    FTarget = TDotNetTarget::WindowsExe;
+  FMainClass = GetOptionValueString("Main", OptionSet);
+  // Projects keep these two as option entries; attributes of the option set
+  // are read as well.
+  const bool Debug = GetOptionValueBoolean("DebugInformation", OptionSet) ||
+                     GetAttributeValueBoolean("DebugInformation", OptionSet);
+  FDebug = Debug ? TDotNetDebugOptions::DebugFull : TDotNetDebugOptions::DebugOff;
+  FBaseAddress = GetOptionValueString("BaseAddress", OptionSet);
+  if (FBaseAddress.empty()) FBaseAddress = GetAttributeValueString("BaseAddress", OptionSet);
+}
+
+bool TKMBorlandCSBuilderProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std::string& Name) {
+  return ProjectCompiler::DetectCSharpNameSpace(SourceFile, FormClassString(), Name);
+}

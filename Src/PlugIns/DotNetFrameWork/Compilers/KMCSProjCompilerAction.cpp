@@ -1,0 +1,64 @@
+#include "KMCSProjCompilerAction.h"
+
+#include "RtlPaths.h"
+
+namespace {
+const char* const CompactExt = ".csdproj";
+} // namespace
+
+void TKMCSProjCompilerAction::DefineProperties(TKMPropertyList& P) const {
+  using T = TKMCSProjCompilerAction;
+  TKMCustomCSharpCompilerAction::DefineProperties(P);
+  P.Str("ProjectFile", &T::FProjectFile);
+  P.Str("ConfigName", &T::FConfigName);
+  P.Str("LibLocations", &T::FLibLocations);
+  P.Str("CFResGen", &T::FCFResGen);
+  P.Bool("CopyConfigFiles", &T::FCopyConfigFiles);
+  P.Str("SDKPath", &T::FSDKPath);
+}
+
+std::string TKMCSProjCompilerAction::GetCompilerTypeInProjectFile(const std::string& FileName) const {
+  return ProjectCompiler::HasExtension(FileName, CompactExt) ? "ECSHARP" : "CSHARP";
+}
+
+void TKMCSProjCompilerAction::AddScripts() {
+  TKMCustomCSharpCompilerAction::AddScripts();
+  RegisterScriptEvent("OnResolveProjectReference");
+}
+
+bool TKMCSProjCompilerAction::IsCompactFramework() const {
+  return ProjectCompiler::HasExtension(FProjectFile, CompactExt);
+}
+
+void TKMCSProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
+  FIcon = ToNativePath(GetAttributeValueString("ApplicationIcon", Settings));
+  ProjectCompiler::LoadOutputSettings(*this, Settings);
+  FRootNameSpace = GetAttributeValueString("RootNamespace", Settings);
+  FMainClass = GetAttributeValueString("StartupObject", Settings);
+}
+
+void TKMCSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
+  ProjectCompiler::LoadSharedConfigOptions(*this, Config);
+  FCompileUnsafe = GetAttributeValueBoolean("AllowUnsafeBlocks", Config);
+  FChecked = GetAttributeValueBoolean("CheckForOverflowUnderflow", Config);
+  FDocFile = ToNativePath(GetAttributeValueString("DocumentationFile", Config));
+  const std::string Align = GetAttributeValueString("FileAlignment", Config);
+  FFileAlign = TCSharpFileAlign::faDefault;
+  const char* const Sizes[] = {"512", "1024", "2048", "4096", "8192"};
+  for (int I = 0; I < 5; ++I)
+    if (Align == Sizes[I]) FFileAlign = static_cast<TCSharpFileAlign>(I + 1);
+  FIncremental = GetAttributeValueBoolean("IncrementalBuild", Config);
+  FNoSTDLib = GetAttributeValueBoolean("NoStdLib", Config);
+  FWarningLevel = ProjectCompiler::WarningLevelOf(GetAttributeValueString("WarningLevel", Config));
+  if (IsCompactFramework()) FNoSTDLib = FNoConfig = true;
+}
+
+bool TKMCSProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std::string& Name) {
+  return ProjectCompiler::DetectCSharpNameSpace(SourceFile, FormClassString(), Name);
+}
+
+void TKMCSProjCompilerAction::AddProjectArguments(ICommandLineBuilder& Builder) {
+  if (!IsCompactFramework()) return;
+  Builder.AddArgument("/noconfig", "", TQuoteMode::WhenNeeded);
+  Builder.AddArgument("/nostdlib", "", TQuoteMode::WhenNeeded);
+}
