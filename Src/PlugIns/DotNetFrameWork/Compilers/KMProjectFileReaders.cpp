@@ -80,8 +80,9 @@ const char* TargetExtension(TDotNetTarget Target) {
 // The folder of a project file, absolute, with the trailing delimiter.
 std::string ProjectFolder(const std::string& FileName) { return ExtractFilePath(ExpandFileName(FileName)); }
 
+// A dry run creates nothing.
 bool ForceFolder(TKMManagedCompilerAction& Action, const std::string& Dir) {
-  if (ForceDirectories(Dir) && DirectoryExists(Dir)) return true;
+  if (Action.Context().DryRun || (ForceDirectories(Dir) && DirectoryExists(Dir))) return true;
   Action.SendMessage("Unable to create output directory : " + Dir, stError);
   return false;
 }
@@ -150,6 +151,7 @@ bool CopyProjectConfigFiles(TKMManagedCompilerAction& Action, const std::string&
       Target = OutputPath + Entry.Name;
       Action.SendMessage("Copying : " + Entry.Name + " to Output Folder : " + OutputPath, stInformation);
     }
+    if (Action.Context().DryRun) continue;
     errno = 0;
     if (!CopyFile(ProjectPath + Entry.Name, Target, false)) {
       const int Error = errno;
@@ -197,7 +199,7 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
     return false;
   }
   // Only for a project that exists: no folders are left for a wrong name.
-  ForceDirectories(ProjectPath + "obj");
+  if (!Context().DryRun) ForceDirectories(ProjectPath + "obj");
   TXMLDocument Document;
   Document.SetPreserveWhiteSpace(false);
   if (!Document.LoadXML(RepairProjectAmpersands(Text))) {

@@ -397,9 +397,10 @@ bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess& Process,
                                                               const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
   const std::string Resx = ProjectPath(Folder, FileElement.GetAttribute("FileName"));
-  if (!FileElement.HasAttribute("Parent")) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
-  const std::string Dep =
-      ExtractRelativePath(ExtractFilePath(Resx), ProjectPath(Folder, FileElement.GetAttribute("Parent")));
+  // C# Builder writes Parent="" for a resource that belongs to no form.
+  const std::string Parent = FileElement.GetAttribute("Parent");
+  if (Parent.empty()) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
+  const std::string Dep = ExtractRelativePath(ExtractFilePath(Resx), ProjectPath(Folder, Parent));
   return ProcessFormResx(Process, Resx, Dep, ObjDir, ProjectFile);
 }
 
@@ -416,8 +417,8 @@ bool TKMManagedCompilerAction::ProcessFormResx(IProcess& Process, const std::str
                                                const std::string& DependentUpon, const std::string& ObjDir,
                                                const std::string&) {
   const std::string Source = ExtractFilePath(ResxFile) + ToNativePath(DependentUpon);
-  ForceDirectories(ObjDir);
-  if (!DirectoryExists(ObjDir)) {
+  if (!Context().DryRun) ForceDirectories(ObjDir);
+  if (!Context().DryRun && !DirectoryExists(ObjDir)) {
     SendMessage("Unable to create output directory : " + ObjDir, stError);
     return false;
   }

@@ -53,13 +53,19 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
                           ".Net Tools|action.dotnet.regsvcs.execute|TRegsvcsAction|REGSVCS"));
   // Every registered class is exported too, then the classes only exported.
   const auto Exported = Rows(ActionService().ExportedClasses());
-  ASSERT_EQ(Exported.size(), 39u);
+  ASSERT_EQ(Exported.size(), 43u);
   EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|");
   EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|");
-  EXPECT_THAT(Exported[24], HasSubstr("|TNAntAction|"));
-  EXPECT_THAT(Exported[25], HasSubstr("|TKMNDocAction|"));
-  EXPECT_THAT(Exported[31], HasSubstr("|TKMDotNetComReferenceFixAction|"));
-  EXPECT_THAT(Exported[38], HasSubstr("|TKMSandCastleXslTransformAction|"));
+  EXPECT_THAT(Exported[19], HasSubstr("|TKMJSharpCompilerAction|"));
+  EXPECT_EQ(Exported[20], "|action.dotnet.csproj|TKMCSProjCompilerAction|");
+  EXPECT_EQ(Exported[21], "|action.vb.net.project|TKMVBProjCompilerAction|");
+  EXPECT_EQ(Exported[22], "|action.dotnet.jsharp.proj|TKMJSProjCompilerAction|");
+  EXPECT_EQ(Exported[23], "|action.borland.csharp.project|TKMBorlandCSBuilderProjCompilerAction|");
+  EXPECT_THAT(Exported[24], HasSubstr("|TMSBuildAction|"));
+  EXPECT_THAT(Exported[28], HasSubstr("|TNAntAction|"));
+  EXPECT_THAT(Exported[29], HasSubstr("|TKMNDocAction|"));
+  EXPECT_THAT(Exported[35], HasSubstr("|TKMDotNetComReferenceFixAction|"));
+  EXPECT_THAT(Exported[42], HasSubstr("|TKMSandCastleXslTransformAction|"));
   if (!HasUserInterface) {
     for (const auto& R : ActionService().Registrations())
       EXPECT_FALSE(ActionService().HasPages(R.Class.ClassName)) << R.Class.ClassName;
@@ -76,17 +82,21 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
   // Pages of classes only exported are bound by the host from the class table.
   EXPECT_THAT(PageNames("TKMMageAction"), ElementsAre("TKMMageActionFrame", "TKMMageModeFrame"));
   EXPECT_THAT(PageNames("TKMXenoCodeAction"), ElementsAre("TXenoCodeFrame", "TXenoCodeOptFrame"));
+  EXPECT_THAT(PageNames("TKMCSProjCompilerAction"), ElementsAre("TProjectCompilerFrame"));
+  EXPECT_THAT(PageNames("TKMVBProjCompilerAction"), ElementsAre("TVBProjPropertyPage"));
+  EXPECT_THAT(PageNames("TKMJSProjCompilerAction"), ElementsAre("TJSharpPropertyPage"));
+  EXPECT_THAT(PageNames("TKMBorlandCSBuilderProjCompilerAction"), ElementsAre("TCSharpBuilderPropertyPage"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutUserInterface, DotNetRegistrationTest, ::testing::Bool());
 
-// The VB.NET compiler's search keywords reach the toolbox search; it is
+// The VB.NET compilers' search keywords reach the toolbox search; they are
 // exported, not registered.
 TEST(DotNetToolboxSearchTest, FindsTheVBCompilerByItsKeywords) {
   ActionService().Clear();
   TKMPackageLoader Loader(false);
   ASSERT_TRUE(Loader.Load(PackageFile).Ok());
-  EXPECT_THAT(ClassNames(ActionService().Search("visual BASIC", true)), ElementsAre("TKMVBDotNetCompilerAction"));
+  EXPECT_THAT(ClassNames(ActionService().Search("visual BASIC", true)), ElementsAre("TKMVBDotNetCompilerAction", "TKMVBProjCompilerAction"));
   EXPECT_THAT(ClassNames(ActionService().Search("visual basic", false)), IsEmpty());
   EXPECT_THAT(ClassNames(ActionService().Search("GAC", false)),
               ElementsAre("TGACInstallAction", "TGACUninstallAction", "TGACListAction"));

@@ -1,0 +1,7 @@
+namespace Demo
+{
+    public class Greeter
+    {
+        public static string Greet(string Name) { return "dear " + Name + "."; }
+    }
+}

@@ -1,0 +1,7 @@
+namespace Hello.Util
+{
+    public class Motto
+    {
+        public const string Text = "Keep going & build.";
+    }
+}
