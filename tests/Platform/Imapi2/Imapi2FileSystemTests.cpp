@@ -235,6 +235,22 @@ TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
   }
 }
 
+// The image is laid out and its generation begins when it is created; its
+// files wait for the first read. One dropped unread has opened none.
+TEST_F(FileSystemImageTest, NoFileIsOpenedBeforeTheImageIsRead) {
+  const std::string Path = Temp / "held.bin";
+  WriteBytes(Path, Pattern(3 << 20, 6));
+  Image.Root()->AddFile("held.bin", TImapiFileStream::Open(Path, STGM_READ));
+  {
+    auto Stream = Image.CreateResultImage()->ImageStream();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(OpenFileOffset(Path), -1);
+  }
+  EXPECT_EQ(OpenFileOffset(Path), -1);
+  const std::string Bytes = ReadAll(*Image.CreateResultImage()->ImageStream());
+  EXPECT_NE(Bytes.find(Pattern(3 << 20, 6)), std::string::npos);
+}
+
 TEST_F(FileSystemImageTest, SourceFilesAreOpenOnlyWhileRead) {
   for (int I = 0; I < 300; ++I) WriteBytes(Temp / ("src/f" + std::to_string(I)), Pattern(3000 + I, I));
   Image.Root()->AddTree(Temp / "src", false);
