@@ -12,6 +12,7 @@
 #include "KMAction.h"
 #include "RtlDateTime.h"
 #include "RtlFiles.h"
+#include "RtlMasks.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -386,8 +387,11 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   struct stat Info {};
   const bool Known = ::stat(Source.c_str(), &Info) == 0;
   if (Known) Walk.Chain.emplace_back(Info.st_dev, Info.st_ino);
+  // A walk below lists each folder once: its subfolders and the files the
+  // mask takes come from the same listing.
+  const std::vector<TSearchRec> Entries = ListDirectory(Source, Recurse ? "*" : Mask, Attributes);
   if (Recurse) {
-    for (const TSearchRec& Entry : ListDirectory(Source, "*", faDirectory | (Attributes & faHidden))) {
+    for (const TSearchRec& Entry : Entries) {
       if ((Entry.Attr & faDirectory) != 0) {
         const std::string Sub = Source + Entry.Name + PathDelim;
         const std::string SubDest = Dest + "\\" + Entry.Name;
@@ -398,8 +402,8 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
     }
   }
   if (Aborted()) return false;
-  for (const TSearchRec& Entry : ListDirectory(Source, Mask, Attributes)) {
-    if ((Entry.Attr & faDirectory) != 0) continue;
+  for (const TSearchRec& Entry : Entries) {
+    if ((Entry.Attr & faDirectory) != 0 || !MatchesMask(Entry.Name, Mask)) continue;
     AddFileToImage(Source + Entry.Name, Dest);
     if (Aborted()) return false;
   }
