@@ -367,13 +367,14 @@ void CloseSource(TSourceFileData& Data) {
   Data.Skipped = false;
 }
 
-// The file's size now, or a problem if it is not the one selected.
-int CheckSourceSize(TSourceFileData& Data) {
+// The problem of a file whose size is not the one selected, or was not
+// when it was read (Changed).
+int CheckSourceSize(TSourceFileData& Data, bool Changed = false) {
   struct stat Info {};
   if (::fstat(Data.Handle, &Info) != 0)
     return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
                          static_cast<int>(ISO_FILE_READ_ERROR));
-  if (Info.st_size != Data.Size)
+  if (Changed || Info.st_size != Data.Size)
     return SourceProblem(Data,
                          "changed size after it was selected (" + std::to_string(Data.Size) + " bytes, now " +
                              std::to_string(Info.st_size) + ")",
@@ -392,14 +393,10 @@ int SourceOpen(IsoStream* Stream) {
   if (Data.Handle < 0)
     return SourceProblem(Data, std::string("cannot be opened: ") + std::strerror(errno),
                          static_cast<int>(ISO_FILE_ERROR));
-  const int Checked = CheckSourceSize(Data);
-  if (Checked < 0) {
-    CloseSource(Data);
-    return Checked;
-  }
-  ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The reads see a change of size: the last one asks for a byte more.
+  if (Data.Size > static_cast<off_t>(SourceReadSize)) ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   Data.Offset = 0;
-  Data.Buffer.resize(static_cast<std::size_t>(std::min<off_t>(Data.Size, SourceReadSize)));
+  Data.Buffer.resize(static_cast<std::size_t>(std::min<off_t>(Data.Size, SourceReadSize)) + 1);
   return ISO_SUCCESS;
 }
 
@@ -409,11 +406,15 @@ int SourceClose(IsoStream* Stream) {
 }
 
 // Refills the buffer; 0 at the end of the file, a libisofs code on failure.
+// The last piece is read with one byte more: a file that grew gives it.
 int FillSource(TSourceFileData& Data) {
-  const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Data.Size - Data.Offset, Data.Buffer.size()));
+  const off_t Left = Data.Size - Data.Offset;
+  if (Left <= 0) return 0;
+  const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Left, Data.Buffer.size() - 1));
+  const std::size_t Ask = static_cast<off_t>(Want) == Left ? Want + 1 : Want;
   std::size_t Got = 0;
-  while (Got < Want) {
-    const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Want - Got);
+  while (Got < Ask) {
+    const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Ask - Got);
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0)
       return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
@@ -421,13 +422,10 @@ int FillSource(TSourceFileData& Data) {
     if (Read == 0) break;
     Got += static_cast<std::size_t>(Read);
   }
+  if (Got != Want) return CheckSourceSize(Data, true);
   Data.Offset += static_cast<off_t>(Got);
   Data.BufferStart = 0;
   Data.BufferEnd = Got;
-  if (Got < Want || (Want > 0 && Data.Offset == Data.Size)) {
-    const int Checked = CheckSourceSize(Data);
-    if (Checked < 0) return Checked;
-  }
   return static_cast<int>(Got);
 }
 
