@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -23,6 +24,34 @@
 #include "Imapi2FileSystem.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
+
+// Holds the reading of an image's files back until the image itself is
+// read: its generation starts at once, and stops at the first file.
+class TImageReadGate {
+public:
+  enum TState { Held, Open, Cancelled };
+
+  void Set(TState State) {
+    {
+      std::lock_guard Guard(FLock);
+      FState = State;
+    }
+    FChanged.notify_all();
+  }
+
+  // Waits while held; false when the generation is cancelled before the
+  // image was read: its files are then not opened at all.
+  bool Pass() {
+    std::unique_lock Guard(FLock);
+    FChanged.wait(Guard, [&] { return FState != Held; });
+    return FState == Open;
+  }
+
+private:
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  TState FState = Held;
+};
 
 namespace {
 
@@ -214,6 +243,8 @@ struct TUserStreamData {
   std::shared_ptr<IStream> Stream;
   off_t Size = 0;
   ino_t Ino = 0;
+  std::shared_ptr<TImageReadGate> Gate;
+  bool Skipped = false;  // a cancelled generation: zeros, the stream untouched
 };
 
 TUserStreamData& DataOf(IsoStream* Stream) {
@@ -221,8 +252,11 @@ TUserStreamData& DataOf(IsoStream* Stream) {
 }
 
 int UserOpen(IsoStream* Stream) {
+  TUserStreamData& Data = DataOf(Stream);
+  Data.Skipped = !Data.Gate->Pass();
+  if (Data.Skipped) return ISO_SUCCESS;
   try {
-    DataOf(Stream).Stream->Seek(0, STREAM_SEEK_SET);
+    Data.Stream->Seek(0, STREAM_SEEK_SET);
     return ISO_SUCCESS;
   } catch (const std::exception&) {
     return static_cast<int>(ISO_FILE_ERROR);
@@ -233,6 +267,10 @@ int UserClose(IsoStream*) { return ISO_SUCCESS; }
 off_t UserGetSize(IsoStream* Stream) { return DataOf(Stream).Size; }
 
 int UserRead(IsoStream* Stream, void* Buffer, size_t Count) {
+  if (DataOf(Stream).Skipped) {
+    std::memset(Buffer, 0, Count);
+    return static_cast<int>(Count);
+  }
   try {
     auto* Bytes = static_cast<char*>(Buffer);
     std::size_t Done = 0;
@@ -261,13 +299,15 @@ int UserUpdateSize(IsoStream*) { return ISO_SUCCESS; }
 IsoStreamIface UserStreamClass = {1,        {'u', 's', 'e', 'r'}, UserOpen, UserClose,  UserGetSize, UserRead,
                                   UserIsRepeatable, UserGetId, UserFree, UserUpdateSize, nullptr, nullptr, nullptr};
 
-IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size) {
+IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size,
+                         const std::shared_ptr<TImageReadGate>& Gate) {
   // libisofs frees the struct with free() when its last reference goes.
   auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
   if (Layout == nullptr) OleError(E_OUTOFMEMORY);
   auto* State = new TUserStreamData;
   State->Stream = Data;
   State->Size = static_cast<off_t>(Size);
+  State->Gate = Gate;
   {
     // libisofs' serial counter is one global.
     static std::mutex SerialLock;
@@ -301,6 +341,8 @@ struct TSourceFileData {
   std::vector<char> Buffer;
   std::size_t BufferStart = 0;     // next byte of Buffer to serve
   std::size_t BufferEnd = 0;
+  std::shared_ptr<TImageReadGate> Gate;
+  bool Skipped = false;            // a cancelled generation: zeros, the file unopened
 };
 
 TSourceFileData& SourceOf(IsoStream* Stream) {
@@ -322,15 +364,17 @@ void CloseSource(TSourceFileData& Data) {
   Data.Handle = -1;
   std::vector<char>().swap(Data.Buffer);
   Data.BufferStart = Data.BufferEnd = 0;
+  Data.Skipped = false;
 }
 
-// The file's size now, or a problem if it is not the one selected.
-int CheckSourceSize(TSourceFileData& Data) {
+// The problem of a file whose size is not the one selected, or was not
+// when it was read (Changed).
+int CheckSourceSize(TSourceFileData& Data, bool Changed = false) {
   struct stat Info {};
   if (::fstat(Data.Handle, &Info) != 0)
     return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
                          static_cast<int>(ISO_FILE_READ_ERROR));
-  if (Info.st_size != Data.Size)
+  if (Changed || Info.st_size != Data.Size)
     return SourceProblem(Data,
                          "changed size after it was selected (" + std::to_string(Data.Size) + " bytes, now " +
                              std::to_string(Info.st_size) + ")",
@@ -341,20 +385,18 @@ int CheckSourceSize(TSourceFileData& Data) {
 int SourceOpen(IsoStream* Stream) {
   TSourceFileData& Data = SourceOf(Stream);
   CloseSource(Data);
+  Data.Skipped = !Data.Gate->Pass();
+  if (Data.Skipped) return ISO_SUCCESS;
   do {
     Data.Handle = ::open(Data.Path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (Data.Handle < 0 && errno == EINTR);
   if (Data.Handle < 0)
     return SourceProblem(Data, std::string("cannot be opened: ") + std::strerror(errno),
                          static_cast<int>(ISO_FILE_ERROR));
-  const int Checked = CheckSourceSize(Data);
-  if (Checked < 0) {
-    CloseSource(Data);
-    return Checked;
-  }
-  ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The reads see a change of size: the last one asks for a byte more.
+  if (Data.Size > static_cast<off_t>(SourceReadSize)) ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   Data.Offset = 0;
-  Data.Buffer.resize(static_cast<std::size_t>(std::min<off_t>(Data.Size, SourceReadSize)));
+  Data.Buffer.resize(static_cast<std::size_t>(std::min<off_t>(Data.Size, SourceReadSize)) + 1);
   return ISO_SUCCESS;
 }
 
@@ -364,11 +406,15 @@ int SourceClose(IsoStream* Stream) {
 }
 
 // Refills the buffer; 0 at the end of the file, a libisofs code on failure.
+// The last piece is read with one byte more: a file that grew gives it.
 int FillSource(TSourceFileData& Data) {
-  const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Data.Size - Data.Offset, Data.Buffer.size()));
+  const off_t Left = Data.Size - Data.Offset;
+  if (Left <= 0) return 0;
+  const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Left, Data.Buffer.size() - 1));
+  const std::size_t Ask = static_cast<off_t>(Want) == Left ? Want + 1 : Want;
   std::size_t Got = 0;
-  while (Got < Want) {
-    const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Want - Got);
+  while (Got < Ask) {
+    const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Ask - Got);
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0)
       return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
@@ -376,18 +422,19 @@ int FillSource(TSourceFileData& Data) {
     if (Read == 0) break;
     Got += static_cast<std::size_t>(Read);
   }
+  if (Got != Want) return CheckSourceSize(Data, true);
   Data.Offset += static_cast<off_t>(Got);
   Data.BufferStart = 0;
   Data.BufferEnd = Got;
-  if (Got < Want || (Want > 0 && Data.Offset == Data.Size)) {
-    const int Checked = CheckSourceSize(Data);
-    if (Checked < 0) return Checked;
-  }
   return static_cast<int>(Got);
 }
 
 int SourceRead(IsoStream* Stream, void* Buffer, size_t Count) {
   TSourceFileData& Data = SourceOf(Stream);
+  if (Data.Skipped) {
+    std::memset(Buffer, 0, Count);
+    return static_cast<int>(Count);
+  }
   if (Data.Handle < 0) return static_cast<int>(ISO_FILE_NOT_OPENED);
   auto* Bytes = static_cast<char*>(Buffer);
   std::size_t Done = 0;
@@ -425,7 +472,8 @@ IsoStreamIface SourceStreamClass = {1,          {'k', 'm', 's', 'f'}, SourceOpen
                                     SourceRead, SourceIsRepeatable, SourceGetId, SourceFree, SourceUpdateSize,
                                     nullptr,    nullptr,              nullptr};
 
-IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info, int ImageMsgId) {
+IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info, int ImageMsgId,
+                               const std::shared_ptr<TImageReadGate>& Gate) {
   auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
   if (Layout == nullptr) OleError(E_OUTOFMEMORY);
   auto* State = new TSourceFileData;
@@ -434,6 +482,7 @@ IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info,
   State->Device = Info.st_dev;
   State->Inode = Info.st_ino;
   State->ImageMsgId = ImageMsgId;
+  State->Gate = Gate;
   Layout->Class = &SourceStreamClass;
   Layout->RefCount = 1;
   Layout->Data = State;
@@ -448,14 +497,11 @@ constexpr std::size_t ImageReadSize = 1 << 20;
 
 class TIsoResultStream : public IStream {
 public:
-  // The size comes from a layout that generates nothing: the files are read
-  // once the image is, not before.
-  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options)
-      : FImage(std::move(Image)), FOptions(std::move(Options)) {
-    iso_write_opts_set_will_cancel(FOptions.get(), 1);
-    Start();
-    Stop();
-    iso_write_opts_set_will_cancel(FOptions.get(), 0);
+  // The image is laid out and its generation starts; the files are read
+  // once the image is, not before (the gate holds them back).
+  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<TImageReadGate> Gate)
+      : FImage(std::move(Image)), FOptions(std::move(Options)), FGate(std::move(Gate)) {
+    Start(TImageReadGate::Held);
   }
   ~TIsoResultStream() override { Stop(); }
   TIsoResultStream(const TIsoResultStream&) = delete;
@@ -493,7 +539,9 @@ public:
   void Commit() override {}
 
 private:
-  void Start() {
+  void Start(TImageReadGate::TState Files = TImageReadGate::Open) {
+    FGate->Set(Files);
+    FHeld = Files == TImageReadGate::Held;
     burn_source* Source = nullptr;
     const int Result = iso_image_create_burn_source(FImage.get(), FOptions.get(), &Source);
     if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be laid out", Result);
@@ -506,6 +554,7 @@ private:
 
   void Stop() noexcept {
     if (FSource == nullptr) return;
+    FGate->Set(TImageReadGate::Cancelled);
     FSource->cancel(FSource);
     FSource->free_data(FSource);
     std::free(FSource);
@@ -516,7 +565,7 @@ private:
     if (FBroken)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
                "The image stream failed; seek to its start to generate the image again.");
-    if (FSource == nullptr) Start();  // the first read, or a failed restart again
+    if (FSource == nullptr) Start();  // a failed restart, again
     if (FPosition >= FSize) return 0;
     const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
     std::size_t Done = 0;
@@ -548,6 +597,10 @@ private:
 
   // The next Count bytes of the image from libisofs (never past its end).
   void Produce(char* Buffer, std::size_t Count) {
+    if (FHeld) {
+      FGate->Set(TImageReadGate::Open);
+      FHeld = false;
+    }
     std::size_t Done = 0;
     while (Done < Count) {
       const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, 1 << 20));
@@ -588,6 +641,8 @@ private:
   std::mutex FLock;
   TIsoImagePtr FImage;
   TWriteOptsPtr FOptions;
+  std::shared_ptr<TImageReadGate> FGate;
+  bool FHeld = false;            // the files wait for the first read
   burn_source* FSource = nullptr;
   bool FBroken = false;
   std::uint64_t FSize = 0;
@@ -613,7 +668,8 @@ bool HasBigFile(const IFsiDirectoryItem& Folder) {
 }
 
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
-                     const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath) {
+                     const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath,
+                     const std::shared_ptr<TImageReadGate>& Gate) {
   IsoStream* Data = nullptr;
   if (!SourcePath.empty()) {
     struct stat Info {};
@@ -623,9 +679,9 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
     if (!S_ISREG(Info.st_mode))
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
                                                      " is no longer a regular file.");
-    Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image));
+    Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image), Gate);
   } else {
-    Data = NewUserStream(Stream, Size);
+    Data = NewUserStream(Stream, Size, Gate);
   }
   IsoFile* File = nullptr;
   const int Result = iso_tree_add_new_file(Parent, Name.c_str(), Data, &File);
@@ -650,7 +706,8 @@ std::string FreeRootName(IsoImage* Image, const IFsiDirectoryItem& Root, const s
 
 constexpr int HiddenEverywhere = LIBISO_HIDE_ON_RR | LIBISO_HIDE_ON_JOLIET | LIBISO_HIDE_ON_1999;
 
-void SetBootImage(IsoImage* Image, const IFsiDirectoryItem& Root, const IBootOptions& Boot) {
+void SetBootImage(IsoImage* Image, const IFsiDirectoryItem& Root, const IBootOptions& Boot,
+                  const std::shared_ptr<TImageReadGate>& Gate) {
   static constexpr std::uint64_t FloppySizes[] = {0, 1228800, 1474560, 2949120};
   const std::int32_t Emulation = Boot.Emulation();
   if (Emulation >= Emulation12MFloppy && Emulation <= Emulation288MFloppy &&
@@ -667,7 +724,7 @@ void SetBootImage(IsoImage* Image, const IFsiDirectoryItem& Root, const IBootOpt
                                      ? std::filesystem::absolute(FileStream->FileName()).string()
                                      : std::string();
   IsoNode* Node = AddFileData(Image, iso_image_get_root(Image), ImageName, SourcePath, Boot.BootImage(),
-                              static_cast<std::int64_t>(Boot.ImageSize()), "the boot image");
+                              static_cast<std::int64_t>(Boot.ImageSize()), "the boot image", Gate);
   iso_node_set_hidden(Node, HiddenEverywhere | LIBISO_HIDE_BUT_WRITE);
 
   const enum eltorito_boot_media_type Type = Emulation == EmulationNone       ? ELTORITO_NO_EMUL
@@ -722,7 +779,8 @@ TWriteOptsPtr NewWriteOptions(std::int32_t Level, bool Joliet, bool Appending, s
 
 }  // namespace
 
-void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder) {
+void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder,
+                                   const std::shared_ptr<TImageReadGate>& Gate) {
   for (const auto& Item : Folder.Items()) {
     IsoNode* Node = nullptr;
     if (Item->Imported()) {
@@ -739,11 +797,11 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     } else {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
-                         Item->FullPath());
+                         Item->FullPath(), Gate);
       ApplyTimes(Node, *Item);
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
-      AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item));
+      AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item), Gate);
   }
 }
 
@@ -800,8 +858,9 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(MsftFileSystemIm
     NextWritableAddress = Session.NextWritableAddress();
     if (!Image.VolumeName().empty()) iso_image_set_volume_id(Iso.get(), Image.VolumeName().c_str());
   }
-  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), *Image.Root());
-  if (Image.BootImageOptions()) SetBootImage(Iso.get(), *Image.Root(), *Image.BootImageOptions());
+  auto Gate = std::make_shared<TImageReadGate>();
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), *Image.Root(), Gate);
+  if (Image.BootImageOptions()) SetBootImage(Iso.get(), *Image.Root(), *Image.BootImageOptions(), Gate);
 
   std::int32_t Level = Image.ISO9660InterchangeLevel();
   if (Level < 3 && HasBigFile(*Image.Root())) {
@@ -820,7 +879,7 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(MsftFileSystemIm
     iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
     iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());
   }
-  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options));
+  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Gate));
   for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
   const std::shared_ptr<IStream> Output = Udf ? Udf->Wrap(Stream, Stream->Size()) : Stream;
 

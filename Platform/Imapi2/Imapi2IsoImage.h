@@ -14,6 +14,7 @@ class MsftFileSystemImage;
 class IFileSystemImageResult;
 class IFsiDirectoryItem;
 class IFsiItem;
+class TImageReadGate;
 
 // What the items of one image share.
 struct TFsiImageState {
@@ -35,7 +36,8 @@ public:
   static std::int32_t Import(MsftFileSystemImage& Image, TIsoImportMode Mode);
 
 private:
-  static void AddChildren(Iso_Image* Image, Iso_Dir* Dir, const IFsiDirectoryItem& Folder);
+  static void AddChildren(Iso_Image* Image, Iso_Dir* Dir, const IFsiDirectoryItem& Folder,
+                          const std::shared_ptr<TImageReadGate>& Gate);
   static void ReadChildren(Iso_Dir* Dir, IFsiDirectoryItem& Folder);
   static void SetImportedTimes(IFsiItem& Item, Iso_Node* Node);
 };

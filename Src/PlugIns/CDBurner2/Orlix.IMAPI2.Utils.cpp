@@ -3,14 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "FileSelections.h"
 #include "KMAction.h"
 #include "RtlDateTime.h"
 #include "RtlFiles.h"
+#include "RtlMasks.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -30,6 +32,9 @@ std::string ImageFolder(const std::string& Path) {
   if (!Folder.empty() && Folder.front() == '\\') Folder.erase(0, 1);
   return Folder;
 }
+
+// A folder on disk, whatever path reaches it.
+using TFolderId = std::pair<dev_t, ino_t>;
 
 // Builds one image: the working state of CreateMediaFileSystem.
 class TImageBuilder {
@@ -53,8 +58,15 @@ private:
   bool AddFileToImage(const std::string& FileName, const std::string& Dest,
                       const std::string& FailedText = "Failed to Add: ");
   void PreserveTimes(const std::string& FileName, const std::string& ImagePath);
+  // The folders of one selection's walk: the ones being walked, and every
+  // folder walked with its image folder.
+  struct TFolderWalk {
+    std::vector<TFolderId> Chain;
+    std::map<TFolderId, std::string> Walked;
+  };
   bool AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask, bool Recurse,
-                        int Attributes, std::vector<std::string>& Chain);
+                        int Attributes, TFolderWalk& Walk);
+  bool FirstVisit(const std::string& Dest, const std::string& Sub, TFolderWalk& Walk);
   bool CreateResult();
   void ForceDestination(const std::string& Destination, const std::string& FailedText);
 
@@ -235,9 +247,10 @@ bool TImageBuilder::AddMaskSelection(TFileSelection& Entry) {
   if (Destination != "\\" && Destination != FLastDir) ForceDestination(Destination, "Failed to create Directory : ");
   const int Attributes = P.IncludeHiddenFiles ? faAnyFile : (faAnyFile & ~faHidden);
   if (Destination == "\\") Destination.clear();
-  std::vector<std::string> Chain;
+  TFolderWalk Walk;
   const std::string Source = IncludeTrailingPathDelimiter(Folder);
-  if (!AddFolderToImage(Destination, Source, Mask, Entry.Recurse(), Attributes, Chain)) return false;
+  FirstVisit(Destination, Source, Walk);  // a fresh walk: always true
+  if (!AddFolderToImage(Destination, Source, Mask, Entry.Recurse(), Attributes, Walk)) return false;
   if (P.ReportFilesAdded) P.SendMessage("Added FileSpec : " + Source + Mask, stInformation);
   return true;
 }
@@ -345,37 +358,56 @@ void TImageBuilder::PreserveTimes(const std::string& FileName, const std::string
   Item->SetCreationTime(UtcFromTimespec(Info.st_mtim));
 }
 
+// Answers whether the folder Sub, bound for Dest, is walked: each folder
+// once per selection, whatever path reaches it. A link back to a folder
+// being walked is not followed; a folder reached again by another path is
+// skipped and reported.
+bool TImageBuilder::FirstVisit(const std::string& Dest, const std::string& Sub, TFolderWalk& Walk) {
+  struct stat Info {};
+  if (::stat(Sub.c_str(), &Info) != 0) return true;  // the walk reports what it cannot list
+  const TFolderId Id{Info.st_dev, Info.st_ino};
+  const auto [Found, Added] = Walk.Walked.emplace(Id, Dest.empty() ? "\\" : Dest);
+  if (Added) return true;
+  if (std::find(Walk.Chain.begin(), Walk.Chain.end(), Id) == Walk.Chain.end())
+    P.SendMessage("Skipping " + ExcludeTrailingPathDelimiter(Sub) + ": the folder is already in the image as " +
+                      Found->second,
+                  stWarning);
+  return false;
+}
+
 // Adds the files of Source matching Mask into Dest and, with Recurse, each
 // subfolder below Dest under its own name. False only when aborted.
 bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask,
-                                     bool Recurse, int Attributes, std::vector<std::string>& Chain) {
+                                     bool Recurse, int Attributes, TFolderWalk& Walk) {
   if (!ForceImageDirectories(Dest)) {
     P.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
     ++FNotAdded;
     return true;
   }
-  std::error_code Ec;
-  const std::string Canonical = std::filesystem::canonical(Source, Ec).string();
-  Chain.push_back(Canonical);
+  struct stat Info {};
+  const bool Known = ::stat(Source.c_str(), &Info) == 0;
+  if (Known) Walk.Chain.emplace_back(Info.st_dev, Info.st_ino);
+  // A walk below lists each folder once: its subfolders and the files the
+  // mask takes come from the same listing.
+  const std::vector<TSearchRec> Entries = ListDirectory(Source, Recurse ? "*" : Mask, Attributes);
   if (Recurse) {
-    for (const TSearchRec& Entry : ListDirectory(Source, "*", faDirectory | (Attributes & faHidden))) {
+    for (const TSearchRec& Entry : Entries) {
       if ((Entry.Attr & faDirectory) != 0) {
         const std::string Sub = Source + Entry.Name + PathDelim;
-        const std::string SubCanonical = std::filesystem::canonical(Sub, Ec).string();
-        // A link back to a folder being walked is not followed.
-        const bool Loop = std::find(Chain.begin(), Chain.end(), SubCanonical) != Chain.end();
-        if (!Loop && !AddFolderToImage(Dest + "\\" + Entry.Name, Sub, Mask, Recurse, Attributes, Chain)) return false;
+        const std::string SubDest = Dest + "\\" + Entry.Name;
+        if (FirstVisit(SubDest, Sub, Walk) && !AddFolderToImage(SubDest, Sub, Mask, Recurse, Attributes, Walk))
+          return false;
       }
       if (Aborted()) return false;
     }
   }
   if (Aborted()) return false;
-  for (const TSearchRec& Entry : ListDirectory(Source, Mask, Attributes)) {
-    if ((Entry.Attr & faDirectory) != 0) continue;
+  for (const TSearchRec& Entry : Entries) {
+    if ((Entry.Attr & faDirectory) != 0 || !MatchesMask(Entry.Name, Mask)) continue;
     AddFileToImage(Source + Entry.Name, Dest);
     if (Aborted()) return false;
   }
-  Chain.pop_back();
+  if (Known) Walk.Chain.pop_back();
   return true;
 }
 

@@ -12,6 +12,9 @@
 // - kmhost syncs the image to disk before it renames it over the target;
 //   xorriso does not sync. The ratio is of the two processes as they are;
 //   a second ratio adds the time of an fsync of xorriso's image to its run.
+// - The disk's own time for the image (a copy written from memory and
+//   synced) bounds kmhost's run from below: it is printed with the ratio
+//   it allows.
 //
 // Options:
 //   --tree=mixed|small  mixed: 2,000 files of 1 to 64 KiB in nested folders
@@ -80,6 +83,23 @@ double FsyncSeconds(const std::string& File) {
   const auto Start = std::chrono::steady_clock::now();
   const int Handle = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
   if (Handle < 0 || ::fsync(Handle) != 0) throw std::runtime_error("cannot sync " + File);
+  ::close(Handle);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// Writes a copy of From as To and syncs it: the disk's time for those bytes.
+double CopySyncedSeconds(const std::string& From, const std::string& To) {
+  std::ifstream In(From, std::ios::binary);
+  std::vector<char> Piece(1 << 20);
+  const auto Start = std::chrono::steady_clock::now();
+  const int Handle = ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (Handle < 0) throw std::runtime_error("cannot create " + To);
+  while (In.read(Piece.data(), static_cast<std::streamsize>(Piece.size())) || In.gcount() > 0) {
+    const auto Count = static_cast<std::size_t>(In.gcount());
+    if (::write(Handle, Piece.data(), Count) != static_cast<ssize_t>(Count))
+      throw std::runtime_error("cannot write " + To);
+  }
+  if (::fsync(Handle) != 0) throw std::runtime_error("cannot sync " + To);
   ::close(Handle);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -184,13 +204,14 @@ int main(int Argc, char** Argv) {
                 static_cast<double>(Bytes) / (1 << 20), Pairs);
     Measure(KmhostRun, KmIso);  // warm-up: page cache, libraries
     Measure(XorrisoRun, XorrisoIso);
-    std::vector<double> Ratios, SyncedRatios;
+    std::vector<double> Ratios, SyncedRatios, XorrisoSeconds;
     long KmPeak = 0, XorrisoPeak = 0;
     for (int I = 0; I < Pairs; ++I) {
       const TRun A = Measure(KmhostRun, KmIso);
       const TRun B = Measure(XorrisoRun, XorrisoIso);
       const double Synced = B.Seconds + FsyncSeconds(XorrisoIso);
       Ratios.push_back(A.Seconds / B.Seconds);
+      XorrisoSeconds.push_back(B.Seconds);
       SyncedRatios.push_back(A.Seconds / Synced);
       KmPeak = std::max(KmPeak, A.PeakKiB);
       XorrisoPeak = std::max(XorrisoPeak, B.PeakKiB);
@@ -200,6 +221,19 @@ int main(int Argc, char** Argv) {
     std::printf("image sizes: kmhost %.1f MiB, xorriso %.1f MiB\n",
                 static_cast<double>(fs::file_size(KmIso)) / (1 << 20),
                 static_cast<double>(fs::file_size(XorrisoIso)) / (1 << 20));
+    std::vector<double> Disk;
+    const std::string Copy = Work + "/copy.iso";
+    for (int I = 0; I < 3; ++I) {
+      fs::remove(Copy);
+      ::sync();
+      Disk.push_back(CopySyncedSeconds(KmIso, Copy));
+    }
+    fs::remove(Copy);
+    const double DiskSeconds = Median(Disk);
+    std::printf("disk: the image copied from memory and synced in %.3f s (%.0f MB/s), the least a run that syncs "
+                "it can take: ratio %.3f at best\n",
+                DiskSeconds, static_cast<double>(fs::file_size(KmIso)) / 1e6 / DiskSeconds,
+                DiskSeconds / Median(XorrisoSeconds));
     rusage Own{};
     ::getrusage(RUSAGE_SELF, &Own);
     std::printf("peak memory: kmhost %.1f MiB, xorriso %.1f MiB (at least this program's own %.1f MiB)\n",

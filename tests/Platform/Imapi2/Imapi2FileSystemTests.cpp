@@ -235,6 +235,48 @@ TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
   }
 }
 
+// Sizes around the read pieces (1 MiB): a file that is not the size it was
+// selected with when it is read fails the image; one that is, does not.
+TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
+  const std::size_t MiB = 1 << 20;
+  const std::pair<std::size_t, std::size_t> Cases[] = {
+      {3000, 3001}, {MiB, MiB + 1}, {MiB + 1, MiB}, {2 * MiB, 1}, {MiB, MiB}, {2 * MiB + 7, 2 * MiB + 7}};
+  for (const auto& [Selected, Read] : Cases) {
+    const std::string What = std::to_string(Selected) + " then " + std::to_string(Read) + " bytes";
+    const std::string Path = Temp / ("sized " + What + ".bin");
+    WriteBytes(Path, Pattern(Selected, 3));
+    MsftFileSystemImage Fresh;
+    Fresh.Root()->AddFile("sized.bin", TImapiFileStream::Open(Path, STGM_READ));
+    auto Stream = Fresh.CreateResultImage()->ImageStream();
+    WriteBytes(Path, Pattern(Read, 3));
+    if (Selected == Read) {
+      EXPECT_NE(ReadAll(*Stream).find(Pattern(Read, 3)), std::string::npos) << What;
+      continue;
+    }
+    const std::string Message = MessageOf([&] { ReadAll(*Stream); });
+    EXPECT_NE(Message.find(Path + " changed size after it was selected (" + std::to_string(Selected) +
+                           " bytes, now " + std::to_string(Read) + ")"),
+              std::string::npos)
+        << What << ": " << Message;
+  }
+}
+
+// The image is laid out and its generation begins when it is created; its
+// files wait for the first read. One dropped unread has opened none.
+TEST_F(FileSystemImageTest, NoFileIsOpenedBeforeTheImageIsRead) {
+  const std::string Path = Temp / "held.bin";
+  WriteBytes(Path, Pattern(3 << 20, 6));
+  Image.Root()->AddFile("held.bin", TImapiFileStream::Open(Path, STGM_READ));
+  {
+    auto Stream = Image.CreateResultImage()->ImageStream();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(OpenFileOffset(Path), -1);
+  }
+  EXPECT_EQ(OpenFileOffset(Path), -1);
+  const std::string Bytes = ReadAll(*Image.CreateResultImage()->ImageStream());
+  EXPECT_NE(Bytes.find(Pattern(3 << 20, 6)), std::string::npos);
+}
+
 TEST_F(FileSystemImageTest, SourceFilesAreOpenOnlyWhileRead) {
   for (int I = 0; I < 300; ++I) WriteBytes(Temp / ("src/f" + std::to_string(I)), Pattern(3000 + I, I));
   Image.Root()->AddTree(Temp / "src", false);

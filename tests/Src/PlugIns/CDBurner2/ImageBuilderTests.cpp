@@ -3,6 +3,8 @@
 // read back with isoinfo and xorriso.
 #include "CDBurnerTestSupport.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "KMCDBurnerCreateISOAction.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -250,6 +253,34 @@ TEST_F(ImageBuilderTest, TheLayersWarningsReachTheLog) {
   Params.BootImageFile = Dir.Write("boot.img", std::string(4096, 'b'));
   ASSERT_TRUE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
   EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("A boot image needs the ISO 9660 volume descriptors")));
+}
+
+// Levels of folders, each with two links to the next one and the last with
+// a link back to the first: each folder is walked once, by whichever path
+// reaches it first; the other path is reported, the link back is not.
+TEST_F(ImageBuilderTest, AFolderReachedByTwoPathsIsWalkedOnce) {
+  constexpr int Depth = 20;
+  const auto Level = [&](int I) { return Dir.Path() / "Levels" / ("L" + std::to_string(I)); };
+  for (int I = 0; I <= Depth; ++I) {
+    Dir.Write("Levels/L" + std::to_string(I) + "/f" + std::to_string(I) + ".txt", std::to_string(I));
+    if (I < Depth)
+      for (const char* Link : {"a", "b"}) std::filesystem::create_directory_symlink(Level(I + 1), Level(I) / Link);
+  }
+  std::filesystem::create_directory_symlink(Level(0), Level(Depth) / "up");
+  ASSERT_TRUE(Build({FolderLine(Level(0).string(), "*.txt", true, "\\D")})) << testing::PrintToString(Log.Messages());
+  const auto Listing = IsoListing(Save());
+  for (int I = 0; I <= Depth; ++I) {
+    const std::string Name = "/f" + std::to_string(I) + ".txt";
+    const auto Ends = [&](const std::string& Path) { return Path.ends_with(Name); };
+    EXPECT_EQ(std::count_if(Listing.begin(), Listing.end(), Ends), 1) << Name;
+  }
+  const auto Skipped = Warnings();
+  ASSERT_EQ(Skipped.size(), std::size_t(Depth)) << testing::PrintToString(Skipped);
+  const std::string Second = (Level(0) / "b").string();
+  EXPECT_THAT(Skipped, Contains(AnyOf("Skipping " + Second + ": the folder is already in the image as \\D\\a",
+                                      "Skipping " + (Level(0) / "a").string() +
+                                          ": the folder is already in the image as \\D\\b")));
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
 }
 
 // The selection's own text is expanded; the names found in its folder are
