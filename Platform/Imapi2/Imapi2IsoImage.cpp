@@ -388,7 +388,8 @@ int SourceOpen(IsoStream* Stream) {
   Data.Skipped = !Data.Gate->Pass();
   if (Data.Skipped) return ISO_SUCCESS;
   do {
-    Data.Handle = ::open(Data.Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a named pipe put in the file's place cannot hold the image up.
+    Data.Handle = ::open(Data.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (Data.Handle < 0 && errno == EINTR);
   if (Data.Handle < 0)
     return SourceProblem(Data, std::string("cannot be opened: ") + std::strerror(errno),

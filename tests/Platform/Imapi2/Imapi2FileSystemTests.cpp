@@ -171,6 +171,21 @@ TEST_F(FileSystemImageTest, SourceFileLostBeforeReadingFailsTheImage) {
   EXPECT_EQ(CodeOf([&] { ReadAll(*Stream); }), IMAPI_E_DATA_STREAM_READ_FAILURE);
 }
 
+// A named pipe put in a selected file's place fails the image at once: the
+// image does not wait for a writer that never comes.
+TEST_F(FileSystemImageTest, ANamedPipeInAFilesPlaceFailsTheImage) {
+  WriteBytes(Temp / "piped.txt", Pattern(50000, 9));
+  Image.Root()->AddFile("piped.txt", TImapiFileStream::Open(Temp / "piped.txt", STGM_READ));
+  auto Result = Image.CreateResultImage();
+  std::filesystem::remove(Temp / "piped.txt");
+  ASSERT_EQ(::mkfifo((Temp / "piped.txt").c_str(), 0600), 0);
+  auto Stream = Result->ImageStream();
+  const auto Started = std::chrono::steady_clock::now();
+  const std::string Message = MessageOf([&] { ReadAll(*Stream); });
+  EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(5));
+  EXPECT_NE(Message.find("piped.txt"), std::string::npos) << Message;
+}
+
 // How often Needle occurs in Haystack.
 std::size_t Occurrences(const std::string& Haystack, const std::string& Needle) {
   std::size_t Count = 0;
