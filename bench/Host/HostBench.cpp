@@ -25,7 +25,7 @@ protected:
     std::string Value;
     if (!TryExpandExpression("Value", FValue, Value, true)) return false;
     if (FFlag) Builder.AddArgument("/f");
-    Builder.AddArgument("/v", Value, 2);
+    Builder.AddArgument("/v", Value, TQuoteMode::WhenNeeded);
     return true;
   }
 };
