@@ -62,8 +62,9 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
 
 // Writes of a created file are gathered up to this size.
 constexpr std::size_t WriteGather = 1 << 20;
-// The disk is started on a created file's bytes each time this many more
-// are written, so that the sync at Commit has little left to wait for.
+// The disk is started on the bytes of a file that replaces another each time
+// this many more are written, so that the sync at Commit has little left to
+// wait for.
 constexpr std::uint64_t WritebackStep = 8 << 20;
 
 // The mode a new file gets from the process umask, read without changing it.
@@ -277,7 +278,8 @@ void TImapiFileStream::Flush() {
 
 void TImapiFileStream::Written(std::size_t Count) {
   FWrittenBytes += Count;
-  if (FWrittenBytes < WritebackStep) return;
+  // Only a file that replaces another is synced at Commit.
+  if (FLockHandle < 0 || FWrittenBytes < WritebackStep) return;
   if (!FWriteback) FWriteback = std::make_unique<TWriteback>(FHandle);
   FWriteback->Written(FWrittenBytes);
 }
@@ -304,8 +306,11 @@ void TImapiFileStream::Commit() {
   if (FHandle < 0 || FTempName.empty()) return;
   Flush();
   FWriteback.reset();
-  // The image is on disk before it replaces an older one.
-  if (::fsync(FHandle) != 0) OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
+  // The file is on disk before it replaces an older one; a new file does
+  // not wait for the disk (a crash cannot cost an older file then).
+  const bool Replaces = FLockHandle >= 0 || ::access(FFileName.c_str(), F_OK) == 0;
+  if (Replaces && ::fsync(FHandle) != 0)
+    OleError(STG_E_WRITEFAULT, HResultMessage(STG_E_WRITEFAULT) + " (" + FFileName + ")");
   if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) RaiseFileError(errno, FFileName);
   FTempName.clear();
 }

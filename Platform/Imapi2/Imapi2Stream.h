@@ -44,8 +44,9 @@ inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 //   a sharing violation, and vice versa.
 // - Creating (STGM_CREATE with STGM_WRITE or STGM_READWRITE): the bytes go
 //   to a temporary file beside the target, which replaces the target at
-//   Commit. A stream released without Commit removes its temporary file and
-//   leaves the target as it was. Writes are gathered into large ones (a
+//   Commit; one that replaces an older file is synced to disk first. A
+//   stream released without Commit removes its temporary file and leaves
+//   the target as it was. Writes are gathered into large ones (a
 //   failed write may surface at a later call or at Commit). The file gets
 //   the mode of the target it replaces, or the one the umask leaves.
 // - Writing an existing file in place (STGM_WRITE or STGM_READWRITE alone).

@@ -1,7 +1,8 @@
 // Creating an ISO image, whole process against whole process: `kmhost run`
 // of a create-ISO project against `xorriso -as mkisofs -J -R` on the same
 // tree. Both write Rock Ridge and Joliet, read the same files from the page
-// cache and write a new file in the same folder.
+// cache and write a new file in the same folder (with --replace, kmhost
+// replaces its previous image).
 //
 // Fairness:
 // - xorriso waits on its own progress timer (1 s by default) before it
@@ -9,18 +10,20 @@
 // - Runs alternate in pairs (kmhost, xorriso), with sync before each run;
 //   the result is the median of the pairs' time ratios, after one unmeasured
 //   run of each.
-// - kmhost syncs the image to disk before it renames it over the target;
-//   xorriso does not sync. The ratio is of the two processes as they are;
-//   a second ratio adds the time of an fsync of xorriso's image to its run.
-// - The disk's own time for the image (a copy written from memory and
-//   synced) bounds kmhost's run from below: it is printed with the ratio
-//   it allows.
+// - A new image is not synced by either program: the first ratio compares
+//   the same work. kmhost syncs an image that replaces an older one before
+//   the rename; with --replace it does, and the ratio to compare is the
+//   second, which adds the time of an fsync of xorriso's image to its run.
+//   The disk's own time for the image (a copy written from memory and
+//   synced) then bounds kmhost's run from below: it is printed with the
+//   ratio it allows.
 //
 // Options:
 //   --tree=mixed|small  mixed: 2,000 files of 1 to 64 KiB in nested folders
 //                       and 20 files of 15 MiB (default); small: 20,000
 //                       files of 1 to 8 KiB
 //   --pairs=N           measured pairs (default 7, at least 1)
+//   --replace           kmhost's image replaces the one of its previous run
 //   --kmhost=PATH --packages=DIR   another build to measure
 //   --dir=DIR           where the tree and images go (default a new folder
 //                       under the temporary folder, removed at the end)
@@ -171,6 +174,8 @@ int main(int Argc, char** Argv) {
   try {
     const bool Small = Option(Argc, Argv, "tree", "mixed") == "small";
     const int Pairs = std::max(1, std::atoi(Option(Argc, Argv, "pairs", "7").c_str()));
+    bool Replace = false;
+    for (int I = 1; I < Argc; ++I) Replace = Replace || std::string(Argv[I]) == "--replace";
     const std::string Kmhost = Option(Argc, Argv, "kmhost", KM_KMHOST);
     const std::string Packages = Option(Argc, Argv, "packages", KM_PACKAGE_DIR);
     std::string Work = Option(Argc, Argv, "dir", "");
@@ -193,21 +198,22 @@ int main(int Argc, char** Argv) {
     const std::vector<std::string> XorrisoRun = {"xorriso", "-pacifier", "interval=0.1", "-as", "mkisofs", "-J",
                                                  "-R",      "-V",        "BENCH",        "-o", XorrisoIso,
                                                  Tree.string()};
-    auto Measure = [](const std::vector<std::string>& Command, const std::string& Output) {
-      fs::remove(Output);
+    auto Measure = [](const std::vector<std::string>& Command, const std::string& Output, bool Keep = false) {
+      if (!Keep) fs::remove(Output);
       ::sync();
       return Run(Command);
     };
 
-    std::printf("tree: %s, %.0f MiB; %d pairs (kmhost, xorriso), sync before each run\n",
+    std::printf("tree: %s, %.0f MiB; %d pairs (kmhost, xorriso), sync before each run; kmhost %s\n",
                 Small ? "20,000 files of 1 to 8 KiB" : "2,000 files of 1 to 64 KiB and 20 of 15 MiB",
-                static_cast<double>(Bytes) / (1 << 20), Pairs);
+                static_cast<double>(Bytes) / (1 << 20), Pairs,
+                Replace ? "replaces its previous image (and syncs it)" : "writes a new image (not synced)");
     Measure(KmhostRun, KmIso);  // warm-up: page cache, libraries
     Measure(XorrisoRun, XorrisoIso);
     std::vector<double> Ratios, SyncedRatios, XorrisoSeconds;
     long KmPeak = 0, XorrisoPeak = 0;
     for (int I = 0; I < Pairs; ++I) {
-      const TRun A = Measure(KmhostRun, KmIso);
+      const TRun A = Measure(KmhostRun, KmIso, Replace);
       const TRun B = Measure(XorrisoRun, XorrisoIso);
       const double Synced = B.Seconds + FsyncSeconds(XorrisoIso);
       Ratios.push_back(A.Seconds / B.Seconds);
@@ -221,25 +227,28 @@ int main(int Argc, char** Argv) {
     std::printf("image sizes: kmhost %.1f MiB, xorriso %.1f MiB\n",
                 static_cast<double>(fs::file_size(KmIso)) / (1 << 20),
                 static_cast<double>(fs::file_size(XorrisoIso)) / (1 << 20));
-    std::vector<double> Disk;
-    const std::string Copy = Work + "/copy.iso";
-    for (int I = 0; I < 3; ++I) {
+    if (Replace) {
+      std::vector<double> Disk;
+      const std::string Copy = Work + "/copy.iso";
+      for (int I = 0; I < 3; ++I) {
+        fs::remove(Copy);
+        ::sync();
+        Disk.push_back(CopySyncedSeconds(KmIso, Copy));
+      }
       fs::remove(Copy);
-      ::sync();
-      Disk.push_back(CopySyncedSeconds(KmIso, Copy));
+      const double DiskSeconds = Median(Disk);
+      std::printf("disk: the image copied from memory and synced in %.3f s (%.0f MB/s), the least a run that syncs "
+                  "it can take: ratio %.3f at best\n",
+                  DiskSeconds, static_cast<double>(fs::file_size(KmIso)) / 1e6 / DiskSeconds,
+                  DiskSeconds / Median(XorrisoSeconds));
     }
-    fs::remove(Copy);
-    const double DiskSeconds = Median(Disk);
-    std::printf("disk: the image copied from memory and synced in %.3f s (%.0f MB/s), the least a run that syncs "
-                "it can take: ratio %.3f at best\n",
-                DiskSeconds, static_cast<double>(fs::file_size(KmIso)) / 1e6 / DiskSeconds,
-                DiskSeconds / Median(XorrisoSeconds));
     rusage Own{};
     ::getrusage(RUSAGE_SELF, &Own);
     std::printf("peak memory: kmhost %.1f MiB, xorriso %.1f MiB (at least this program's own %.1f MiB)\n",
                 KmPeak / 1024.0, XorrisoPeak / 1024.0, Own.ru_maxrss / 1024.0);
-    std::printf("median ratio kmhost/xorriso: %.3f (against xorriso with an fsync of its image: %.3f)\n",
-                Median(Ratios), Median(SyncedRatios));
+    std::printf("median ratio kmhost/xorriso: %.3f; against xorriso with an fsync of its image: %.3f (%s)\n",
+                Median(Ratios), Median(SyncedRatios),
+                Replace ? "the second compares the same work" : "the first compares the same work");
     if (OwnDir) fs::remove_all(Work);
     return 0;
   } catch (const std::exception& E) {
