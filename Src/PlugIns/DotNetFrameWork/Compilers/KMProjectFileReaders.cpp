@@ -8,11 +8,14 @@
 
 #include "KMHostUtils.h"
 #include "KMProcess.h"
+#include "KMProjectPaths.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
 namespace {
+
+using namespace ProjectPaths;
 
 // True when Text at Pos starts a predefined entity or a character reference.
 bool StartsReference(const std::string& Text, size_t Pos) {
@@ -50,21 +53,10 @@ namespace {
 
 const char* const MSBuildNamespace = "http://schemas.microsoft.com/developer/msbuild/2003";
 
-// A path of the project file (Windows delimiters, maybe relative) made
-// absolute against Folder; "" stays "".
-std::string ProjectRelativePath(const std::string& Folder, const std::string& Path) {
-  return Path.empty() ? std::string() : TPathUtils::ExpandRelativePath(Folder, ToNativePath(Path));
-}
-
 // A folder of the project file, absolute, with the trailing delimiter; the
 // project's own folder when the value is empty.
 std::string ProjectRelativeFolder(const std::string& Folder, const std::string& Path) {
   return IncludeTrailingPathDelimiter(Path.empty() ? Folder : ProjectRelativePath(Folder, Path));
-}
-
-void AppendEntry(std::string& List, const std::string& Entry, const char* Separator) {
-  if (!List.empty()) List += Separator;
-  List += Entry;
 }
 
 const char* TargetExtension(TDotNetTarget Target) {
@@ -76,9 +68,6 @@ const char* TargetExtension(TDotNetTarget Target) {
   }
   return ".dll";
 }
-
-// The folder of a project file, absolute, with the trailing delimiter.
-std::string ProjectFolder(const std::string& FileName) { return ExtractFilePath(ExpandFileName(FileName)); }
 
 // A dry run creates nothing.
 bool ForceFolder(TKMManagedCompilerAction& Action, const std::string& Dir) {

@@ -8,12 +8,15 @@
 #include "KMDotNetInfo.h"
 #include "KMDotNetUtils.h"
 #include "KMProcess.h"
+#include "KMProjectPaths.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStringList.h"
 #include "RtlStrings.h"
 
 namespace {
+
+using namespace ProjectPaths;
 
 const char* const ResolveReferenceEvent = "OnResolveProjectReference";
 
@@ -24,14 +27,6 @@ std::string WithDll(const std::string& Name) {
 
 bool IsPrivate(const TXMLNode& Reference) { return Reference.GetAttribute("Private") == "True"; }
 
-// A path of the project file (Windows delimiters) made absolute against Folder.
-std::string ProjectPath(const std::string& Folder, const std::string& Path) {
-  return TPathUtils::ExpandRelativePath(Folder, ToNativePath(Path));
-}
-
-std::string ProjectFolder(const std::string& ProjectFile) { return ExtractFilePath(ProjectFile); }
-
-void Append(std::string& Field, const std::string& Entry) { Field += (Field.empty() ? "" : ",") + Entry; }
 
 // An ActiveX control's type-library name: "Name" without its leading "Ax".
 std::string AxName(const std::string& Name) { return Name.size() > 2 && StartsStr("Ax", Name) ? Name.substr(2) : Name; }
@@ -127,7 +122,7 @@ bool CompileResource(TKMManagedCompilerAction& Action, IProcess& Process, const 
     Action.SendMessage("Error compiling resource : " + ResxFile, stError);
     return false;
   }
-  Append(Action.FResources, Out);
+  AppendEntry(Action.FResources, Out);
   return true;
 }
 
@@ -189,7 +184,7 @@ int TKMManagedCompilerAction::RunProjectTool(IProcess& Process) {
 
 bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context) {
   const auto AddReference = [this](const std::string& Path) {
-    Append(FReferences, Path);
+    AppendEntry(FReferences, Path);
     SendMessage("Adding Reference : " + Path, stInformation);
   };
   const std::string& OutputPath = Context.OutputPath;
@@ -224,7 +219,7 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
       return true;
     }
     const auto FromHintPath = [&] {
-      const std::string Path = ProjectPath(Context.ProjectPath, Reference.GetAttribute("HintPath"));
+      const std::string Path = ProjectRelativePath(Context.ProjectPath, Reference.GetAttribute("HintPath"));
       return FileExists(Path) ? Path : ExtractFileName(Path);
     };
     if (Reference.HasAttribute("AssemblyFolderKey")) {
@@ -317,7 +312,7 @@ bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, co
                       Quote(Tlb) + " /out:" + Quote(Out) + " /nologo /silent /namespace:" + Quote(Name), KeyFile))
     return false;
   SendMessage("Interop Assembly Generated : " + Out, stInformation);
-  Append(FReferences, Out);
+  AppendEntry(FReferences, Out);
   SendMessage("Adding Reference : " + Out, stInformation);
   return true;
 }
@@ -362,7 +357,7 @@ bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& Asse
                                                          const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
   Process.SetWorkingDirectory(Folder);
-  const std::string Path = ProjectPath(
+  const std::string Path = ProjectRelativePath(
       Folder, FileElement.GetAttribute(FileElement.HasAttribute("Link") ? "Link" : "RelPath"));
   if (!FileExists(Path)) {
     SendMessage("Error - File : " + Path + " - does not exist!", stError);
@@ -384,11 +379,11 @@ bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& Asse
   if (Ext == ".resx") return ChooseCompiler() && ProcessResx(Process, Path, ObjDir, ProjectFile);
   if (Ext == ".licx") return ProcessLicx(AssemblyFile, OutputPath, GetSDKPath(), Process, Path, ObjDir, ProjectFile);
   if (Ext == ".res")
-    Append(FWin32Resources, Path);
+    AppendEntry(FWin32Resources, Path);
   else if (Ext == ".resources")
-    Append(FProjectResources, Path);
+    AppendEntry(FProjectResources, Path);
   else
-    Append(FResources, Path);
+    AppendEntry(FResources, Path);
   return true;
 }
 
@@ -396,11 +391,11 @@ bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess& Process,
                                                               const std::string& ProjectFile,
                                                               const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
-  const std::string Resx = ProjectPath(Folder, FileElement.GetAttribute("FileName"));
+  const std::string Resx = ProjectRelativePath(Folder, FileElement.GetAttribute("FileName"));
   // C# Builder writes Parent="" for a resource that belongs to no form.
   const std::string Parent = FileElement.GetAttribute("Parent");
   if (Parent.empty()) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
-  const std::string Dep = ExtractRelativePath(ExtractFilePath(Resx), ProjectPath(Folder, Parent));
+  const std::string Dep = ExtractRelativePath(ExtractFilePath(Resx), ProjectRelativePath(Folder, Parent));
   return ProcessFormResx(Process, Resx, Dep, ObjDir, ProjectFile);
 }
 
@@ -457,7 +452,7 @@ bool TKMManagedCompilerAction::CompileResx(IProcess& Process, const std::string&
 bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath,
                                            const std::string& SDKPath, IProcess& Process, const std::string& LicxFile,
                                            const std::string& ObjDir, const std::string& ProjectFile) {
-  const std::string LicxFull = ProjectPath(ProjectFolder(ProjectFile), LicxFile);
+  const std::string LicxFull = ProjectRelativePath(ProjectFolder(ProjectFile), LicxFile);
   const std::string SdkLc = IncludeTrailingPathDelimiter(SDKPath) + "lc.exe";
   const std::string OutLc = IncludeTrailingPathDelimiter(OutputPath) + "lc.exe";
   if (!FileExists(SdkLc)) {
@@ -512,7 +507,7 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
     const std::string LicOut = DoubleQuoteString(ObjDir + AssemblyFile + ".licenses");
     Process.SetParameters(Params);
     if (RunProjectTool(Process) == 0) {
-      Append(FLicenseResources, LicOut);
+      AppendEntry(FLicenseResources, LicOut);
       Result = true;
     } else {
       SendMessage("Error compiling licenses file : " + LicxFile, stError);
