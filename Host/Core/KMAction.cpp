@@ -42,6 +42,12 @@ std::vector<std::string> SecretValues(const ICommandLineBuilder& Builder) {
         Rest.erase(It);
     }
   }
+  // A tool may echo a value the way it was quoted: "pa\"ss word".
+  const size_t Count = Values.size();
+  for (size_t I = 0; I < Count; ++I) {
+    const std::string Quoted = QuoteCommandLineArgument(Values[I], TQuoteMode::Always);
+    Values.push_back(Quoted.substr(1, Quoted.size() - 2));
+  }
   std::erase(Values, std::string());
   std::sort(Values.begin(), Values.end(),
             [](const std::string& A, const std::string& B) { return A.size() != B.size() ? A.size() > B.size() : A < B; });
@@ -62,6 +68,10 @@ void TKMAction::AfterConstruction() {
 }
 
 std::string TKMAction::GetQuickHelpFilename() const { return std::string("Actions\\") + ClassName() + ".html"; }
+
+std::string HostCopyrightText() { return "kmhost and the KM packages. Copyright (c) Orlix. All rights reserved."; }
+
+std::string TKMAction::GetCopyRight() const { return HostCopyrightText(); }
 
 std::string TKMAction::GetDescription() const {
   return FDescription.empty() ? GetFormattedDescription() : FDescription;

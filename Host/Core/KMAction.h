@@ -114,6 +114,8 @@ public:
   virtual std::string GetFormattedDescription() const { return GetActionName(); }
   // Words the toolbox search matches besides the action's name and category.
   virtual std::string GetActionKeywords() const { return {}; }
+  // The copyright shown with the action; default: the host's (HostCopyrightText).
+  virtual std::string GetCopyRight() const;
   // The user's description when set, else the formatted one.
   std::string GetDescription() const override;
   void SetDescription(const std::string& Value) { FDescription = Value; }
@@ -289,6 +291,9 @@ private:
   std::mutex FProcessLock;
   std::shared_ptr<IProcess> FProcess;
 };
+
+// The host's copyright text, the default of TKMAction::GetCopyRight.
+std::string HostCopyrightText();
 
 // Creates an action as the host does: constructor, then AfterConstruction.
 template <class T, class... TArgs> std::unique_ptr<T> NewAction(TArgs&&... Args) {

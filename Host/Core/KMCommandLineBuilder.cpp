@@ -1,5 +1,6 @@
 #include "KMCommandLineBuilder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -48,11 +49,19 @@ public:
   void SetArgumentSeparator(const std::string& Value) override { FArgumentSeparator = Value; }
 
   void AddArgument(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
-    Add(Switch, Value, QuoteMode, false);
+    Add(Switch, FSwitchSeparator, Value, QuoteMode, false);
   }
 
   void AddSecretArgument(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
-    Add(Switch, Value, QuoteMode, true);
+    Add(Switch, FSwitchSeparator, Value, QuoteMode, true);
+  }
+
+  void AddSwitchValue(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
+    AddJoined(Switch, Value, QuoteMode, false);
+  }
+
+  void AddSecretSwitchValue(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode) override {
+    AddJoined(Switch, Value, QuoteMode, true);
   }
 
   std::string GetCommandLineText() const override { return Join(&TArgument::Shown); }
@@ -66,19 +75,57 @@ private:
     std::string Shown;
   };
 
-  void Add(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode, bool Secret) {
+  void Add(const std::string& Switch, const std::string& Separator, const std::string& Value, TQuoteMode QuoteMode,
+           bool Secret) {
     CheckQuoteMode(QuoteMode);
+    if (Secret) CheckSecret(Switch, Value);
     TArgument Argument;
     if (Value.empty()) {
       Argument.Text = Switch.empty() ? QuoteCommandLineArgument(Value, QuoteMode) : Switch;
       Argument.Shown = Argument.Text;
     } else {
-      const std::string Head = Switch.empty() ? std::string() : Switch + FSwitchSeparator;
-      Argument.Text = Head + QuoteCommandLineArgument(Value, QuoteMode);
+      const std::string Head = Switch.empty() ? std::string() : Switch + Separator;
+      const std::string Quoted = QuoteCommandLineArgument(Value, QuoteMode);
+      if (QuoteMode == TQuoteMode::Verbatim) CheckOneArgument(Head, Quoted);
+      Argument.Text = Head + Quoted;
       Argument.Shown = Secret ? Head + SecretMask : Argument.Text;
     }
     // A verbatim empty argument adds nothing (and no separator).
     if (!Argument.Text.empty()) FArguments.push_back(std::move(Argument));
+  }
+
+  void AddJoined(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode, bool Secret) {
+    CheckQuoteMode(QuoteMode);
+    if (Secret) CheckSecret(Switch, Value);
+    if (!NeedsQuotes(Switch)) return Add(Switch, std::string(), Value, QuoteMode, Secret);
+    // A quoted switch followed by a quoted value would meet as "" inside a
+    // quoted part: the whole argument is quoted instead.
+    TArgument Argument;
+    const TQuoteMode Mode = QuoteMode == TQuoteMode::Verbatim ? TQuoteMode::Verbatim : TQuoteMode::Always;
+    if (Mode == TQuoteMode::Verbatim) CheckOneArgument(Switch, Value);
+    Argument.Text = QuoteCommandLineArgument(Switch + Value, Mode);
+    Argument.Shown = Secret && !Value.empty() ? QuoteCommandLineArgument(Switch, Mode) + SecretMask : Argument.Text;
+    FArguments.push_back(std::move(Argument));
+  }
+
+  // A tool that echoes a secret over two lines would show each part in a
+  // line of its own, which no mask of the whole value hides.
+  static void CheckSecret(const std::string& Switch, const std::string& Value) {
+    if (Value.find_first_of("\r\n") != std::string::npos)
+      throw ECommandLineError("The secret value of " + (Switch.empty() ? std::string("an argument") : Switch) +
+                              " holds a line break, which cannot be passed to a tool");
+  }
+
+  // A verbatim value adds exactly one argument after the head, or joins its
+  // last one when the head ends without a blank, and leaves no quoted part
+  // open to swallow the next argument.
+  static void CheckOneArgument(const std::string& Head, const std::string& Value) {
+    const size_t HeadArguments = SplitCommandLine(Head).size();
+    const bool Joins = !Head.empty() && !IsBlank(Head.back());
+    const size_t Expected = HeadArguments + (Joins ? 0 : 1);
+    const size_t Actual = SplitCommandLine(Head + Value).size();
+    if (Actual != Expected || SplitCommandLine(Head + Value + " -").size() != Expected + 1)
+      throw ECommandLineError("The value " + Value + " would not reach the tool as one argument");
   }
 
   std::string Join(std::string TArgument::*Part) const {
@@ -110,48 +157,53 @@ std::vector<std::string> SplitCommandLine(std::string_view Text) {
   std::vector<std::string> Result;
   std::string Current;
   bool InArgument = false;
-  int QuoteCount = 0;  // 1 inside a quoted part
-  size_t Backslashes = 0;
+  bool InQuotes = false;
   size_t I = 0;
   while (I < Text.size()) {
     const char C = Text[I];
-    if (IsBlank(C) && QuoteCount == 0) {
+    if (IsBlank(C) && !InQuotes) {
       if (InArgument) Result.push_back(std::exchange(Current, std::string()));
       InArgument = false;
-      Backslashes = 0;
       ++I;
       continue;
     }
     InArgument = true;
-    if (C == '\\') {
+    if (C != '\\' && C != '"') {
       Current += C;
-      ++Backslashes;
       ++I;
       continue;
     }
-    if (C != '"') {
-      Current += C;
-      Backslashes = 0;
-      ++I;
+    size_t Backslashes = 0;
+    for (; I < Text.size() && Text[I] == '\\'; ++I) ++Backslashes;
+    if (I == Text.size() || Text[I] != '"') {
+      Current.append(Backslashes, '\\');  // literal unless a quote follows
       continue;
     }
-    if (Backslashes % 2 == 0) {
-      Current.resize(Current.size() - Backslashes / 2);
-      ++QuoteCount;
-    } else {
-      Current.resize(Current.size() - Backslashes / 2 - 1);
+    Current.append(Backslashes / 2, '\\');
+    if (Backslashes % 2 == 1) {
       Current += '"';
+    } else if (InQuotes && I + 1 < Text.size() && Text[I + 1] == '"') {
+      Current += '"';
+      ++I;
+    } else {
+      InQuotes = !InQuotes;
     }
-    Backslashes = 0;
     ++I;
-    for (; I < Text.size() && Text[I] == '"'; ++I) {
-      if (++QuoteCount == 3) {
-        Current += '"';
-        QuoteCount = 0;
-      }
-    }
-    if (QuoteCount == 2) QuoteCount = 0;
   }
   if (InArgument) Result.push_back(std::move(Current));
+  return Result;
+}
+
+std::vector<std::string> SplitCommandLineLines(std::string_view Text) {
+  std::vector<std::string> Result;
+  while (!Text.empty()) {
+    const size_t End = std::min(Text.find_first_of("\r\n"), Text.size());
+    for (auto& Argument : SplitCommandLine(Text.substr(0, End))) Result.push_back(std::move(Argument));
+    Text.remove_prefix(End);
+    if (Text.starts_with("\r\n"))
+      Text.remove_prefix(2);
+    else if (!Text.empty())
+      Text.remove_prefix(1);
+  }
   return Result;
 }

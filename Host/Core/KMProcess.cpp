@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -153,56 +153,66 @@ struct TLaunch {
   std::string Directory;
 };
 
-void CheckSpawnSetup(int Result) {
-  if (Result != 0) throw EProcessError("Cannot prepare the process: " + ErrorText(Result));
+// In the child between fork and exec: only async-signal-safe calls. An
+// error is written to Report as errno, and the child ends.
+[[noreturn]] void ChildFailed(int Report) {
+  const int Error = errno;
+  ssize_t Written = write(Report, &Error, sizeof Error);
+  (void)Written;
+  _exit(127);
 }
 
-class TSpawnSetup {
-public:
-  TSpawnSetup() {
-    CheckSpawnSetup(posix_spawn_file_actions_init(&Actions));
-    if (const int Result = posix_spawnattr_init(&Attributes); Result != 0) {
-      posix_spawn_file_actions_destroy(&Actions);
-      CheckSpawnSetup(Result);
-    }
-  }
-  TSpawnSetup(const TSpawnSetup&) = delete;
-  TSpawnSetup& operator=(const TSpawnSetup&) = delete;
-  ~TSpawnSetup() {
-    posix_spawnattr_destroy(&Attributes);
-    posix_spawn_file_actions_destroy(&Actions);
-  }
-  posix_spawn_file_actions_t Actions;
-  posix_spawnattr_t Attributes;
-};
+void CloseFrom(unsigned First, unsigned Last) {
+  if (First > Last) return;
+  if (syscall(SYS_close_range, First, Last, 0) == 0) return;
+  const long Max = sysconf(_SC_OPEN_MAX);
+  for (long Fd = First; Fd <= std::min<long>(Last, Max < 0 ? 65536 : Max); ++Fd) close(static_cast<int>(Fd));
+}
 
 // stdin from /dev/null, stdout and stderr into the pipes, every other
-// descriptor closed, signals reset, a process group of its own.
+// descriptor closed, signals reset, a process group of its own, and killed
+// when the thread that started it ends (kmhost killed included), so that no
+// tool outlives the run that started it.
 pid_t SpawnChild(TLaunch& Launch, int OutFd, int ErrFd) {
-  TSpawnSetup Setup;
-  CheckSpawnSetup(posix_spawn_file_actions_adddup2(&Setup.Actions, OutFd, STDOUT_FILENO));
-  CheckSpawnSetup(posix_spawn_file_actions_adddup2(&Setup.Actions, ErrFd, STDERR_FILENO));
-  CheckSpawnSetup(posix_spawn_file_actions_addopen(&Setup.Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-  if (!Launch.Directory.empty())
-    CheckSpawnSetup(posix_spawn_file_actions_addchdir_np(&Setup.Actions, Launch.Directory.c_str()));
-  CheckSpawnSetup(posix_spawn_file_actions_addclosefrom_np(&Setup.Actions, STDERR_FILENO + 1));
-
-  sigset_t NoSignals;
-  sigset_t AllSignals;
-  sigemptyset(&NoSignals);
-  sigfillset(&AllSignals);
-  CheckSpawnSetup(posix_spawnattr_setflags(&Setup.Attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                                  POSIX_SPAWN_SETSIGDEF));
-  CheckSpawnSetup(posix_spawnattr_setpgroup(&Setup.Attributes, 0));
-  CheckSpawnSetup(posix_spawnattr_setsigmask(&Setup.Attributes, &NoSignals));
-  CheckSpawnSetup(posix_spawnattr_setsigdefault(&Setup.Attributes, &AllSignals));
-
   auto Argv = CStrings(Launch.Arguments);
   auto Envp = CStrings(Launch.Environment);
-  pid_t Pid = 0;
-  const int Result = posix_spawn(&Pid, Launch.Program.c_str(), &Setup.Actions, &Setup.Attributes, Argv.data(),
-                                 Envp.data());
-  if (Result != 0) throw EProcessError("Cannot start " + Launch.Program + ": " + ErrorText(Result));
+  int ReportPipe[2];
+  if (pipe2(ReportPipe, O_CLOEXEC) != 0) throw EProcessError("Cannot prepare the process: " + ErrorText(errno));
+  TFd ReportRead(ReportPipe[0]);
+  TFd ReportWrite(ReportPipe[1]);
+  const pid_t Parent = getpid();
+  const pid_t Pid = fork();
+  if (Pid < 0) throw EProcessError("Cannot start " + Launch.Program + ": " + ErrorText(errno));
+  if (Pid == 0) {
+    const int Report = ReportWrite.Get();
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFailed(Report);
+    if (getppid() != Parent) _exit(127);  // the parent ended before the signal was armed
+    if (setpgid(0, 0) != 0) ChildFailed(Report);
+    const int Null = open("/dev/null", O_RDONLY);
+    if (Null < 0 || dup2(Null, STDIN_FILENO) < 0) ChildFailed(Report);
+    if (dup2(OutFd, STDOUT_FILENO) < 0 || dup2(ErrFd, STDERR_FILENO) < 0) ChildFailed(Report);
+    if (!Launch.Directory.empty() && chdir(Launch.Directory.c_str()) != 0) ChildFailed(Report);
+    CloseFrom(STDERR_FILENO + 1, static_cast<unsigned>(Report) - 1);
+    CloseFrom(static_cast<unsigned>(Report) + 1, ~0U);
+    for (int Signal = 1; Signal < NSIG; ++Signal) signal(Signal, SIG_DFL);
+    sigset_t NoSignals;
+    sigemptyset(&NoSignals);
+    sigprocmask(SIG_SETMASK, &NoSignals, nullptr);
+    execve(Launch.Program.c_str(), Argv.data(), Envp.data());
+    ChildFailed(Report);
+  }
+  ReportWrite = TFd();
+  int Error = 0;
+  ssize_t Read;
+  do {
+    Read = read(ReportRead.Get(), &Error, sizeof Error);
+  } while (Read < 0 && errno == EINTR);
+  if (Read == static_cast<ssize_t>(sizeof Error)) {
+    int Status = 0;
+    while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+    }
+    throw EProcessError("Cannot start " + Launch.Program + ": " + ErrorText(Error));
+  }
   return Pid;
 }
 

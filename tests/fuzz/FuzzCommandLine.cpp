@@ -26,5 +26,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     if (SplitCommandLine(Line) != Arguments) __builtin_trap();
   }
+  // Switch-with-value forms: each piece after the first is the value of a
+  // switch made of the first piece, so a hostile switch text is tried too.
+  auto Builder = NewCommandLineBuilder();
+  std::vector<std::string> Expected;
+  for (size_t I = 1; I < Arguments.size(); ++I) {
+    const std::string Switch = "/p=" + Arguments[0] + "=";
+    if (I % 2)
+      Builder->AddSwitchValue(Switch, Arguments[I], TQuoteMode::WhenNeeded);
+    else
+      Builder->AddSecretSwitchValue(Switch, Arguments[I], TQuoteMode::Always);
+    Expected.push_back(Switch + Arguments[I]);
+  }
+  if (SplitCommandLine(Builder->GetSecretCommandLineText()) != Expected) __builtin_trap();
+  // Verbatim text is refused or stays one argument.
+  for (const auto& Argument : Arguments) {
+    auto Verbatim = NewCommandLineBuilder();
+    try {
+      Verbatim->AddArgument("/x", Argument, TQuoteMode::Verbatim);
+      Verbatim->AddArgument("last");
+    } catch (const ECommandLineError&) {
+      continue;
+    }
+    const auto Split = SplitCommandLine(Verbatim->GetCommandLineText());
+    if (!Argument.empty() && (Split.size() != 3 || Split.back() != "last")) __builtin_trap();
+  }
   return 0;
 }

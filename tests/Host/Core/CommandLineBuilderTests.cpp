@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineBuilderCases, ::testing::Values(
   TBuilderCase{"Mode2ValueWithBlank", {{"/out", "my file.dll"}}, R"(/out "my file.dll")"},
   TBuilderCase{"Mode2ValueWithTab", {{"", "a\tb"}}, "\"a\tb\""},
   TBuilderCase{"Mode4PlainValue", {{"/out", "a.dll", Always}}, R"(/out "a.dll")"},
-  TBuilderCase{"Mode0ValueWithBlank", {{"/out", "my file", Verbatim}}, "/out my file"},
+  TBuilderCase{"Mode0ValueAsItIs", {{"/out", R"("my file")", Verbatim}}, R"(/out "my file")"},
   TBuilderCase{"ColonSeparator", {{"/out", R"(C:\x y)", WhenNeeded, false, ":"}}, R"(/out:"C:\x y")"},
   TBuilderCase{"EmptySeparator", {{"-out:", "a b", WhenNeeded, false, ""}}, R"(-out:"a b")"},
   TBuilderCase{"SwitchAloneEachMode", {{"/f", "", Verbatim}, {"/g", "", WhenNeeded}, {"/h", "", Always}}, "/f /g /h"},
@@ -146,6 +146,71 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
   EXPECT_GT(Checked, 20000u);
 }
 
+// A switch followed directly by its value: only the value is quoted, or the
+// whole argument when the switch itself needs quotes.
+TEST(CommandLineBuilder, SwitchValueIsOneArgumentWhateverTheSeparator) {
+  auto Builder = NewCommandLineBuilder();
+  Builder->SetSwitchSeparator(" ");
+  Builder->AddSwitchValue("/out:", R"(C:\my dir\)");
+  Builder->AddSwitchValue("/p=", "Name=x\" /evil \"y");
+  Builder->AddSwitchValue("/p=my name=", "v", TQuoteMode::Always);
+  Builder->AddSwitchValue("/nologo", "");
+  Builder->AddSecretSwitchValue("-Password:", "p\"w d");
+  EXPECT_EQ(Builder->GetSecretCommandLineText(),
+            R"(/out:"C:\my dir\\" /p="Name=x\" /evil \"y" "/p=my name=v" /nologo -Password:"p\"w d")");
+  EXPECT_EQ(Builder->GetCommandLineText(),
+            R"(/out:"C:\my dir\\" /p="Name=x\" /evil \"y" "/p=my name=v" /nologo -Password:********)");
+  EXPECT_EQ(SplitCommandLine(Builder->GetSecretCommandLineText()),
+            (TArgs{R"(/out:C:\my dir\)", "/p=Name=x\" /evil \"y", "/p=my name=v", "/nologo", "-Password:p\"w d"}));
+}
+
+// The caller's switch text goes in as it is; a verbatim value that would not
+// be exactly one argument is refused, whatever the separator.
+TEST(CommandLineBuilder, VerbatimValueThatWouldSplitIsRefused) {
+  auto Builder = NewCommandLineBuilder();
+  Builder->AddArgument("-New Application", "");
+  Builder->AddArgument("/queue", "3", TQuoteMode::Verbatim);
+  Builder->AddArgument("/logger:", R"(L,"C:\a b.dll")", TQuoteMode::Verbatim);
+  EXPECT_EQ(SplitCommandLine(Builder->GetCommandLineText()),
+            (TArgs{"-New", "Application", "/queue", "3", "/logger:", R"(L,C:\a b.dll)"}));
+  for (const char* Value : {"my file", R"("x" /evil "y")", "a\t/b", R"(x"" "y)", R"(open" quote)"}) {
+    EXPECT_THROW(Builder->AddArgument("/out", Value, TQuoteMode::Verbatim), ECommandLineError) << Value;
+    EXPECT_THROW(Builder->AddSwitchValue("/out:", Value, TQuoteMode::Verbatim), ECommandLineError) << Value;
+    EXPECT_THROW(Builder->AddArgument("", Value, TQuoteMode::Verbatim), ECommandLineError) << Value;
+  }
+  Builder->SetSwitchSeparator(":");
+  EXPECT_THROW(Builder->AddArgument("/arg", "p=a b", TQuoteMode::Verbatim), ECommandLineError);
+  Builder->AddArgument("/arg", R"("p=a b")", TQuoteMode::Verbatim);
+  EXPECT_EQ(SplitCommandLine(Builder->GetCommandLineText()).back(), "/arg:p=a b");
+}
+
+TEST(CommandLineBuilder, OptionLinesSplitEachOnItsOwn) {
+  EXPECT_EQ(SplitCommandLineLines("/nologo\r\n/title:\"KM title\"\r\n\r\n  m.netmodule \r\n"),
+            (TArgs{"/nologo", "/title:KM title", "m.netmodule"}));
+  // A quote left open ends with its line; LF and CR alone end lines too.
+  EXPECT_EQ(SplitCommandLineLines("/a:\"x y\n/b\r/c \"\""), (TArgs{"/a:x y", "/b", "/c", ""}));
+  EXPECT_EQ(SplitCommandLineLines(""), TArgs{});
+}
+
+// Any list of arguments, added in each form the builder offers, splits back.
+TEST(CommandLineBuilder, EveryFormSplitsBackIntoItsArguments) {
+  const std::vector<std::string> Values = {"", "plain", "a b", "\t", "x\" /evil \"y", R"(ends with backslash\)",
+                                           R"(a\" /evil \"b)", R"(\\server\)", "\"\"", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"};
+  for (const auto& A : Values) {
+    for (const auto& B : Values) {
+      auto Builder = NewCommandLineBuilder();
+      Builder->AddArgument("", A, TQuoteMode::WhenNeeded);
+      Builder->AddSwitchValue("/o:", B);
+      Builder->AddSwitchValue("/p=" + A + "=", B);
+      Builder->AddSecretArgument("-pw", B, TQuoteMode::Always);
+      Builder->AddArgument("", B, TQuoteMode::Always);
+      TArgs Expected = {A, "/o:" + B, "/p=" + A + "=" + B, "-pw", B, B};
+      if (B.empty()) Expected.erase(Expected.begin() + 4);  // an empty value adds the switch alone
+      ASSERT_EQ(SplitCommandLine(Builder->GetSecretCommandLineText()), Expected) << "[" << A << "] [" << B << "]";
+    }
+  }
+}
+
 struct TSplitCase {
   const char* Name;
   std::string Text;
@@ -173,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLineCases, ::testing::Values(
   TSplitCase{"OneBackslashThenQuote", R"(\"a b\")", {"\"a", "b\""}},
   TSplitCase{"QuotedTrailingBackslashes", R"("a\\" b)", {R"(a\)", "b"}},
   TSplitCase{"EmptyQuotes", R"("" "" x)", {"", "", "x"}},
-  TSplitCase{"DoubledQuoteInsideQuotedPartEndsIt", R"("a""b c")", {"a\"b", "c"}},
+  TSplitCase{"DoubledQuoteInsideQuotedPartIsLiteral", R"("a""b c")", {"a\"b c"}},
+  TSplitCase{"DoubledQuotesKeepTheQuotedPartOpen", R"("x"" /evil ""y" z)", {"x\" /evil \"y", "z"}},
+  TSplitCase{"DoubledQuoteOutsideQuotedPartIsEmpty", R"(a""b "")", {"ab", ""}},
+  TSplitCase{"QuoteAfterEvenBackslashesInsideQuotedPart", R"("a\\"" b")", {"a\\\" b"}},
   TSplitCase{"TripledQuotes", R"("""a""" b)", {"\"a\"", "b"}},
   TSplitCase{"UnterminatedQuote", R"(x "a b)", {"x", "a b"}},
   TSplitCase{"QuotedPartJoinsNeighbours", R"(/out:"C:\my dir\\")", {R"(/out:C:\my dir\)"}}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KMTestSupport.h"
 #include "TestActions.h"
 
 namespace {
@@ -192,6 +193,31 @@ TEST(ExecuteActionSecretsTest, AToolEchoingItsArgumentsShowsNoSecret) {
     EXPECT_EQ(Log.Messages(stInformation, false), std::vector<std::string>{"/v:shown /p:********"}) << C.Secret;
     for (const auto& E : Log.Entries()) EXPECT_EQ(E.Text.find(C.Secret), std::string::npos) << E.Text;
   }
+}
+
+// A tool that prints the secret in its quoted, escaped form; a secret with a
+// line break is refused before anything runs, without showing it.
+TEST(ExecuteActionSecretsTest, QuotedEchoIsMaskedAndALineBreakRefused) {
+  TKMRecordingLog Log;
+  TKMRunContext Context;
+  Context.Log = &Log;
+  TRecordingToolAction Action;
+  Action.SetContext(&Context);
+  TTempFolder Dir;
+  Action.FExecutable = Dir.Write("echo-quoted", "#!/bin/sh\necho 'said \"pa\\\"ss word\"'\n");
+  std::filesystem::permissions(Action.FExecutable, std::filesystem::perms::owner_all);
+  Action.FSecret = "pa\"ss word";
+  Action.SetLogOutput(true);
+  ASSERT_TRUE(Action.Run());
+  ASSERT_EQ(Log.Messages(stInformation, false).back(), "said \"********\"");
+  for (const auto& E : Log.Entries()) EXPECT_EQ(E.Text.find("ss word"), std::string::npos) << E.Text;
+
+  Log.Clear();
+  Action.FSecret = "first\nsecond";
+  EXPECT_FALSE(Action.Run());
+  EXPECT_EQ(Action.Calls.back(), "GetCommandLine");
+  for (const auto& E : Log.Entries()) EXPECT_EQ(E.Text.find("second"), std::string::npos) << E.Text;
+  EXPECT_NE(Log.Messages(stError, false).at(0).find("holds a line break"), std::string::npos);
 }
 
 TEST(ActionTest, TheContextsScriptEngineRunsTheEvents) {

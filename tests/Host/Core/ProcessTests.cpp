@@ -432,3 +432,45 @@ TEST(FakeTool, WorksFromItsArgumentsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alive and not a zombie waiting for a reaper.
+bool ProcessAlive(pid_t Pid) {
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line)) return false;
+  const size_t Close = Line.rfind(')');
+  return Close != std::string::npos && Close + 2 < Line.size() && Line[Close + 2] != 'Z';
+}
+
+// A runner killed with SIGKILL takes its tool with it.
+TEST(ProcessLifetimeTest, ToolEndsWhenItsRunnerIsKilled) {
+  const fs::path PidFile = fs::temp_directory_path() / ("km_pdeath_" + std::to_string(getpid()));
+  fs::remove(PidFile);
+  const pid_t Runner = fork();
+  ASSERT_GE(Runner, 0);
+  if (Runner == 0) {
+    auto P = TProcess::NewProcess();
+    P->SetExecutable("/bin/sh");
+    P->SetParameters("-c \"echo $$ > " + PidFile.string() + ".tmp && mv " + PidFile.string() + ".tmp " +
+                     PidFile.string() + " && exec sleep 30\"");
+    P->Run();
+    _exit(0);
+  }
+  pid_t Tool = 0;
+  for (auto Deadline = TClock::now() + 10s; TClock::now() < Deadline && Tool == 0; std::this_thread::sleep_for(10ms))
+    if (std::ifstream In(PidFile); In) In >> Tool;
+  ASSERT_GT(Tool, 0);
+  EXPECT_TRUE(ProcessAlive(Tool));
+  kill(Runner, SIGKILL);
+  waitpid(Runner, nullptr, 0);
+  bool Ended = false;
+  for (auto Deadline = TClock::now() + 10s; TClock::now() < Deadline && !Ended; std::this_thread::sleep_for(10ms))
+    Ended = !ProcessAlive(Tool);
+  EXPECT_TRUE(Ended);
+  if (!Ended) kill(Tool, SIGKILL);
+  fs::remove(PidFile);
+}
+
+}  // namespace

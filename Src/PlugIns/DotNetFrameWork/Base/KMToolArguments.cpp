@@ -1,0 +1,26 @@
+#include "KMToolArguments.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+bool SameText(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+         });
+}
+}  // namespace
+
+bool IsReadAsSwitch(std::string_view Argument, std::initializer_list<std::string_view> ToolSwitches) {
+  if (Argument.empty()) return false;
+  if (Argument[0] == '-') return true;
+  if (Argument[0] != '/') return false;
+  if (Argument.size() <= 2 || Argument.find('/', 2) == std::string_view::npos) return true;
+  const std::string_view Name = Argument.substr(1, Argument.find_first_of(":=") - 1);
+  return std::any_of(ToolSwitches.begin(), ToolSwitches.end(),
+                     [&](std::string_view Switch) { return SameText(Name, Switch); });
+}
+
+std::string ReadAsSwitchMessage(const std::string& Caption, const std::string& Tool, const std::string& Path) {
+  return Caption + " would be read as a switch by " + Tool + " : " + Path;
+}
