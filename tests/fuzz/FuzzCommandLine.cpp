@@ -32,10 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::vector<std::string> Expected;
   for (size_t I = 1; I < Arguments.size(); ++I) {
     const std::string Switch = "/p=" + Arguments[0] + "=";
-    if (I % 2)
+    if (I % 2) {
       Builder->AddSwitchValue(Switch, Arguments[I], TQuoteMode::WhenNeeded);
-    else
-      Builder->AddSecretSwitchValue(Switch, Arguments[I], TQuoteMode::Always);
+    } else {
+      // A secret with a line break is refused (a tool would echo it over two lines).
+      try {
+        Builder->AddSecretSwitchValue(Switch, Arguments[I], TQuoteMode::Always);
+      } catch (const ECommandLineError&) {
+        if (Arguments[I].find_first_of("\r\n") == std::string::npos) __builtin_trap();
+        continue;
+      }
+    }
     Expected.push_back(Switch + Arguments[I]);
   }
   if (SplitCommandLine(Builder->GetSecretCommandLineText()) != Expected) __builtin_trap();
