@@ -48,6 +48,7 @@ class TKMDemeanorAction : public TKMExecuteAbstractAction {
   int GetHelpTopicID() const override { return 3840; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\Demeanor.html"; }
   std::string GetFormattedDescription() const override;
+  std::string GetCopyRight() const override;
   std::vector<std::string> GetHiddenProperties() const override;
   std::vector<std::string> GetHelpProperties() const override;
   std::vector<std::string> GetAliasProperties() const override;
@@ -84,5 +85,11 @@ class TKMDemeanorAction : public TKMExecuteAbstractAction {
 protected:
   std::string GetExecutable() override;
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  // Makes the output and report folders, only when the tool is about to run.
+  void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
   bool InterpretResult(int ExitCode) override;
+
+private:
+  // Folders the command line names, made before the tool starts.
+  std::vector<std::string> FFoldersToMake;
 };

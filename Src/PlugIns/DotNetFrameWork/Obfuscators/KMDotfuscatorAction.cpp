@@ -41,6 +41,10 @@ std::string TKMDotfuscatorAction::GetFormattedDescription() const {
   return GetActionName() + Format(" [ %s ]", FConfigurationFile);
 }
 
+std::string TKMDotfuscatorAction::GetCopyRight() const {
+  return HostCopyrightText() + "\r\n" + "Dotfuscator action for kmhost. Copyright (c) Orlix. All rights reserved.";
+}
+
 std::vector<std::string> TKMDotfuscatorAction::GetAliasProperties() const {
   auto List = TKMExecuteAbstractAction::GetAliasProperties();
   List.insert(List.end(), {"[Dotfuscator]", "InvestigateOnly=Investigate Only", "Properties=Properties",
@@ -84,23 +88,36 @@ std::string TKMDotfuscatorAction::GetStartingDir(const std::string&) {
   return ExtractFilePath(File);
 }
 
-std::string TKMDotfuscatorAction::PropertiesText() {
-  std::string Text;
+// The tool reads one list: a comma ends a property and the first equals sign
+// ends its name.
+bool TKMDotfuscatorAction::PropertiesText(std::string& Text) {
+  Text.clear();
   for (int I = 0; I < FProperties.Count(); ++I) {
     if (FProperties[I].size() <= 2) continue;
-    Text += ExpandExpression(FProperties.Names(I), true) + "=" +
-            DoubleQuoteString(ExpandExpression(FProperties.ValueFromIndex(I), true)) + ",";
+    const std::string Name = ExpandExpression(FProperties.Names(I), true);
+    const std::string Value = ExpandExpression(FProperties.ValueFromIndex(I), true);
+    if (Name.find_first_of(",=") != std::string::npos) {
+      SendMessage("Properties: the property name \"" + Name + "\" cannot hold a comma or an equals sign", stError);
+      return false;
+    }
+    if (Value.find(',') != std::string::npos) {
+      SendMessage("Properties: the value of \"" + Name + "\" cannot hold a comma", stError);
+      return false;
+    }
+    Text += Name + "=" + Value + ",";
   }
   if (!Text.empty()) Text.pop_back();
-  return Text;
+  return true;
 }
 
 bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FVerbosity == TKMDotfuscatorVerbosity::dvQuiet) Builder.AddArgument("/q", "", TQuoteMode::WhenNeeded);
   if (FVerbosity == TKMDotfuscatorVerbosity::dvVerbose) Builder.AddArgument("/v", "", TQuoteMode::WhenNeeded);
   if (FInvestigateOnly) Builder.AddArgument("/i", "", TQuoteMode::WhenNeeded);
-  const std::string Properties = PropertiesText();
-  if (!Properties.empty()) Builder.AddArgument("/p=" + Properties, "", TQuoteMode::WhenNeeded);
+  std::string Properties;
+  if (!PropertiesText(Properties)) return false;
+  // One argument, however many blanks and quotes the names and values hold.
+  if (!Properties.empty()) Builder.AddSwitchValue("/p=", Properties, TQuoteMode::WhenNeeded);
 
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return false;

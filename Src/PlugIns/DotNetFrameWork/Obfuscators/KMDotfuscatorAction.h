@@ -20,6 +20,7 @@ class TKMDotfuscatorAction : public TKMExecuteAbstractAction {
   int GetHelpTopicID() const override { return 3830; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\Dotfuscator.html"; }
   std::string GetFormattedDescription() const override;
+  std::string GetCopyRight() const override;
   std::vector<std::string> GetHelpProperties() const override;
   std::vector<std::string> GetAliasProperties() const override;
   bool Validate(IKMActionValidationError& Errors) override;
@@ -41,6 +42,8 @@ protected:
   bool InterpretResult(int ExitCode) override;
 
 private:
-  // "a=\"1\",b=\"2\"" of the lines longer than two characters.
-  std::string PropertiesText();
+  // "a=1,b=2" of the lines longer than two characters, names and values
+  // expanded; false (and an error line) when a name or a value would read
+  // as more than one property.
+  bool PropertiesText(std::string& Text);
 };

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <unistd.h>
+
 #include "KMCipher.h"
 #include "KMObfuscatorUtils.h"
 #include "RtlFiles.h"
@@ -55,6 +57,10 @@ std::string TKMXenoCodeAction::GetFormattedDescription() const {
   return GetActionName() + Format(" [ %s ]", FConfigFile);
 }
 
+std::string TKMXenoCodeAction::GetCopyRight() const {
+  return HostCopyrightText() + "\r\n" + "XenoCode action for kmhost. Copyright (c) Orlix. All rights reserved.";
+}
+
 bool TKMXenoCodeAction::Validate(IKMActionValidationError& Errors) {
   bool Result = TKMExecuteAbstractAction::Validate(Errors);
   auto Fail = [&](const std::string& Caption, const std::string& Message, TKMOptionsObject* Options = nullptr) {
@@ -90,7 +96,28 @@ std::string TKMXenoCodeAction::GetStartingDir(const std::string&) {
   return ExtractFilePath(File);
 }
 
-// XenoCode 2004 takes the folder as its second value, later versions after "/o".
+namespace {
+
+// Whether Folder exists or could be made: its nearest existing parent is a
+// folder we may write in.
+bool CanMakeFolder(const std::string& Folder) {
+  std::string Path = ExcludeTrailingPathDelimiter(Folder);
+  if (DirectoryExists(Path)) return true;
+  while (!Path.empty() && !FileOrDirectoryExists(Path)) {
+    const std::string Parent = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
+    if (Parent == Path) break;
+    Path = Parent;
+  }
+  if (Path.empty()) Path = ".";
+  return DirectoryExists(Path) && ::access(Path.c_str(), W_OK | X_OK) == 0;
+}
+
+const char* const NoOutputFolder = "Could not create output folder. Unable to continue.";
+
+} // namespace
+
+// XenoCode 2004 takes the folder as its second value, later versions after
+// "/o". The folder is made when the tool is about to start.
 bool TKMXenoCodeAction::AddOutputFolder(ICommandLineBuilder& Builder) {
   std::string Folder;
   if (!TryExpandExpression("Output directory", FOutputFolder, Folder, false)) return false;
@@ -100,12 +127,20 @@ bool TKMXenoCodeAction::AddOutputFolder(ICommandLineBuilder& Builder) {
     const std::string ProgramFolder = ExtractFilePath(GetExecutable());
     if (!ProgramFolder.empty()) Folder = IncludeTrailingPathDelimiter(ProgramFolder) + "XenoCode";
   }
-  if (Folder.empty() || !ForceDirectories(Folder)) {
-    SendMessage("Could not create output folder. Unable to continue.", stError);
+  if (Folder.empty() || !CanMakeFolder(Folder)) {
+    SendMessage(NoOutputFolder, stError);
     return false;
   }
+  FFolderToMake = Folder;
   Builder.AddArgument(FXenoCodeVersion == V::XenoCode2004 ? "" : "/o", Folder, TQuoteMode::Always);
   return true;
+}
+
+void TKMXenoCodeAction::BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) {
+  TKMExecuteAbstractAction::BeforeExecute(Executable, Builder);
+  if (Context().DryRun) return;
+  // Raised, the line ends the run with an error before the tool starts.
+  if (!ForceDirectories(FFolderToMake)) throw Exception(NoOutputFolder);
 }
 
 bool TKMXenoCodeAction::AddPreset(ICommandLineBuilder& Builder) {
@@ -159,11 +194,13 @@ bool TKMXenoCodeAction::AddPathMap(ICommandLineBuilder& Builder) {
     SendMessage("You must specify both a path prefix pattern and a path replacement pattern (or neither)", stError);
     return false;
   }
-  Builder.AddArgument("/pathmap", "\"" + Prefix + "\" \"" + Replacement + "\"", TQuoteMode::Verbatim);
+  Builder.AddArgument("/pathmap", Prefix, TQuoteMode::Always);
+  Builder.AddArgument("", Replacement, TQuoteMode::Always);
   return true;
 }
 
 bool TKMXenoCodeAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  FFolderToMake.clear();
   Builder.SetSwitchSeparator(" ");
   const std::string ConfigFile = ExpandExpression(FConfigFile, true);
   if (!FileExists(ConfigFile)) {

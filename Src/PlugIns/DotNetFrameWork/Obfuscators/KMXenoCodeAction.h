@@ -23,6 +23,7 @@ class TKMXenoCodeAction : public TKMExecuteAbstractAction {
   int GetHelpTopicID() const override { return 3850; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\XenoCode.html"; }
   std::string GetFormattedDescription() const override;
+  std::string GetCopyRight() const override;
   bool Validate(IKMActionValidationError& Errors) override;
 
   // Copies the lines; the action keeps its own list.
@@ -54,6 +55,8 @@ protected:
   std::string GetExecutable() override;
   std::string GetStartingDir(const std::string& Executable) override;
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  // Makes the output folder, only when the tool is about to run.
+  void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
   bool InterpretResult(int ExitCode) override;
 
 private:
@@ -63,4 +66,5 @@ private:
   bool AddPathMap(ICommandLineBuilder& Builder);
 
   std::string FPassPhrase; // enciphered with EncryptString
+  std::string FFolderToMake; // the output folder of the command line
 };

@@ -1,6 +1,8 @@
 // The Dotfuscator, Demeanor and XenoCode actions: identities, texts,
 // command lines, validation and result rules against the fake tool.
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -77,6 +79,55 @@ protected:
     return Action.Run();
   }
 
+  // Every file and folder under Dir, relative and sorted.
+  static std::vector<std::string> Tree(const fs::path& Dir) {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::recursive_directory_iterator(Dir))
+      Names.push_back(Entry.path().lexically_relative(Dir).string() + (Entry.is_directory() ? "/" : ""));
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  // An empty file at Path, with its folders.
+  static void CreateFile(const std::string& Path) {
+    fs::create_directories(fs::path(Path).parent_path());
+    std::ofstream(Path) << "<config/>";
+  }
+
+  // A property set to a value, and the argument that must carry the value.
+  struct TValueCase {
+    std::string Property;
+    std::function<TKMValue(const std::string&)> Value;
+    std::function<std::string(const std::string&)> Argument;
+    TProps Extra = {};
+  };
+  static inline const std::string HostileValues[] = {R"(x" /evil "y)", R"(ends with backslash\)",
+                                                     R"(a\" /evil \"b)"};
+
+  // For each case the dry run with a plain value, then with each hostile
+  // value: the same number of arguments, the value whole in exactly one,
+  // and nothing written under Root.
+  template <class T> void ExpectValuesWhole(const TProps& Base, const std::vector<TValueCase>& Cases) {
+    for (const auto& C : Cases) {
+      size_t ControlCount = 0;
+      std::vector<std::string> Values = {"plain"};
+      Values.insert(Values.end(), std::begin(HostileValues), std::end(HostileValues));
+      for (const std::string& V : Values) {
+        SCOPED_TRACE(C.Property + " = " + V);
+        auto Action = Make<T>(Base);
+        for (const auto& [Name, Value] : C.Extra) Action->SetPropertyValue(Name, Value);
+        Action->SetPropertyValue(C.Property, C.Value(V));
+        const auto Before = Tree(Root);
+        const std::string Line = DryRunLine(*Action, Context);
+        EXPECT_EQ(Tree(Root), Before);
+        ASSERT_NE(Line, "<false>") << ::testing::PrintToString(Log.Messages(stError));
+        const auto Args = SplitCommandLine(Line);
+        if (V == "plain") ControlCount = Args.size();
+        EXPECT_EQ(Args.size(), ControlCount) << Line;
+        EXPECT_EQ(std::count(Args.begin(), Args.end(), C.Argument(V)), 1) << Line;
+      }
+    }
+  }
+
   TKMCipherKeySetting CipherKey{TKMCipherKeySetting::NewKeyText()};
   std::string Dotfuscator, Demeanor, XBuild, Config;
 };
@@ -147,6 +198,11 @@ TEST_F(ObfuscatorActionTest, IdentitiesDefaultsAndTexts) {
   EXPECT_THAT(X->GetAliasProperties(), IsEmpty());
   X->FConfigFile = "x.xcp";
   EXPECT_EQ(X->GetFormattedDescription(), "XenoCode [ x.xcp ]");
+
+  for (const TKMAction* A : {static_cast<TKMAction*>(D.get()), static_cast<TKMAction*>(M.get()),
+                             static_cast<TKMAction*>(X.get())})
+    EXPECT_EQ(A->GetCopyRight(), HostCopyrightText() + "\r\n" + A->GetActionName() +
+                                     " action for kmhost. Copyright (c) Orlix. All rights reserved.");
 }
 
 // A new XenoCode action starts with the option object's version; without an
@@ -204,10 +260,11 @@ TEST_F(ObfuscatorActionTest, DotfuscatorCommandLines) {
       {"verbose", {{"Verbosity", 2}}, "/v " + F},
       {"investigate only", {{"InvestigateOnly", true}}, "/i " + F},
       {"verbose and investigate", {{"InvestigateOnly", true}, {"Verbosity", 2}}, "/v /i " + F},
-      {"two properties, no trailing comma", {{"Properties", TLines{"a=1", "b=2"}}}, "/p=a=\"1\",b=\"2\" " + F},
-      {"short lines skipped, values expanded and quoted",
+      {"two properties, no trailing comma", {{"Properties", TLines{"a=1", "b=2"}}}, "/p=a=1,b=2 " + F},
+      {"short lines skipped, names and values expanded, the list quoted as one",
        {{"Properties", TLines{"ab", "=1", "c=%Dir%", "%Root%x=y"}}},
-       "/p=c=\"/opt/my dir\"," + Root.string() + "x=\"y\" " + F},
+       "/p=\"c=/opt/my dir," + Root.string() + "x=y\" " + F},
+      {"a blank in a name", {{"Properties", TLines{"my name=1"}}}, "/p=\"my name=1\" " + F},
       {"every line skipped", {{"Properties", TLines{"a=", "", "xy"}}}, F},
       {"file with a blank", {{"ConfigurationFile", "%Root%/my app.xml"}}, "\"" + Root.string() + "/my app.xml\""},
       {"missing file", {{"ConfigurationFile", "%Root%/none.xml"}}, "<false>"},
@@ -236,15 +293,14 @@ TEST_F(ObfuscatorActionTest, DemeanorCommandLines) {
        {{"Verbose", true}, {"InSitu", true}, {"CompilerControlled", true}, {"ObfuscateAll", true},
         {"ForceParameters", true}},
        "/all /cc /insitu /v /names:alpha /forceparameters a.dll"},
-      {"exclusions as comma text", {{"Exclude", TLines{"A", "b c"}}}, "/x:A,\"b c\" /names:alpha a.dll"},
+      {"exclusions as one list", {{"Exclude", TLines{"A", "b c"}}}, "/x:\"A,b c\" /names:alpha a.dll"},
       {"regular expressions in order, each one argument",
        {{"RegularExpressions", TLines{"^Get.*", "My Type$"}}},
        "/xr:^Get.* /xr:\"My Type$\" /names:alpha a.dll"},
       {"numeric names", {{"Naming", 1}}, "/names:numeric a.dll"},
       {"unicode names", {{"Naming", 2}}, "/names:unicode a.dll"},
       {"output folder", {{"OutputFolder", "%Root%/out dir"}}, "/names:alpha /out:\"" + Out + "\" a.dll"},
-      {"report file", {{"ReportFile", "%Root%/r/report.xml"}},
-       "/names:alpha /report:\"" + Root.string() + "/r/report.xml\" a.dll"},
+      {"report file", {{"ReportFile", "%Root%/r/report.xml"}}, "/names:alpha /report:" + Root.string() + "/r/report.xml a.dll"},
       {"no category", {{"ObfuscateCategories", 0}},
        "/names:alpha /noEnumerations /noEvents /noFields /noMethods /noParameters /noProperties /noTypes "
        "/noResources a.dll"},
@@ -261,11 +317,9 @@ TEST_F(ObfuscatorActionTest, DemeanorCommandLines) {
     for (const auto& [Name, Value] : C.Props) Action->SetPropertyValue(Name, Value);
     EXPECT_EQ(CommandLine(*Action), C.Line);
   }
-  EXPECT_TRUE(fs::is_directory(Out));
-  EXPECT_TRUE(fs::is_directory(Root / "r"));
-  // What the tool receives: each exclusion list and expression one argument.
-  EXPECT_THAT(SplitCommandLine("/x:A,\"b c\" /xr:\"My Type$\" /out:\"" + Out + "\""),
-              ElementsAre("/x:A,b c", "/xr:My Type$", "/out:" + Out));
+  // Building the command line makes no folder.
+  EXPECT_FALSE(fs::exists(Out));
+  EXPECT_FALSE(fs::exists(Root / "r"));
   auto Bad = Make<TKMDemeanorAction>({{"AssemblyName", "%Nowhere%.dll"}});
   EXPECT_THROW(CommandLine(*Bad), EKMExpressionError);
   Context.Variables.Set("Empty", "");
@@ -348,9 +402,9 @@ TEST_F(ObfuscatorActionTest, XenoCodeCommandLines) {
 TEST_F(ObfuscatorActionTest, XenoCodeErrorLinesAndDefaultOutputFolder) {
   Write("x.xcp");
   auto Action = Make<TKMXenoCodeAction>({{"ConfigFile", "%Root%/x.xcp"}, {"XenoCodeVersion", 0}});
-  // Empty output folder: "XenoCode" beside the program, created.
+  // Empty output folder: "XenoCode" beside the program, not made yet.
   EXPECT_EQ(CommandLine(*Action), Root.string() + "/x.xcp \"" + Root.string() + "/xc/XenoCode\"");
-  EXPECT_TRUE(fs::is_directory(Root / "xc/XenoCode"));
+  EXPECT_FALSE(fs::exists(Root / "xc/XenoCode"));
   EXPECT_THAT(Log.Messages(stInformation), Contains(StartsWith("Using command-line: " + Root.string())));
 
   const struct {
@@ -381,6 +435,136 @@ TEST_F(ObfuscatorActionTest, XenoCodeErrorLinesAndDefaultOutputFolder) {
   EXPECT_EQ(CommandLine(*Action), "<false>");
   EXPECT_THAT(Log.Messages(stError), ElementsAre("Could not create output folder. Unable to continue."));
   EXPECT_FALSE(fs::exists("/XenoCode"));
+}
+
+// ------------------------------------------- values reach the tool whole
+
+TEST_F(ObfuscatorActionTest, DotfuscatorValuesReachTheToolWhole) {
+  const std::string R = Root.string() + "/";
+  for (const std::string& V : HostileValues) CreateFile(R + V);
+  CreateFile(R + "plain");
+  ExpectValuesWhole<TKMDotfuscatorAction>(
+      {{"ConfigurationFile", Config}},
+      {
+          {"ConfigurationFile", [&](auto V) { return TKMValue(R + V); }, [&](auto V) { return R + V; }},
+          {"Properties", [](auto V) { return TKMValue(TLines{"a=" + V}); }, [](auto V) { return "/p=a=" + V; }},
+          {"Properties", [](auto V) { return TKMValue(TLines{V + "=1", "b=2"}); },
+           [](auto V) { return "/p=" + V + "=1,b=2"; }},
+      });
+}
+
+TEST_F(ObfuscatorActionTest, DemeanorValuesReachTheToolWhole) {
+  const std::string R = Root.string() + "/";
+  ExpectValuesWhole<TKMDemeanorAction>(
+      {{"AssemblyName", "a.dll"}},
+      {
+          {"AssemblyName", [](auto V) { return TKMValue(V); }, [](auto V) { return V; }},
+          {"OutputFolder", [&](auto V) { return TKMValue(R + V); }, [&](auto V) { return "/out:" + R + V; }},
+          {"ReportFile", [&](auto V) { return TKMValue(R + V); }, [&](auto V) { return "/report:" + R + V; }},
+          {"Exclude", [](auto V) { return TKMValue(TLines{"Type", V}); }, [](auto V) { return "/x:Type," + V; }},
+          {"RegularExpressions", [](auto V) { return TKMValue(TLines{V}); }, [](auto V) { return "/xr:" + V; }},
+      });
+}
+
+TEST_F(ObfuscatorActionTest, XenoCodeValuesReachTheToolWhole) {
+  const std::string R = Root.string() + "/";
+  for (const std::string& V : HostileValues) CreateFile(R + V);
+  CreateFile(R + "plain");
+  CreateFile(R + "x.xcp");
+  auto Same = [](auto V) { return V; };
+  auto AsText = [](auto V) { return TKMValue(V); };
+  auto InRoot = [&](auto V) { return TKMValue(R + V); };
+  auto RootArg = [&](auto V) { return R + V; };
+  // Output folders under a folder of their own: the files above are in the way.
+  auto InOut = [&](auto V) { return TKMValue(R + "o/" + V); };
+  auto OutArg = [&](auto V) { return R + "o/" + V; };
+  ExpectValuesWhole<TKMXenoCodeAction>(
+      {{"ConfigFile", "%Root%/x.xcp"}, {"OutputFolder", "%Root%/out"}, {"XenoCodeVersion", 3}},
+      {
+          {"ConfigFile", InRoot, RootArg},
+          {"OutputFolder", InOut, OutArg},
+          {"OutputFolder", InOut, OutArg, {{"XenoCodeVersion", 0}}},
+          {"MapFile", InRoot, RootArg},
+          {"Watermarks", [](auto V) { return TKMValue(TLines{"(c) Me", V}); }, Same},
+          {"MSIPath", AsText, Same},
+          {"PathPrefix", AsText, Same, {{"PathReplacement", "r"}}},
+          {"PathReplacement", AsText, Same, {{"PathPrefix", "p"}}},
+      });
+
+  // The pass phrase is masked in the shown line: what the tool receives.
+  const std::string ArgsFile = R + "args.txt";
+  for (const std::string& V : HostileValues) {
+    SCOPED_TRACE(V);
+    auto Action = Make<TKMXenoCodeAction>(
+        {{"ConfigFile", "%Root%/x.xcp"}, {"OutputFolder", "%Root%/out"}, {"XenoCodeVersion", 3}});
+    Action->SetPassPhrase(V);
+    EXPECT_TRUE(RunWith(*Action, "argsfile:" + ArgsFile));
+    std::vector<std::string> Args;
+    std::ifstream In(ArgsFile);
+    for (std::string Line; std::getline(In, Line);) Args.push_back(Line);
+    EXPECT_THAT(Args, ElementsAre(R + "x.xcp", "/o", R + "out", "/passphrase", V));
+  }
+}
+
+// Names inside a tool's own list that the tool would read as two names.
+TEST_F(ObfuscatorActionTest, ListNamesTheToolCannotCarryAreRefused) {
+  Context.Variables.Set("Pair", "x=y");
+  Context.Variables.Set("List", "1,b=2");
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TKMAction>()> Create;
+    std::string Error;
+  } Cases[] = {
+      {"comma in a property name",
+       [&] { return Make<TKMDotfuscatorAction>({{"ConfigurationFile", Config}, {"Properties", TLines{"a,b=1"}}}); },
+       "Properties: the property name \"a,b\" cannot hold a comma or an equals sign"},
+      {"equals sign in an expanded name",
+       [&] {
+         return Make<TKMDotfuscatorAction>({{"ConfigurationFile", Config}, {"Properties", TLines{"a=1", "%Pair%=2"}}});
+       },
+       "Properties: the property name \"x=y\" cannot hold a comma or an equals sign"},
+      {"comma in an expanded value",
+       [&] { return Make<TKMDotfuscatorAction>({{"ConfigurationFile", Config}, {"Properties", TLines{"a=%List%"}}}); },
+       "Properties: the value of \"a\" cannot hold a comma"},
+      {"comma in an exclusion",
+       [&] { return Make<TKMDemeanorAction>({{"AssemblyName", "a.dll"}, {"Exclude", TLines{"A", "b,c"}}}); },
+       "Exclude: the name \"b,c\" cannot hold a comma"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Log.Clear();
+    auto Action = C.Create();
+    EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
+    EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+  }
+}
+
+// Folders are made when the tool is about to start, never by a dry run.
+TEST_F(ObfuscatorActionTest, OutputFoldersAreMadeOnlyByARealRun) {
+  Write("x.xcp");
+  auto M = Make<TKMDemeanorAction>(
+      {{"AssemblyName", "a.dll"}, {"OutputFolder", "%Root%/new/out"}, {"ReportFile", "%Root%/reports/r.xml"}});
+  auto X = Make<TKMXenoCodeAction>({{"ConfigFile", "%Root%/x.xcp"}, {"OutputFolder", "%Root%/xout/deep"}});
+  auto XDefault = Make<TKMXenoCodeAction>({{"ConfigFile", "%Root%/x.xcp"}});
+  TKMAction* Actions[] = {M.get(), X.get(), XDefault.get()};
+  const auto Before = Tree(Root);
+  for (TKMAction* Action : Actions) EXPECT_NE(DryRunLine(*Action, Context), "<false>");
+  EXPECT_EQ(Tree(Root), Before);
+  for (TKMAction* Action : Actions) EXPECT_TRUE(RunWith(*Action, "exit:0"));
+  for (const char* Folder : {"new/out", "reports", "xout/deep", "xc/XenoCode"})
+    EXPECT_TRUE(fs::is_directory(Root / Folder)) << Folder;
+
+  // A folder that cannot be made stops XenoCode before the tool starts;
+  // Demeanor leaves it to the tool.
+  const std::string Ran = (Root / "ran.txt").string();
+  Log.Clear();
+  auto Blocked = Make<TKMXenoCodeAction>({{"ConfigFile", "%Root%/x.xcp"}, {"OutputFolder", Config + "/sub"}});
+  EXPECT_FALSE(RunWith(*Blocked, "argsfile:" + Ran));
+  EXPECT_THAT(Log.Messages(stError), ElementsAre("Could not create output folder. Unable to continue."));
+  EXPECT_FALSE(fs::exists(Ran));
+  auto Ignored = Make<TKMDemeanorAction>({{"AssemblyName", "a.dll"}, {"OutputFolder", Config + "/sub"}});
+  EXPECT_TRUE(RunWith(*Ignored, "argsfile:" + Ran));
+  EXPECT_TRUE(fs::exists(Ran));
 }
 
 TEST_F(ObfuscatorActionTest, ExecutablesAndStartingFolders) {
@@ -517,7 +701,7 @@ TEST_F(ObfuscatorActionTest, DotfuscatorResults) {
 }
 
 TEST_F(ObfuscatorActionTest, DemeanorResultsAndFolders) {
-  // The report's folder is made while the command line is built, even when the tool fails.
+  // The report's folder is made before the tool starts, even when the tool fails.
   auto Action = Make<TKMDemeanorAction>({{"AssemblyName", "a.dll"}, {"ReportFile", "%Root%/reports/r.xml"}});
   EXPECT_FALSE(RunWith(*Action, "exit:1"));
   EXPECT_TRUE(fs::is_directory(Root / "reports"));
@@ -535,7 +719,7 @@ TEST_F(ObfuscatorActionTest, DemeanorResultsAndFolders) {
   EXPECT_TRUE(fs::is_empty(Root / "cwd"));
   EXPECT_THAT(Log.Messages(stError), IsEmpty());
   EXPECT_THAT(Log.Messages(stSuccess), IsEmpty()); // exit code 0 logs nothing
-  EXPECT_TRUE(Log.Contains("Using commandline: /v /names:alpha /report:\"report.xml\" a.dll"));
+  EXPECT_TRUE(Log.Contains("Using commandline: /v /names:alpha /report:report.xml a.dll"));
 }
 
 TEST_F(ObfuscatorActionTest, XenoCodeResults) {
