@@ -46,9 +46,13 @@ int MessageCount(const std::string& Rest) {
 
 TKMFxCopAction::TKMFxCopAction() { FCaptureOutput = true; }
 
+std::string TKMFxCopAction::GetCopyRight() const {
+  return HostCopyrightText() + "\r\n" + "FxCop action for kmhost. Copyright (c) Orlix. All rights reserved.";
+}
+
 void TKMFxCopAction::DefineProperties(TKMPropertyList& P) const {
   using A = TKMFxCopAction;
-  TKMAction::DefineProperties(P);
+  TKMExecuteAbstractAction::DefineProperties(P);
   P.Str("ProjectFile", &A::FProjectFile);
   P.Str("Targets", &A::FTargets);
   P.Str("Rules", &A::FRules);
@@ -76,7 +80,7 @@ std::string TKMFxCopAction::GetFormattedDescription() const {
 }
 
 std::vector<std::string> TKMFxCopAction::GetAliasProperties() const {
-  std::vector<std::string> Lines = TKMAction::GetAliasProperties();
+  std::vector<std::string> Lines = TKMExecuteAbstractAction::GetAliasProperties();
   Lines.insert(Lines.end(), {"[FxCop]",
                              "ProjectFile=FxCop Project File",
                              "Targets=Target Assemblies",
@@ -95,7 +99,7 @@ std::vector<std::string> TKMFxCopAction::GetAliasProperties() const {
 }
 
 std::vector<std::string> TKMFxCopAction::GetHelpProperties() const {
-  std::vector<std::string> Lines = TKMAction::GetHelpProperties();
+  std::vector<std::string> Lines = TKMExecuteAbstractAction::GetHelpProperties();
   Lines.insert(
       Lines.end(),
       {"ProjectFile=The FxCop Project File to read settings from. Can be combined with Target Assemblies. If not set, "
@@ -120,7 +124,7 @@ std::vector<std::string> TKMFxCopAction::GetHelpProperties() const {
 }
 
 bool TKMFxCopAction::Validate(IKMActionValidationError& Errors) {
-  const bool Inherited = TKMAction::Validate(Errors);
+  const bool Inherited = TKMExecuteAbstractAction::Validate(Errors);
   const bool Own = ExecuteValidate(&Errors);
   return Inherited && Own;
 }
@@ -154,52 +158,67 @@ std::string TKMFxCopAction::ReplaceFxCopDir(const std::string& S) const {
   return Options ? Options->ReplaceFxCopDir(S) : S;
 }
 
-std::string TKMFxCopAction::Quoted(const std::string& Value) {
-  return DoubleQuoteString(ExpandExpression(ReplaceFxCopDir(Value), true));
+std::string TKMFxCopAction::PathValue(const std::string& Value) {
+  return ExpandExpression(ReplaceFxCopDir(Value), true);
 }
 
-void TKMFxCopAction::AddList(std::string& Params, const std::string& Switch, const std::string& List) {
+std::string TKMFxCopAction::ProjectFolder() {
+  return FProjectFile.empty() ? std::string() : ExtractFilePath(PathValue(FProjectFile));
+}
+
+void TKMFxCopAction::AddList(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& List) {
   if (List.empty()) return;
-  for (const std::string& Item : CommaTextItems(ExpandExpression(List, true))) Params += Switch + Quoted(Item) + " ";
+  for (const std::string& Item : CommaTextItems(ExpandExpression(List, true)))
+    Builder.AddSwitchValue(Switch, PathValue(Item), TQuoteMode::Always);
 }
 
-bool TKMFxCopAction::GetParams(std::string& Params) {
-  Params.clear();
-  FWorkingFolder.clear();
-  if (!FProjectFile.empty()) {
-    FWorkingFolder = ExtractFilePath(ExpandExpression(ReplaceFxCopDir(FProjectFile), true));
-    Params += "/p:" + Quoted(FProjectFile) + " ";
-  }
-  AddList(Params, "/f:", FTargets);
-  AddList(Params, "/r:", FRules);
-  AddList(Params, "/directory:", FDirectories);
-  AddList(Params, "/i:", FImportReports);
+bool TKMFxCopAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  FWorkingFolder = ProjectFolder();
+  if (!FProjectFile.empty()) Builder.AddSwitchValue("/p:", PathValue(FProjectFile), TQuoteMode::Always);
+  AddList(Builder, "/f:", FTargets);
+  AddList(Builder, "/r:", FRules);
+  AddList(Builder, "/directory:", FDirectories);
+  AddList(Builder, "/i:", FImportReports);
   std::string Value;
   if (!TryExpandExpression("Exclude Rules", FExludeRules, Value, false)) return false;
   for (const std::string& Rule : Value.empty() ? std::vector<std::string>() : CommaTextItems(Value))
-    Params += "/rid:-" + Rule + " ";
-  if (!FOutputFilename.empty()) Params += "/o:" + Quoted(FOutputFilename) + " ";
-  if (!FPlatformFolder.empty()) Params += "/plat:" + Quoted(FPlatformFolder) + " ";
-  if (!FAnalyzeTypes.empty()) Params += "/t:" + ExpandExpression(FAnalyzeTypes, true) + " ";
+    Builder.AddSwitchValue("/rid:-", Rule);
+  if (!FOutputFilename.empty()) Builder.AddSwitchValue("/o:", PathValue(FOutputFilename), TQuoteMode::Always);
+  if (!FPlatformFolder.empty()) Builder.AddSwitchValue("/plat:", PathValue(FPlatformFolder), TQuoteMode::Always);
+  // FxCop takes the types as one comma-separated list: the items of the
+  // comma text, joined.
+  if (!FAnalyzeTypes.empty()) {
+    std::string Joined;
+    for (const std::string& Type : CommaTextItems(ExpandExpression(FAnalyzeTypes, true)))
+      Joined += (Joined.empty() ? "" : ",") + Type;
+    Builder.AddSwitchValue("/t:", Joined);
+  }
   if (!TryExpandExpression("Transformation XSL", FTransformationXSL, Value, false)) return false;
   if (!Value.empty()) {
-    Params += "/cXsl:" + Quoted(FTransformationXSL) + " ";
-    if (FApplyXSLToReport) Params += "/aXsl ";
+    Builder.AddSwitchValue("/cXsl:", PathValue(FTransformationXSL), TQuoteMode::Always);
+    if (FApplyXSLToReport) Builder.AddArgument("/aXsl");
   }
   if (!TryExpandExpression("Out XSL", FOutXSL, Value, false)) return false;
-  if (!Value.empty()) Params += "/oXsl:" + Quoted(FOutXSL) + " ";
-  if (FCaptureOutput) Params += "/c ";
-  if (FSummaryReport) Params += "/s ";
-  if (FVerboseReport) Params += "/v ";
-  if (FUpdateProjectFile) Params += "/u ";
-  if (FSearchGac) Params += "/searchgac ";
-  if (!FCulture.empty()) Params += "/culture:" + FCulture + " ";
-  if (FIgnoreGenerated) Params += "/igc ";
+  if (!Value.empty()) Builder.AddSwitchValue("/oXsl:", PathValue(FOutXSL), TQuoteMode::Always);
+  if (FCaptureOutput) Builder.AddArgument("/c");
+  if (FSummaryReport) Builder.AddArgument("/s");
+  if (FVerboseReport) Builder.AddArgument("/v");
+  if (FUpdateProjectFile) Builder.AddArgument("/u");
+  if (FSearchGac) Builder.AddArgument("/searchgac");
+  if (!FCulture.empty()) Builder.AddSwitchValue("/culture:", FCulture);
+  if (FIgnoreGenerated) Builder.AddArgument("/igc");
   if (!TryExpandExpression("Additional Command Line Arguments", FAdditionalCommandLineArgs, Value, false))
     return false;
-  if (!Value.empty()) Params += Value;
-  Params = Trim(Params);
+  // Typed as command-line text: split as the tool would, then passed as such.
+  for (const std::string& Argument : SplitCommandLineLines(Value)) Builder.AddArgument("", Argument);
   return true;
+}
+
+bool TKMFxCopAction::GetParams(std::string& Params) {
+  auto Builder = NewCommandLineBuilder();
+  const bool Ok = GetCommandLine(*Builder);
+  Params = Builder->GetCommandLineText();
+  return Ok;
 }
 
 bool TKMFxCopAction::SendErrorMessage(int ExitCode) {
@@ -214,46 +233,73 @@ bool TKMFxCopAction::SendErrorMessage(int ExitCode) {
   return false;
 }
 
-void TKMFxCopAction::LogOutput(const std::vector<std::string>& Lines) {
-  for (const std::string& Line : Lines) {
-    SendMessage(Line, stInformation);
-    if (StartsStr(MessagesPrefix, Line))
-      SendMetricInt("Static_Analysis", "Messages", MessageCount(Line.substr(std::string(MessagesPrefix).size())),
-                    false);
-  }
+void TKMFxCopAction::LogOutputLine(const std::string& Line) {
+  TKMExecuteAbstractAction::OnProcessOutput({Line});
+  if (StartsStr(MessagesPrefix, Line))
+    SendMetricInt("Static_Analysis", "Messages", MessageCount(Line.substr(std::string(MessagesPrefix).size())),
+                  false);
 }
 
 bool TKMFxCopAction::Execute() {
   const IKMFxCopOptions* Options = FxCopOptions();
-  std::string Exe;
-  if (!TryExpandExpression("FxCopExe", Options ? Options->GetFxCopExe() : std::string(), Exe, false)) return false;
-  if (Exe.empty()) {
+  if (!TryExpandExpression("FxCopExe", Options ? Options->GetFxCopExe() : std::string(), FExecutable, false))
+    return false;
+  if (FExecutable.empty()) {
     SendMessage("The path to the FxCop executable has not been set under Tools->Options->.NET Tools", stError);
     return false;
   }
-  // A value that does not expand stops the run: FxCop never runs with half its parameters.
-  std::string Params;
-  if (!GetParams(Params)) return false;
-  auto Process = TProcess::NewProcess();
-  Process->SetExecutable(Exe);
-  Process->SetWorkingDirectory(FWorkingFolder);
-  Process->SetParameters(Params);
-  SendMessage("Calling FxCop with command line: " + Process->GetParameters(), stInformation);
-  Process->SetMergeErrorOutput(true);
-  Process->SetKeepEmptyLines(true);
-  if (Context().DryRun) {
-    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Exe, Params);
-    return true;
-  }
-  std::vector<std::string> Lines;
-  int ExitCode = 0;
+  FHeldOutput.clear();
+  FToolProcess = nullptr;
+  SetProcessOutputLines(true);
+  bool Result = false;
   try {
-    ExitCode = Process->RunAndCapture(Lines);
+    Result = TKMExecuteAbstractAction::Execute();
   } catch (const std::exception& E) {
+    // Failures before the start (an expression that does not expand) are the host's to report.
+    if (!FToolProcess) throw;
+    FToolProcess = nullptr;
     SendMessage(std::string("Error running FXCop : ") + E.what(), stError);
     return false;
   }
-  const bool Result = SendErrorMessage(ExitCode);
-  if (!Result || FCaptureOutput) LogOutput(Lines);
+  FToolProcess = nullptr;
   return Result;
+}
+
+std::string TKMFxCopAction::GetStartingDir(const std::string&) { return ProjectFolder(); }
+
+void TKMFxCopAction::BeforeExecute(const std::string&, ICommandLineBuilder& Builder) {
+  SendMessage("Calling FxCop with command line: " + Builder.GetCommandLineText(), stInformation);
+}
+
+void TKMFxCopAction::OnExeNotFound(const std::string& Executable) {
+  SendMessage("Error running FXCop : Executable not found : " + Executable, stError);
+}
+
+void TKMFxCopAction::PrepareProcess(IProcess& Process) {
+  FToolProcess = &Process;
+  TKMExecuteAbstractAction::PrepareProcess(Process);
+}
+
+void TKMFxCopAction::OnProcessOutput(const std::vector<std::string>& Lines) {
+  if (FCaptureOutput) {
+    for (const std::string& Line : Lines) LogOutputLine(Line);
+  } else {
+    FHeldOutput.insert(FHeldOutput.end(), Lines.begin(), Lines.end());
+  }
+}
+
+bool TKMFxCopAction::InterpretResult(int ExitCode) {
+  // A tool ended by a signal set no error bits: the host reports the signal.
+  if (FToolProcess && FToolProcess->TerminatingSignal() != 0) return false;
+  return SendErrorMessage(ExitCode);
+}
+
+void TKMFxCopAction::OnFailure(int ExitCode) {
+  // The error bits are logged already; an abort is the host's to report.
+  if (Terminated()) TKMExecuteAbstractAction::OnFailure(ExitCode);
+  if (FHeldOutput.empty()) return;
+  OpenGroup("Output");
+  for (const std::string& Line : FHeldOutput) LogOutputLine(Line);
+  CloseGroup();
+  FHeldOutput.clear();
 }

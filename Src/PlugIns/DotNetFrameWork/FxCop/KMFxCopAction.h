@@ -1,8 +1,8 @@
 #pragma once
 // Analyses .NET assemblies with FxCopCmd.exe, whose path comes from the FxCop
-// option object. The action runs the program itself: it builds the parameter
-// text, collects the output, turns the bits of the exit code into error lines
-// and reports the number of analysis messages as a metric. Paths may hold
+// option object. Runs like every tool action (abort, dry run, output logged
+// as it arrives); turns the bits of the exit code into error lines and
+// reports the number of analysis messages as a metric. Paths may hold
 // "$(FxCopDir)", the folder of FxCopCmd.exe.
 
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "KMAction.h"
 
-class TKMFxCopAction : public TKMAction {
+class TKMFxCopAction : public TKMExecuteAbstractAction {
   KM_DECLARE_ACTION(TKMFxCopAction, "action.fxcop")
   TKMFxCopAction();
   void DefineProperties(TKMPropertyList& P) const override;
@@ -19,6 +19,7 @@ class TKMFxCopAction : public TKMAction {
   int GetHelpTopicID() const override { return 3820; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\FxCop.html"; }
   std::string GetFormattedDescription() const override;
+  std::string GetCopyRight() const override;
   std::vector<std::string> GetHelpProperties() const override;
   std::vector<std::string> GetAliasProperties() const override;
   bool Validate(IKMActionValidationError& Errors) override;
@@ -26,8 +27,8 @@ class TKMFxCopAction : public TKMAction {
 
   // Errors may be nullptr: the problems are then logged.
   bool ExecuteValidate(IKMActionValidationError* Errors);
-  // The parameter text; false when a value does not expand (Params then
-  // holds what was built so far). Sets the working folder afresh.
+  // The parameter text as it is shown; false when a value does not expand
+  // (Params then holds what was built so far). Sets the working folder afresh.
   bool GetParams(std::string& Params);
   // Logs the error bits of ExitCode; answers whether it is 0.
   bool SendErrorMessage(int ExitCode);
@@ -56,12 +57,30 @@ class TKMFxCopAction : public TKMAction {
   std::string FExludeRules;
   bool FSearchGac = false;
 
+protected:
+  std::string GetExecutable() override { return FExecutable; }
+  std::string GetStartingDir(const std::string& Executable) override;
+  bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
+  void OnExeNotFound(const std::string& Executable) override;
+  void PrepareProcess(IProcess& Process) override;
+  bool InterpretResult(int ExitCode) override;
+  void OnFailure(int ExitCode) override;
+  void OnProcessOutput(const std::vector<std::string>& Lines) override;
+
 private:
   std::string ReplaceFxCopDir(const std::string& S) const;
-  // "$(FxCopDir)" replaced, expanded and double-quoted.
-  std::string Quoted(const std::string& Value);
-  void AddList(std::string& Params, const std::string& Switch, const std::string& List);
-  void LogOutput(const std::vector<std::string>& Lines);
+  // "$(FxCopDir)" replaced and expanded.
+  std::string PathValue(const std::string& Value);
+  std::string ProjectFolder();
+  void AddList(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& List);
+  // Logs an output line and the metric of a "Messages  : " line.
+  void LogOutputLine(const std::string& Line);
 
   std::string FWorkingFolder;
+  std::string FExecutable;
+  // Output of a run whose output is not captured, logged only when it fails.
+  std::vector<std::string> FHeldOutput;
+  // The tool of the current run, once it is about to start.
+  IProcess* FToolProcess = nullptr;
 };

@@ -1,16 +1,21 @@
 // The FxCop option object (stored path, detection, "$(FxCopDir)") and the
 // action: parameter text, validation, and runs of the fake tool standing in
 // for FxCopCmd.exe.
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
 #include "KMFxCopAction.h"
 #include "KMFxCopOptions.h"
+#include "KMProject.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
 #include "Registry.h"
+#include "RtlStringList.h"
 #include "RtlStrings.h"
 #include "SdkTools/SdkToolsTestSupport.h"
 
@@ -18,6 +23,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 // ------------------------------------------------------------ option object
 
@@ -179,6 +185,8 @@ TEST_F(FxCopActionTest, IdentityPropertiesAliasesAndHelp) {
   const auto Help = Action->GetHelpProperties();
   ASSERT_EQ(Help.size(), 13u);
   EXPECT_EQ(Help[10], "SummaryReport=Indicates whether a sumary report should be added to the output.");
+  EXPECT_EQ(Action->GetCopyRight(),
+            HostCopyrightText() + "\r\nFxCop action for kmhost. Copyright (c) Orlix. All rights reserved.");
   EXPECT_EQ(Action->GetDescription(), "FxCop [  ]");
   Action->FProjectFile = "%Dir%/a.FxCop";
   EXPECT_EQ(Action->GetDescription(), "FxCop [ %Dir%/a.FxCop ]");
@@ -206,6 +214,11 @@ TEST_F(FxCopActionTest, ParameterText) {
        "/o:\"/opt/my dir/out.xml\" /plat:\"/mono\" /t:A.B,C.D /c"},
       {"transform applied", {{"TransformationXSL", "t.xsl"}, {"ApplyXSLToReport", true}, {"OutXSL", "o.xsl"}},
        "/cXsl:\"t.xsl\" /aXsl /oXsl:\"o.xsl\" /c"},
+      // The types go as one list; an item with a blank stays whole.
+      {"types", {{"AnalyzeTypes", "A.B,\"N.T.M(System.String, System.Int32)\""}, {"CaptureOutput", false}},
+       "/t:\"A.B,N.T.M(System.String, System.Int32)\""},
+      {"additional arguments split as typed",
+       {{"AdditionalCommandLineArgs", "/fo \"a b\"\r\n/q"}, {"CaptureOutput", false}}, "/fo \"a b\" /q"},
       {"apply without transform adds nothing", {{"ApplyXSLToReport", true}, {"CaptureOutput", false}}, ""},
       {"switches in order",
        {{"SearchGac", true}, {"UpdateProjectFile", true}, {"VerboseReport", true}, {"SummaryReport", true},
@@ -239,6 +252,18 @@ TEST_F(FxCopActionTest, ValuesThatDoNotExpandFailTheRunWithoutFxCop) {
   EXPECT_FALSE(std::filesystem::exists(Marker));
 }
 
+// Whether the message Text was logged inside the "Output" group.
+bool InOutputGroup(const std::vector<TKMLogEntry>& Entries, const std::string& Text) {
+  auto At = std::find_if(Entries.begin(), Entries.end(), [&](const TKMLogEntry& E) {
+    return E.Kind == TKMLogEntry::lkMessage && E.Text == Text;
+  });
+  for (auto It = std::make_reverse_iterator(At); It != Entries.rend(); ++It) {
+    if (It->Kind == TKMLogEntry::lkCloseGroup) return false;
+    if (It->Kind == TKMLogEntry::lkOpenGroup) return It->Text == "Output";
+  }
+  return false;
+}
+
 TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
   const std::string Output = "out:Loaded rules\\nMessages  : 12 messages\\nMessages  : 7\\nMessages : 3 x\\n";
   const struct {
@@ -250,8 +275,11 @@ TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
   } Cases[] = {
       {"success captured", 0, true, {}, true},
       {"success not captured", 0, false, {}, false},
+      // Output that is not captured is held and logged after the errors.
       {"project and analysis", 5, false,
        {"FXCOP ERROR(S):", "No analysis performed", "Could not load the project file"}, true},
+      // Captured output is logged as it arrives, before the errors.
+      {"failure captured", 2, true, {"FXCOP ERROR(S):", "An exception occurred"}, true},
       {"every bit", 1023 + 16777216, true,
        {"FXCOP ERROR(S):", "No analysis performed", "An exception occurred", "Could not load the project file",
         "Could not load an assembly", "Could not load a rules library", "Could not import a report",
@@ -272,6 +300,14 @@ TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
     if (C.Code > 0xFF) continue;
     const auto All = Log.Messages();
     EXPECT_EQ(std::count(All.begin(), All.end(), "Loaded rules"), C.Logged ? 1 : 0);
+    if (C.Logged) {
+      EXPECT_TRUE(InOutputGroup(Log.Entries(), "Loaded rules"));
+    }
+    if (C.Logged && !C.Errors.empty()) {
+      const auto Output = std::find(All.begin(), All.end(), "Loaded rules");
+      const auto Errors = std::find(All.begin(), All.end(), "FXCOP ERROR(S):");
+      EXPECT_EQ(Errors < Output, !C.Capture);
+    }
     std::vector<int64_t> Metrics;
     for (const auto& E : Log.Entries())
       if (E.Kind == TKMLogEntry::lkMetricInt) {
@@ -308,7 +344,12 @@ TEST_F(FxCopActionTest, ARunThatCannotStartFails) {
   std::filesystem::remove(Fake);
   auto Action = Make({{"ProjectFile", "a.FxCop"}});
   EXPECT_FALSE(Action->Run());
-  ASSERT_FALSE(Log.Messages(stError).empty());
+  EXPECT_THAT(Log.Messages(stError), ElementsAre("Error running FXCop : Executable not found : " + Fake));
+  // There, but the process runner cannot start it.
+  Log.Clear();
+  std::ofstream(Fake) << "not a program";
+  EXPECT_FALSE(Action->Run());
+  ASSERT_EQ(Log.Messages(stError).size(), 1u);
   EXPECT_THAT(Log.Messages(stError).front(), ::testing::StartsWith("Error running FXCop : "));
 }
 
@@ -369,6 +410,164 @@ TEST_F(FxCopActionTest, DryRunReportsTheCommandWithoutRunning) {
   EXPECT_EQ(DryRunLine(*Action, Context, &Exe), "/p:\"a.FxCop\" /c");
   EXPECT_EQ(Exe, Fake);
   EXPECT_FALSE(std::filesystem::exists(Marker));
+}
+
+// A project's dry run shows FxCop's command line, as for every tool action.
+TEST_F(FxCopActionTest, DryRunOfAProjectShowsTheCommandLine) {
+  const std::string Marker = (Root / "ran").string();
+  TFakeToolScript Script("argsfile:" + Marker);
+  TKMProject Project;
+  Project.Context().Log = &Log;
+  Project.Context().DryRun = true;
+  Project.Variables().Set("Tools", Root.string());
+  Project.Variables().Set("Dir", "/opt/my dir");
+  std::vector<std::string> Commands, Descriptions;
+  Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& Line) {
+    Commands.push_back(Exe + " " + Line);
+  };
+  Project.Context().OnDryRunAction = [&](const std::string& Text) { Descriptions.push_back(Text); };
+  auto Action = NewAction<TKMFxCopAction>();
+  ApplyProps(*Action, {{"ProjectFile", "%Dir%/a.FxCop"}});
+  Project.AddAction(std::move(Action));
+  EXPECT_TRUE(TKMProjectRunner(Project).Run().Ok());
+  EXPECT_THAT(Commands, ElementsAre(Fake + " /p:\"/opt/my dir/a.FxCop\" /c"));
+  EXPECT_THAT(Descriptions, ::testing::IsEmpty());
+  EXPECT_TRUE(Log.Contains("Calling FxCop with command line: /p:\"/opt/my dir/a.FxCop\" /c"));
+  EXPECT_FALSE(std::filesystem::exists(Marker));
+}
+
+// Plays output chunks to the listener and notes the log after each one.
+class TChunkedProcess : public IProcess {
+public:
+  explicit TChunkedProcess(TKMRecordingLog& Log) : FLog(Log) {}
+  std::vector<std::string> Chunks;
+  int ExitCode = 0;
+  std::string Executable, Parameters, Directory;
+  std::vector<std::vector<std::string>> LogAfterChunk;
+
+  void SetExecutable(const std::string& V) override { Executable = V; }
+  std::string GetExecutable() const override { return Executable; }
+  void SetParameters(const std::string& V) override { Parameters = V; }
+  std::string GetParameters() const override { return Parameters; }
+  void SetWorkingDirectory(const std::string& V) override { Directory = V; }
+  std::string GetWorkingDirectory() const override { return Directory; }
+  void SetEnvironmentVariable(const std::string&, const std::string&) override {}
+  void SetOutputListener(IProcessOutputListener* L) override { FListener = L; }
+  void SetMergeErrorOutput(bool) override {}
+  void SetKeepEmptyLines(bool) override {}
+  int Run() override {
+    for (const auto& Chunk : Chunks) {
+      FListener->OnStdOutData(*this, Chunk);
+      LogAfterChunk.push_back(FLog.Messages());
+    }
+    return ExitCode;
+  }
+  int RunAndCapture(std::vector<std::string>&) override { return Run(); }
+  void Terminate() override {}
+  bool WasTerminated() const override { return false; }
+  int TerminatingSignal() const override { return 0; }
+  int ProcessId() const override { return 1; }
+
+private:
+  TKMRecordingLog& FLog;
+  IProcessOutputListener* FListener = nullptr;
+};
+
+TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputAsItArrives) {
+  auto Process = std::make_shared<TChunkedProcess>(Log);
+  Process->Chunks = {"Loaded rules\nMessages  : 3 issues\n", "Done\n"};
+  int Made = 0;
+  Context.ProcessFactory = [&]() -> std::shared_ptr<IProcess> {
+    ++Made;
+    return Process;
+  };
+  ASSERT_TRUE(Make({{"ProjectFile", "%Tools%/proj/a.FxCop"}, {"Targets", "\"%Dir%/a b.dll\""}})->Run());
+  EXPECT_EQ(Made, 1);
+  EXPECT_EQ(Process->Executable, Fake);
+  EXPECT_EQ(Process->Directory, Root.string() + "/proj/");
+  EXPECT_THAT(SplitCommandLine(Process->Parameters),
+              ElementsAre("/p:" + Root.string() + "/proj/a.FxCop", "/f:/opt/my dir/a b.dll", "/c"));
+  ASSERT_EQ(Process->LogAfterChunk.size(), 2u);
+  EXPECT_THAT(Process->LogAfterChunk[0], Contains("Loaded rules"));
+  EXPECT_THAT(Process->LogAfterChunk[0], Not(Contains("Done")));
+  EXPECT_TRUE(InOutputGroup(Log.Entries(), "Done"));
+}
+
+TEST_F(FxCopActionTest, AnAbortStopsTheRunningTool) {
+  TFakeToolScript Script("out:started\\n;sleep:30000");
+  TKMProject Project;
+  Project.Context().Log = &Log;
+  Project.Variables().Set("Tools", Root.string());
+  auto Action = NewAction<TKMFxCopAction>();
+  ApplyProps(*Action, {{"ProjectFile", "a.FxCop"}});
+  Project.AddAction(std::move(Action));
+  TKMProjectRunner Runner(Project);
+  std::thread Stopper([&] {
+    for (int I = 0; I < 500 && !Log.Contains("started"); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Runner.Terminate();
+  });
+  const auto Start = std::chrono::steady_clock::now();
+  const auto Result = Runner.Run();
+  Stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+  EXPECT_TRUE(Result.Aborted);
+  EXPECT_TRUE(Log.Contains("started")); // logged while the tool still ran
+  EXPECT_THAT(Log.Messages(stError), Contains("Process aborted"));
+}
+
+// Each value reaches FxCop as exactly one argument, whatever quotes or
+// backslashes it holds; list properties hold the value as one item.
+TEST_F(FxCopActionTest, EveryValueReachesFxCopAsOneArgument) {
+  const std::string Values[] = {"plain", R"(x" /evil "y)", R"(ends with backslash\)", R"(a\" /evil \"b)"};
+  const struct {
+    const char* Property;
+    std::string Switch;
+    bool List;
+  } Cases[] = {
+      {"ProjectFile", "/p:", false},       {"Targets", "/f:", true},           {"Rules", "/r:", true},
+      {"Directories", "/directory:", true}, {"ImportReports", "/i:", true},     {"ExludeRules", "/rid:-", true},
+      {"OutputFilename", "/o:", false},    {"PlatformFolder", "/plat:", false}, {"AnalyzeTypes", "/t:", true},
+      {"TransformationXSL", "/cXsl:", false}, {"OutXSL", "/oXsl:", false},     {"Culture", "/culture:", false},
+  };
+  auto StoredAs = [](bool List, const std::string& Value) {
+    if (!List) return Value;
+    TStringList Items;
+    Items.Add(Value);
+    return Items.CommaText();
+  };
+  // Every property set, so that a value swallowing its neighbours shows.
+  TProps Base = {{"ApplyXSLToReport", true}, {"SummaryReport", true}, {"AdditionalCommandLineArgs", "/fo"}};
+  for (const auto& C : Cases) Base.push_back({C.Property, StoredAs(C.List, "v")});
+  for (const auto& C : Cases) {
+    size_t Control = 0;
+    for (const std::string& V : Values) {
+      SCOPED_TRACE(std::string(C.Property) + " = " + V);
+      auto Action = Make(Base);
+      Action->SetPropertyValue(C.Property, StoredAs(C.List, V));
+      const auto Args = SplitCommandLine(DryRunLine(*Action, Context));
+      if (V == "plain") Control = Args.size();
+      EXPECT_EQ(Args.size(), Control);
+      EXPECT_EQ(std::count(Args.begin(), Args.end(), C.Switch + V), 1) << ::testing::PrintToString(Args);
+    }
+  }
+  // And through a real process: every value hostile at once.
+  const std::string Hostile = Values[1];
+  const std::string ArgsFile = (Root / "args").string();
+  TFakeToolScript Script("argsfile:" + ArgsFile);
+  auto Action = Make(Base);
+  for (const auto& C : Cases) Action->SetPropertyValue(C.Property, StoredAs(C.List, Hostile));
+  Action->FProjectFile = "p.FxCop"; // its folder is the tool's working folder
+  ASSERT_TRUE(Action->Run()) << ::testing::PrintToString(Log.Messages(stError));
+  std::vector<std::string> Expected;
+  for (const auto& C : Cases) Expected.push_back(C.Switch + Hostile);
+  Expected.front() = "/p:p.FxCop";
+  Expected.insert(Expected.begin() + 10, "/aXsl");
+  Expected.insert(Expected.end() - 1, {"/c", "/s"});
+  Expected.push_back("/fo");
+  std::vector<std::string> Seen;
+  std::ifstream In(ArgsFile);
+  for (std::string Line; std::getline(In, Line);) Seen.push_back(Line);
+  EXPECT_EQ(Seen, Expected);
 }
 
 } // namespace
