@@ -79,6 +79,19 @@ TEST_F(SdkToolsE2ETest, KeyPairSignVerifyExtractAndResignWithMono) {
   EXPECT_EQ(ReadFileText(Work + "/key.pub"), ReadFileText(Work + "/assembly.pub"));
 }
 
+// Option text as the pages store it: one option a line, lines ending CR LF.
+TEST_F(SdkToolsE2ETest, OptionLinesReachMonosLinkerLineByLine) {
+  auto R = Kmhost(R"(
+    {"action": "action.dotnet.sn.keypair.generate", "properties": {"OutputFile": "%Work%/key.snk"}},
+    {"action": "action.dotnet.al", "properties": {
+       "Options": "/nologo\r\n/title:\"KM title\"\r\n/out:\"Lined Lib.dll\"\r\n/keyfile:key.snk\r\nLib.netmodule\r\n",
+       "StartDir": "%Work%"}},
+    {"action": "action.dotnet.sn.verify", "properties": {"Assembly": "%Work%/Lined Lib.dll"}})");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("my work/Lined Lib.dll is strongnamed."));
+  EXPECT_THAT(R.Out, HasSubstr("Succeeded: 3 succeeded, 0 failed"));
+}
+
 TEST_F(SdkToolsE2ETest, BadInputFailsWithClearMessages) {
   struct TCase {
     const char* Action;
@@ -97,6 +110,8 @@ TEST_F(SdkToolsE2ETest, BadInputFailsWithClearMessages) {
        "ERROR: Error expanding Output File : Undefined variable \"Nope\""},
       {R"({"action": "action.dotnet.al", "properties": {"Options": "/out:x.dll", "StartDir": ""}})",
        "ERROR: Working folder : Working folder has not been set"},
+      {R"({"action": "action.dotnet.tlb.export", "properties": {"AssemblyName": "-a.dll", "OutputFile": "a.tlb"}})",
+       "ERROR: AssemblyName would be read as a switch by TLBExp.exe : -a.dll"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Action);
@@ -134,7 +149,7 @@ TEST_F(SdkToolsE2ETest, ToolsMonoLacksRunAsTheFakeTool) {
   ASSERT_EQ(R.ExitCode, 0) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr(std::string(KM_FAKETOOL) + " -New Application -Name \"My App\" -CertFile c.pfx " +
                                "-Password ******** -TrustLevel FullTrust -FromDirectory " + W + "/bin\"\n"));
-  EXPECT_THAT(R.Out, HasSubstr(std::string(KM_FAKETOOL) + " " + W + "/a.dll\" /tlb\":" + Work + "/a.tlb\" /codebase\n"));
+  EXPECT_THAT(R.Out, HasSubstr(std::string(KM_FAKETOOL) + " " + W + "/a.dll\" /tlb:" + W + "/a.tlb\" /codebase\n"));
   EXPECT_THAT(R.Out, HasSubstr(std::string(KM_FAKETOOL) + " " + W + "/a.dll\" /out:a.tlb /nologo\n"));
   EXPECT_THAT(R.Out, HasSubstr(std::string(KM_FAKETOOL) + " " + W + "/x.dll\\2\" /out:i.dll /reference:r1.dll " +
                                "/reference:" + W + "/r2.dll\" /transform:DispRet /strictref\n"));
@@ -156,6 +171,21 @@ TEST_F(SdkToolsE2ETest, ToolsMonoLacksRunAsTheFakeTool) {
   EXPECT_EQ(R.ExitCode, 0) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr("Types registered"));
   EXPECT_EQ(ReadFileText(Args), Work + "/a.dll\n/regfile:" + Work + "/a.reg\n/silent\n");
+
+  // A password holding a line break is refused, in a dry run too, and never shown.
+  const std::string Broken = EncryptString("qz7first\nqz7second");
+  const std::string BrokenMage = R"({"action": "action.dotnet.mage", "properties": {"ProjectPath": "%Work%",
+       "ProjectName": "App", "ApplicationFilesPath": "bin", "Certificate": "c.pfx", "CertPassword": ")" + Broken +
+                                 R"("}})";
+  for (const char* Extra : {" -v", " --dry-run"}) {
+    SCOPED_TRACE(Extra);
+    fs::remove(Args);
+    R = Kmhost(BrokenMage, Extra);
+    EXPECT_EQ(R.ExitCode, 1) << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("ERROR: Error in CertPassword : the password holds a line break"));
+    EXPECT_THAT(R.Out, Not(HasSubstr("qz7")));
+    EXPECT_FALSE(fs::exists(Args));
+  }
 
   setenv("KMFAKETOOL_SCRIPT", "err:TlbImp : error TI0000 : The input file is not a valid type library.\\n;exit:100", 1);
   R = Kmhost(R"({"action": "action.dotnet.tlb.import", "properties": {"TypeLibraryName": "x.tlb", "AssemblyOutFile": "i.dll"}})");

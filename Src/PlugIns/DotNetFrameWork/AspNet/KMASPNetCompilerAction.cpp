@@ -1,5 +1,7 @@
 #include "KMASPNetCompilerAction.h"
 
+#include "KMToolArguments.h"
+
 void TASPNetCompilerAction::DefineProperties(TKMPropertyList& P) const {
   TKMDotNetAction::DefineProperties(P);
   using T = TASPNetCompilerAction;
@@ -61,7 +63,15 @@ bool TASPNetCompilerAction::AddOutput(ICommandLineBuilder& Builder) {
   if (FMakeUpdatable) Builder.AddArgument("-u", "", TQuoteMode::WhenNeeded);
   if (FOverwrite) Builder.AddArgument("-f", "", TQuoteMode::WhenNeeded);
   if (FDebug) Builder.AddArgument("-d", "", TQuoteMode::WhenNeeded);
-  if (!AddValue(Builder, "", "Target Directory Path", FTargetDirPath)) return false;
+  // The target folder is the tool's only argument given by position.
+  std::string Target;
+  if (!TryExpandExpression("Target Directory Path", FTargetDirPath, Target, true)) return false;
+  if (IsReadAsSwitch(Target, {"v", "p", "m", "u", "f", "d", "c", "fixednames", "keyfile", "keycontainer", "aptca",
+                              "delaysign", "errorstack", "nologo"})) {
+    SendMessage(ReadAsSwitchMessage("Target Directory Path", GetDotNetTool(), Target), stError);
+    return false;
+  }
+  Builder.AddArgument("", Target, TQuoteMode::Always);
   if (FFixedNames) Builder.AddArgument("-fixednames", "", TQuoteMode::WhenNeeded);
   return true;
 }

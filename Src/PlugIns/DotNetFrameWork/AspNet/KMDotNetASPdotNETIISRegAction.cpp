@@ -34,7 +34,11 @@ bool TASPIISRegGeneric::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
   Builder.SetSwitchSeparator(" ");
-  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
+  // The page stores one or more options a line: each line is split on its
+  // own and each argument passed whole; no text gives one empty argument.
+  const auto Arguments = SplitCommandLineLines(Options);
+  if (Arguments.empty()) Builder.AddArgument("", "", TQuoteMode::WhenNeeded);
+  for (const auto& Argument : Arguments) Builder.AddArgument("", Argument, TQuoteMode::WhenNeeded);
   FOutputOk = true;
   FOutputLine.clear();
   return true;

@@ -1,5 +1,6 @@
 #include "KMMSILAssembler.h"
 
+#include "KMToolArguments.h"
 #include "RtlStringList.h"
 #include "RtlStrings.h"
 
@@ -75,8 +76,15 @@ bool TKMMSILAssemblerAction::AddSources(ICommandLineBuilder& Builder) {
   if (!TryExpandExpression("Source file", FSourceFile, Sources, true)) return false;
   TStringList Lines;
   Lines.SetText(Sources);
-  for (const auto& Line : Lines)
-    if (!Line.empty()) Builder.AddArgument("", Line, TQuoteMode::Always);
+  for (const auto& Line : Lines) {
+    if (Line.empty()) continue;
+    if (IsReadAsSwitch(Line, {"output", "exe", "dll", "debug", "key", "noautoinherit", "res", "alignment", "base",
+                              "subsystem", "flags", "quiet"})) {
+      SendMessage(ReadAsSwitchMessage("Source file", GetDotNetTool(), Line), stError);
+      return false;
+    }
+    Builder.AddArgument("", Line, TQuoteMode::Always);
+  }
   return true;
 }
 

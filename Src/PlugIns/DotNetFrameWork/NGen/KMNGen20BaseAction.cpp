@@ -1,5 +1,6 @@
 #include "KMNGen20BaseAction.h"
 
+#include "KMToolArguments.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -57,6 +58,8 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
   if (Assembly.size() >= 2 && Assembly.front() == '"' && Assembly.back() == '"' &&
       Assembly.find('"', 1) == Assembly.size() - 1)
     Assembly = Assembly.substr(1, Assembly.size() - 2);
+  if (IsReadAsSwitch(Assembly, {"Debug", "Profile", "NoDependencies", "ExeConfig", "AppBase", "queue", "verbose"}))
+    throw Exception(ReadAsSwitchMessage(Caption, GetDotNetTool(), Assembly));
   Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
 }
 

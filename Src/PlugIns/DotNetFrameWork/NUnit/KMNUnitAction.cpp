@@ -6,6 +6,7 @@
 
 #include "KMHostUtils.h"
 #include "KMNUnitOptions.h"
+#include "KMToolArguments.h"
 #include "KMUnitTest.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
@@ -149,16 +150,21 @@ bool TKMNUnitAction::GetCommandLine(ICommandLineBuilder& Builder) {
 }
 
 bool TKMNUnitAction::AddInputs(ICommandLineBuilder& Builder) {
-  std::string Value;
-  if (FUseProjectFile) {
-    if (!TryExpandExpression("Project File", FProjectFile, Value, true)) return false;
+  // Files given by position, refused where the runner would take them for a switch.
+  const auto AddInput = [&](const std::string& Caption, const std::string& Text) {
+    std::string Value;
+    if (!TryExpandExpression(Caption, Text, Value, true)) return false;
+    if (IsReadAsSwitch(Value, {"framework", "fixture", "xml", "transform", "config", "nologo", "xmlConsole",
+                               "nothread", "noshadow", "include", "exclude"})) {
+      SendMessage(ReadAsSwitchMessage(Caption, "nunit-console.exe", Value), stError);
+      return false;
+    }
     Builder.AddArgument("", Value);
     return true;
-  }
-  for (const std::string& Line : AssemblyLines()) {
-    if (!TryExpandExpression("Assembly", Line, Value, true)) return false;
-    Builder.AddArgument("", Value);
-  }
+  };
+  if (FUseProjectFile) return AddInput("Project File", FProjectFile);
+  for (const std::string& Line : AssemblyLines())
+    if (!AddInput("Assembly", Line)) return false;
   return true;
 }
 
@@ -166,6 +172,11 @@ bool TKMNUnitAction::AddInputs(ICommandLineBuilder& Builder) {
 bool TKMNUnitAction::ExpandFrameworkVersion(std::string& Version) {
   if (!TryExpandExpression("FrameworkVer", FFrameworkVer, Version, false)) return false;
   Version = FastReplace(Version, "v", "");
+  // It joins its switch verbatim: text that would split there is refused.
+  if (Version.find_first_of(" \t\"") != std::string::npos) {
+    SendMessage("FrameworkVer would not reach nunit-console.exe as one argument : " + Version, stError);
+    return false;
+  }
   return true;
 }
 

@@ -21,7 +21,7 @@ bool TALGenericAL::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
   Builder.SetSwitchSeparator(" ");
-  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
+  AddOptionLines(Builder, Options);
   return true;
 }
 

@@ -84,6 +84,12 @@ bool TKMMageAction::AddPassword(ICommandLineBuilder& Builder) {
     SendMessage("Error expanding CertPassword : the password is not a valid expression", stError);
     return false;
   }
+  // A tool echoing it over two lines would show each part unmasked.
+  if (Password.find_first_of("\r\n") != std::string::npos) {
+    SendMessage("Error in CertPassword : the password holds a line break, which cannot be passed to the tool",
+                stError);
+    return false;
+  }
   if (!Password.empty()) Builder.AddSecretArgument("-Password", Password, TQuoteMode::WhenNeeded);
   return true;
 }

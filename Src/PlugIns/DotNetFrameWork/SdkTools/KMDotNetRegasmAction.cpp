@@ -1,5 +1,6 @@
 #include "KMDotNetRegasmAction.h"
 
+#include "KMDotNetSdkToolUtils.h"
 #include "KMValidation.h"
 #include "RtlStrings.h"
 
@@ -7,9 +8,12 @@ namespace {
 
 const char* const RegAsmModeNames[] = {"asmRegister", "asmUnregister", "asmGenerateRegFile", "asmGenAndRegTLB"};
 
-// "/switch:file", or the bare switch when the file is empty.
+// "/switch:file" as one argument, or the bare switch when the file is empty.
 void AddFileSwitch(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& File) {
-  Builder.AddArgument(Switch, File.empty() ? std::string() : ":" + File, TQuoteMode::WhenNeeded);
+  if (File.empty())
+    Builder.AddArgument(Switch, "", TQuoteMode::WhenNeeded);
+  else
+    Builder.AddSwitchValue(Switch + ":", File, TQuoteMode::WhenNeeded);
 }
 
 } // namespace
@@ -36,6 +40,10 @@ bool TKMRegasmAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Assembly;
   if (!TryExpandExpression("Assembly", FAssemblyPath, Assembly, true)) return false;
+  if (!CheckPositionalPath(*this, "Assembly", GetDotNetTool(), Assembly,
+                           {"unregister", "regfile", "tlb", "codebase", "registered", "nologo", "silent", "verbose",
+                            "asmpath"}))
+    return false;
   Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
   if (FRegAsmMode == asmUnregister) Builder.AddArgument("/unregister", "", TQuoteMode::WhenNeeded);
   if (FRegAsmMode == asmGenerateRegFile) {

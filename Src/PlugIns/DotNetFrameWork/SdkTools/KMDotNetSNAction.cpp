@@ -95,7 +95,7 @@ bool TSNGenericSN::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator(" ");
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
-  Builder.AddArgument(Options, "", TQuoteMode::WhenNeeded);
+  AddOptionLines(Builder, Options);
   return true;
 }
 

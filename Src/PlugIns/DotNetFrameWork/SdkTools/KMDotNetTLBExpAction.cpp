@@ -1,5 +1,6 @@
 #include "KMDotNetTLBExpAction.h"
 
+#include "KMDotNetSdkToolUtils.h"
 #include "KMValidation.h"
 #include "RtlStrings.h"
 
@@ -19,6 +20,8 @@ bool TTLBExportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Value;
   if (!TryExpandExpression("AssemblyName", FAssemblyName, Value, true)) return false;
+  if (!CheckPositionalPath(*this, "AssemblyName", GetDotNetTool(), Value, {"out", "nologo", "silent", "names"}))
+    return false;
   Builder.AddArgument("", Value, TQuoteMode::WhenNeeded);
   if (!TryExpandExpression("OutputFile", FOutputFile, Value, true)) return false;
   if (!Value.empty()) Builder.AddArgument("/out:", Value, TQuoteMode::WhenNeeded);

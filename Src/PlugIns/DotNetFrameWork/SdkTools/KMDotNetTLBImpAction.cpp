@@ -1,5 +1,6 @@
 #include "KMDotNetTLBImpAction.h"
 
+#include "KMDotNetSdkToolUtils.h"
 #include "KMValidation.h"
 #include "RtlStrings.h"
 
@@ -33,7 +34,13 @@ bool TTLBImportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string TypeLibrary, ResourceID;
   if (!TryExpandExpression("TypeLibraryName", FTypeLibraryName, TypeLibrary, true)) return false;
   if (!TryExpandExpression("Resource ID", FResourceID, ResourceID, false)) return false;
-  Builder.AddArgument("", ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID, TQuoteMode::WhenNeeded);
+  const std::string Source = ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID;
+  if (!CheckPositionalPath(*this, "TypeLibraryName", GetDotNetTool(), Source,
+                           {"out", "namespace", "asmversion", "reference", "publickey", "keyfile", "keycontainer",
+                            "transform", "delaysign", "unsafe", "nologo", "silent", "verbose", "primary", "sysarray",
+                            "strictref"}))
+    return false;
+  Builder.AddArgument("", Source, TQuoteMode::WhenNeeded);
 
   // Optional values, each added under its switch when not empty.
   if (!AddExpandedArgument(Builder, "/out:", "AssemblyOutFile", FAssemblyOutFile)) return false;

@@ -78,6 +78,27 @@ TEST_F(ASPIISRegTest, CommandLines) {
   }
 }
 
+// The page stores its text as lines ending CR LF.
+TEST_F(ASPIISRegTest, OptionLinesAreSplitLineByLine) {
+  const struct {
+    const char* Options;
+    std::vector<std::string> Arguments;
+  } Cases[] = {
+      {"-s \"W3SVC/1/ROOT/My App\"\r\n-i\r\n", {"-s", "W3SVC/1/ROOT/My App", "-i"}},
+      {"-ga \"NT AUTHORITY\\Network Service\n-enable", {"-ga", "NT AUTHORITY\\Network Service", "-enable"}},
+      {"x\" /evil \"y\r\n", {"x /evil y"}},
+      {"\r\n\r\n", {""}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Options);
+    Action->FOptions = C.Options;
+    EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)), C.Arguments);
+  }
+  Action->FOptions = "-s \"W3SVC/1/ROOT/My App\"\r\n-i\r\n";
+  ASSERT_TRUE(RunWith("args"));
+  EXPECT_THAT(Log.Messages(stInformation, false), ElementsAre("-s", "W3SVC/1/ROOT/My App", "-i"));
+}
+
 TEST_F(ASPIISRegTest, OptionsThatDoNotExpandStopTheRun) {
   Action->FOptions = "-s %NoSuchSite%";
   EXPECT_EQ(DryRunLine(*Action, Context), "<false>");

@@ -4,6 +4,7 @@
 
 #include "KMASPNetCompilerAction.h"
 #include "SdkToolsTestSupport.h"
+#include "WholeValueTable.h"
 
 namespace {
 
@@ -196,6 +197,64 @@ TEST_F(ASPNetCompilerTest, RunsTheToolInTheStartingFolder) {
   // A folder that does not expand leaves the choice to the host.
   Action->FStartingDirectory = "%NoSuchFolder%";
   EXPECT_EQ(Action->GetStartingDir(Tool), "");
+}
+
+TEST_F(ASPNetCompilerTest, EveryValueReachesTheToolAsOneArgument) {
+  using A = TASPNetCompilerAction;
+  ExpectValuesArriveWhole(
+      {
+          DryRunCase<A>("virtual", Context, [](A& a, const std::string& V) { a.FVirtualDirPath = V; }),
+          DryRunCase<A>("metabase", Context,
+                        [](A& a, const std::string& V) {
+                          a.FUsePathSpecifier = apMetabase;
+                          a.FFullMetabasePath = V;
+                        }),
+          DryRunCase<A>("physical", Context,
+                        [](A& a, const std::string& V) {
+                          a.FUsePathSpecifier = apVirtualPhysical;
+                          a.FPhysicalDirPath = V;
+                        }),
+          DryRunCase<A>("target", Context,
+                        [](A& a, const std::string& V) {
+                          a.FUseTargetDir = true;
+                          a.FTargetDirPath = V;
+                        }),
+          DryRunCase<A>("key file", Context,
+                        [](A& a, const std::string& V) {
+                          a.FUseStrongName = snKeyFile;
+                          a.FKeyFilePath = V;
+                        }),
+          DryRunCase<A>("key container", Context,
+                        [](A& a, const std::string& V) {
+                          a.FUseStrongName = snKeyContainer;
+                          a.FKeyContainerName = V;
+                        }),
+      },
+      &Log);
+}
+
+// The target folder is the one argument the tool takes by position.
+TEST_F(ASPNetCompilerTest, TargetFolderThatTheToolReadsAsASwitchIsRefused) {
+  const struct {
+    const char* Target;
+    bool Refused;
+  } Cases[] = {{"-errorstack", true}, {"/out", true}, {"/keyfile:/tmp/k.snk", true}, {"/srv/www/out", false},
+               {"out/-x", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    Log.Clear();
+    auto Action = NewAction<TASPNetCompilerAction>();
+    Action->FUseTargetDir = true;
+    Action->FTargetDirPath = C.Target;
+    const std::string Line = DryRunLine(*Action, Context);
+    if (C.Refused) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(std::string("Target Directory Path would be read as a switch by "
+                                                                 "aspnet_compiler.exe : ") + C.Target));
+    } else {
+      EXPECT_EQ(SplitCommandLine(Line).back(), C.Target);
+    }
+  }
 }
 
 TEST_F(ASPNetCompilerTest, NeedsFramework20) {

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "AspNet/WholeValueTable.h"
 #include "DotNetTestSupport.h"
 #include "KMDotNetGACAction.h"
 
@@ -110,6 +111,56 @@ TEST_F(GACReferenceTest, ValuesAreOneArgumentEach) {
   Action->FRefDescription = "\"My App\"";
   EXPECT_EQ(SplitCommandLine(Line(*Action, Context)),
             (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "\"My App\"", "/i", "a.dll"}));
+}
+
+TEST_F(GACTest, EveryValueReachesGacutilAsOneArgument) {
+  Install({{"v2.0"}}, "v2.0");
+  Touch(Folder("v2.0", "sdk32"), "gacutil.exe");
+  using I = TGACInstallAction;
+  using U = TGACUninstallAction;
+  const auto Referenced = [](I& a) {
+    a.FAssemblyPath = "a.dll";
+    a.FReferenceCount = true;
+    a.FRefScheme = "OPAQUE";
+    a.FRefID = "id";
+    a.FRefDescription = "d";
+  };
+  ExpectValuesArriveWhole(
+      {
+          DryRunCase<I>("install path", Context, [](I& a, const std::string& V) { a.FAssemblyPath = V; }),
+          DryRunCase<I>("install list", Context,
+                        [](I& a, const std::string& V) {
+                          a.FUseListFile = true;
+                          a.FAssemblyListFile = V;
+                        }),
+          DryRunCase<U>("uninstall name", Context, [](U& a, const std::string& V) { a.FAssemblyName = V; }),
+          DryRunCase<U>("uninstall path", Context,
+                        [](U& a, const std::string& V) {
+                          a.FUseAssemblyPath = true;
+                          a.FAssemblyPath = V;
+                        }),
+          DryRunCase<U>("uninstall list", Context,
+                        [](U& a, const std::string& V) {
+                          a.FUseListFile = true;
+                          a.FAssemblyListFile = V;
+                        }),
+          DryRunCase<I>("scheme", Context,
+                        [&](I& a, const std::string& V) {
+                          Referenced(a);
+                          a.FRefScheme = V;
+                        }),
+          DryRunCase<I>("id", Context,
+                        [&](I& a, const std::string& V) {
+                          Referenced(a);
+                          a.FRefID = V;
+                        }),
+          DryRunCase<I>("description", Context,
+                        [&](I& a, const std::string& V) {
+                          Referenced(a);
+                          a.FRefDescription = V;
+                        }),
+      },
+      &Log);
 }
 
 TEST_F(GACReferenceTest, FailedExpansionStopsTheRun) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
+#include "AspNet/WholeValueTable.h"
 #include "KMMSILAssembler.h"
 #include "KMTestSupport.h"
 #include "RtlFiles.h"
@@ -163,6 +164,63 @@ TEST_F(ILAsmTest, Validation) {
   B->FSourceFile.clear();
   EXPECT_THAT(ValidationErrors(*B, &Valid),
               ElementsAre(HasSubstr("No .NET SDKs"), "Source File(s): No source file specified."));
+}
+
+TEST_F(ILAsmTest, EveryValueReachesTheToolAsOneArgument) {
+  using A = TKMMSILAssemblerAction;
+  ExpectValuesArriveWhole(
+      {
+          DryRunCase<A>("source", Context, [](A& a, const std::string& V) { a.FSourceFile = V; }),
+          DryRunCase<A>("second source", Context,
+                        [](A& a, const std::string& V) { a.FSourceFile = "a.il\r\n" + V + "\r\n"; }),
+          DryRunCase<A>("key", Context,
+                        [](A& a, const std::string& V) {
+                          a.FSourceFile = "a.il";
+                          a.FUseKey = true;
+                          a.FKey = V;
+                        },
+                        Joined("/key:")),
+          DryRunCase<A>("resource", Context,
+                        [](A& a, const std::string& V) {
+                          a.FSourceFile = "a.il";
+                          a.FResourceFile = V;
+                        },
+                        Joined("/res:")),
+          DryRunCase<A>("output", Context,
+                        [](A& a, const std::string& V) {
+                          a.FSourceFile = "a.il";
+                          a.FOutputFile = V;
+                        },
+                        Joined("/output:")),
+      },
+      &Log);
+}
+
+// Mono's ilasm takes "-x.il" for an option; sources are given by position.
+TEST_F(ILAsmTest, SourceThatTheToolReadsAsASwitchIsRefused) {
+  const struct {
+    const char* Sources;
+    const char* Refused; // nullptr: runs
+  } Cases[] = {
+      {"a.il\r\n-x.il", "-x.il"},
+      {"/x.il", "/x.il"},
+      {"/output:/tmp/x.exe", "/output:/tmp/x.exe"},
+      {"/src/il/x.il\r\nx-y.il", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sources);
+    Log.Clear();
+    auto A = NewAction<TKMMSILAssemblerAction>();
+    A->FSourceFile = C.Sources;
+    const std::string Line = DryRunLine(*A, Context);
+    if (C.Refused) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError),
+                  ElementsAre(std::string("Source file would be read as a switch by ilasm.exe : ") + C.Refused));
+    } else {
+      EXPECT_NE(Line, "<false>");
+    }
+  }
 }
 
 // Mono's ilasm, run through the action.

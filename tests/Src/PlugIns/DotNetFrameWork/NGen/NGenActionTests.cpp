@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
+#include "AspNet/WholeValueTable.h"
 #include "KMNGen20InstallAction.h"
 #include "KMNGen20UninstallAction.h"
 #include "KMNGen20UpdateAction.h"
@@ -256,6 +257,64 @@ TEST_F(NGenTest, ToolGetsItsArgumentsInTheAssemblyFolder) {
   EXPECT_FALSE(A->Run());
   EXPECT_TRUE(Log.Contains("Error: The specified assembly is not installed."));
   EXPECT_THAT(Log.Messages(stError), ElementsAre("Process returned exit code 255"));
+}
+
+TEST_F(NGenTest, EveryValueReachesTheToolAsOneArgument) {
+  using I = TKMNGen20InstallAction;
+  using U = TKMNGen20UninstallAction;
+  ExpectValuesArriveWhole(
+      {
+          DryRunCase<I>("install path", Context, [](I& a, const std::string& V) { a.FAssemblyPath = V; }),
+          DryRunCase<U>("uninstall name", Context,
+                        [](U& a, const std::string& V) {
+                          a.FUseAssemblyName = true;
+                          a.FAssemblyName = V;
+                        }),
+          DryRunCase<I>("exe config", Context,
+                        [](I& a, const std::string& V) {
+                          a.FAssemblyPath = "a.dll";
+                          a.FUseExecConfig = true;
+                          a.FExeConfigPath = V;
+                        },
+                        Joined("/ExeConfig:")),
+          DryRunCase<U>("app base", Context,
+                        [](U& a, const std::string& V) {
+                          a.FAssemblyPath = "a.dll";
+                          a.FUseAppBase = true;
+                          a.FAppBasePath = V;
+                        },
+                        Joined("/AppBase:")),
+      },
+      &Log);
+}
+
+// The assembly follows the command by position.
+TEST_F(NGenTest, AssemblyThatTheToolReadsAsASwitchIsRefused) {
+  const struct {
+    bool ByName;
+    const char* Assembly;
+    const char* Error; // nullptr: runs
+  } Cases[] = {
+      {false, "/app.exe", "Assembly Path would be read as a switch by ngen.exe : /app.exe"},
+      {false, "\"-app.exe\"", "Assembly Path would be read as a switch by ngen.exe : -app.exe"},
+      {true, "/ExeConfig:/opt/a.exe", "Assembly Name would be read as a switch by ngen.exe : /ExeConfig:/opt/a.exe"},
+      {false, "/opt/app/app.exe", nullptr},
+      {true, "MyLib, Version=1.0.0.0", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Assembly);
+    Log.Clear();
+    auto A = NewAction<TKMNGen20InstallAction>();
+    A->FUseAssemblyName = C.ByName;
+    (C.ByName ? A->FAssemblyName : A->FAssemblyPath) = C.Assembly;
+    const std::string Line = DryRunLine(*A, Context);
+    if (C.Error) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+    } else {
+      EXPECT_EQ(SplitCommandLine(Line).at(1), C.Assembly);
+    }
+  }
 }
 
 TEST_F(NGenTest, NeedsFramework20) {

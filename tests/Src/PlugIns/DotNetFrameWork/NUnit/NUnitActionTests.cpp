@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
+#include "AspNet/WholeValueTable.h"
 #include "KMNUnitAction.h"
 #include "KMNUnitOptions.h"
 #include "KMServices.h"
@@ -236,6 +237,94 @@ TEST_F(NUnitActionTest, CommandLinesOfVersion30) {
     if (Line != "<false>") {
       EXPECT_EQ(SplitCommandLine(Line).size(), SplitCommandLine(C.Line).size());
       EXPECT_TRUE(Log.Contains("Command Line: " + Line));
+    }
+  }
+}
+
+TEST_F(NUnitActionTest, EveryValueReachesTheRunnerAsOneArgument) {
+  const auto Case = [this](const std::string& Name, TNUnitVersion Version, std::function<void(A&, const std::string&)> Set,
+                           std::function<std::string(const std::string&)> Argument = {}) {
+    return TWholeValueCase{Name,
+                           [=, this](const std::string& Value) {
+                             auto Action = Make(Version);
+                             Set(*Action, Value);
+                             return CommandLine(*Action);
+                           },
+                           Argument};
+  };
+  const auto V26 = TNUnitVersion::Version26, V30 = TNUnitVersion::Version30;
+  std::vector<TWholeValueCase> Cases;
+  for (const auto Version : {V26, V30}) {
+    Cases.push_back(Case("project", Version, [](A& a, const std::string& V) { a.FProjectFile = V; }));
+    Cases.push_back(Case("assembly", Version, [](A& a, const std::string& V) {
+      a.FUseProjectFile = false;
+      a.FAssemblies.AddStrings(std::vector<std::string>{"a.dll", V});
+    }));
+    Cases.push_back(Case("config", Version, [](A& a, const std::string& V) { a.FProjectConfig = V; },
+                         Joined(Version == V26 ? "/config=" : "--config=")));
+    Cases.push_back(Case("fixture", Version, [](A& a, const std::string& V) { a.FFixture = V; },
+                         Joined(Version == V26 ? "/fixture=" : "--test=")));
+    Cases.push_back(Case("result file", Version, [](A& a, const std::string& V) { a.FXMLOutputFile = V; },
+                         Joined(Version == V26 ? "/xml=" : "--result=")));
+  }
+  Cases.push_back(Case("transform", V26, [](A& a, const std::string& V) { a.FTransformFile = V; },
+                       Joined("/transform=")));
+  Cases.push_back(Case("transform 3.0", V30, [](A& a, const std::string& V) { a.FTransformFile = V; },
+                       Joined("--result=/out/r.xml;transform=")));
+  Cases.push_back(Case("category mask", V26, [](A& a, const std::string& V) {
+    a.FCategoryMaskType = TNUnitCategoryMaskType::Exclude;
+    a.FCategoryMask = V;
+  }, Joined("/Exclude:")));
+  Cases.push_back(Case("where", V30, [](A& a, const std::string& V) { a.FWhereExpression = V; }, Joined("--where=")));
+  ExpectValuesArriveWhole(Cases, &Log);
+}
+
+// The version joins its switch verbatim: text that would split there is refused.
+TEST_F(NUnitActionTest, FrameworkVersionThatWouldSplitIsRefused) {
+  for (const auto Version : {TNUnitVersion::Version26, TNUnitVersion::Version30}) {
+    // Shown as passed: without its "v"s.
+    const std::pair<std::string, std::string> Cases[] = {{"x\" /evil \"y", "x\" /eil \"y"},
+                                                         {"ends with backslash\\", "ends with backslash\\"},
+                                                         {"v4.0\t/evil", "4.0\t/eil"}};
+    for (const auto& [Text, Shown] : Cases) {
+      SCOPED_TRACE(Text);
+      Log.Clear();
+      auto Action = Make(Version);
+      Action->FSetFrameworkVer = true;
+      Action->FFrameworkVer = Text;
+      EXPECT_EQ(CommandLine(*Action), "<false>");
+      EXPECT_THAT(Log.Messages(stError),
+                  ElementsAre("FrameworkVer would not reach nunit-console.exe as one argument : " + Shown));
+    }
+  }
+}
+
+TEST_F(NUnitActionTest, TestFilesThatTheRunnerReadsAsASwitchAreRefused) {
+  const struct {
+    bool UseProject;
+    const char* File;
+    const char* Error; // nullptr: runs
+  } Cases[] = {
+      {true, "/App.nunit", "Project File would be read as a switch by nunit-console.exe : /App.nunit"},
+      {false, "-a.dll", "Assembly would be read as a switch by nunit-console.exe : -a.dll"},
+      {false, "/xml=/tmp/r.xml", "Assembly would be read as a switch by nunit-console.exe : /xml=/tmp/r.xml"},
+      {false, "/src/tests/a.dll", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    Log.Clear();
+    auto Action = Make();
+    Action->FUseProjectFile = C.UseProject;
+    if (C.UseProject)
+      Action->FProjectFile = C.File;
+    else
+      Action->FAssemblies.AddStrings(std::vector<std::string>{"a.dll", C.File});
+    const std::string Line = CommandLine(*Action);
+    if (C.Error) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+    } else {
+      EXPECT_THAT(SplitCommandLine(Line), ::testing::Contains(std::string(C.File)));
     }
   }
 }

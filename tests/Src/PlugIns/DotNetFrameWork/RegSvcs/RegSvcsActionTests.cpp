@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
+#include "AspNet/WholeValueTable.h"
 #include "KMDotNetRegSvcsAction.h"
 
 namespace {
@@ -99,6 +100,61 @@ TEST_F(RegSvcsTest, CommandLines) {
     EXPECT_EQ(Exe, Tool);
     EXPECT_EQ(Action->GetDescription(), "Serviced Components Installation Tool  [REGSVCS] [ %Bin%/Orders.dll ]");
     EXPECT_THAT(Log.Messages(stInformation, false), ElementsAre(std::string("Command line : regsvcs ") + C.Line));
+  }
+}
+
+TEST_F(RegSvcsTest, EveryValueReachesTheToolAsOneArgument) {
+  using A = TRegsvcsAction;
+  ExpectValuesArriveWhole(
+      {
+          DryRunCase<A>("assembly", Context, [](A& a, const std::string& V) { a.FAssemblyFile = V; }),
+          DryRunCase<A>("application folder", Context,
+                        [](A& a, const std::string& V) {
+                          a.FAssemblyFile = "a.dll";
+                          a.FAppRootDir = V;
+                        },
+                        Joined("/appdir:")),
+          DryRunCase<A>("application", Context,
+                        [](A& a, const std::string& V) {
+                          a.FAssemblyFile = "a.dll";
+                          a.FAppName = V;
+                        },
+                        Joined("/appname:")),
+          DryRunCase<A>("partition", Context,
+                        [](A& a, const std::string& V) {
+                          a.FAssemblyFile = "a.dll";
+                          a.FPartitionName = V;
+                        },
+                        Joined("/parname:")),
+          DryRunCase<A>("type library", Context,
+                        [](A& a, const std::string& V) {
+                          a.FAssemblyFile = "a.dll";
+                          a.FTlbFileName = V;
+                        },
+                        Joined("/tlb:")),
+      },
+      &Log);
+}
+
+TEST_F(RegSvcsTest, AssemblyThatTheToolReadsAsASwitchIsRefused) {
+  const struct {
+    const char* Assembly;
+    bool Refused;
+  } Cases[] = {{"/a.dll", true}, {"-a.dll", true}, {"/appdir:/srv/a.dll", true}, {"/srv/a.dll", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Assembly);
+    Log.Clear();
+    auto Action = NewAction<TRegsvcsAction>();
+    Action->FAssemblyFile = C.Assembly;
+    const std::string Line = DryRunLine(*Action, Context);
+    if (C.Refused) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError),
+                  ElementsAre(std::string("Assembly File Path would be read as a switch by regsvcs.exe : ") +
+                              C.Assembly));
+    } else {
+      EXPECT_EQ(SplitCommandLine(Line).back(), C.Assembly);
+    }
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(SdkToolsTest, CommandLinesAndDescriptions) {
        {{"Assembly", "a.dll"}, {"Container", "My Keys"}, {"UseKeyFile", false}}, "-Rc a.dll \"My Keys\""},
       // Assembly linker.
       {"al", Make<TALGenericAL>(), {{"Options", "/out:\"%Dir%/x.dll\" /keyfile:k.snk m.netmodule"}},
-       "/out:\"/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule"},
+       "\"/out:/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule"},
       {"al empty", Make<TALGenericAL>(), {}, "\"\""},
       // COM registration.
       {"regasm register", Make<TKMRegasmAction>(), {{"AssemblyPath", "%Dir%/a.dll"}, {"ExportToTLB", "unused.tlb"}},
@@ -87,7 +87,7 @@ TEST_F(SdkToolsTest, CommandLinesAndDescriptions) {
       {"regasm reg file", Make<TKMRegasmAction>(),
        {{"AssemblyPath", "a.dll"}, {"RegAsmMode", 2}, {"GenRegFile", "%Dir%/a.reg"}, {"Silent", true},
         {"UnregisterTlb", true}, {"ExportToTLB", "a.tlb"}},
-       "a.dll /regfile\":/opt/my dir/a.reg\" /silent", "Register Assembly in COM [REGASM] [ a.dll ]"},
+       "a.dll /regfile:\"/opt/my dir/a.reg\" /silent", "Register Assembly in COM [REGASM] [ a.dll ]"},
       {"regasm reg file without file", Make<TKMRegasmAction>(), {{"AssemblyPath", "a.dll"}, {"RegAsmMode", 2}},
        "a.dll /regfile", "Register Assembly in COM [REGASM] [ a.dll ]"},
       {"regasm type library", Make<TKMRegasmAction>(),

@@ -216,6 +216,20 @@ TEST_F(MonoStrongNameTest, GenerateSignVerifyExtractAndResign) {
   EXPECT_TRUE(fs::exists(Work + "/second.snk"));
 }
 
+// The option pages keep one option a line, each line ending CR LF.
+TEST_F(MonoStrongNameTest, OptionLinesAsThePagesStoreThemReachMonosTools) {
+  ASSERT_TRUE(RunAction<TSNGenericSN>({{"Options", "-q\r\n-k \"%Work%/line key.snk\"\r\n"}, {"StartDir", "%Work%"}}))
+      << Runs.back();
+  ASSERT_TRUE(fs::exists(Work + "/line key.snk"));
+  Compile("-target:module -out:Lib.netmodule");
+  ASSERT_TRUE(RunAction<TALGenericAL>({{"Options", "/nologo\r\n/title:\"KM title\"\r\n/out:\"Lined Lib.dll\"\r\n"
+                                                   "/keyfile:\"line key.snk\"\r\nLib.netmodule\r\n"},
+                                       {"StartDir", "%Work%"}}))
+      << Runs.back();
+  ASSERT_TRUE(fs::exists(Work + "/Lined Lib.dll"));
+  EXPECT_TRUE(RunAction<TSNVerifyAssembly>({{"Assembly", "%Work%/Lined Lib.dll"}})) << Runs.back();
+}
+
 TEST_F(MonoStrongNameTest, MissingAndUnsignedFilesFail) {
   Compile("-target:library -out:Plain.dll");
   EXPECT_FALSE(RunAction<TSNVerifyAssembly>({{"Assembly", "%Work%/Plain.dll"}}));
