@@ -102,6 +102,15 @@ TEST_F(SdkTools2E2ETest, ResGenConvertsResourceFiles) {
   EXPECT_TRUE(fs::exists(Dir / "res/More Strings.resources"));
 }
 
+TEST_F(SdkTools2E2ETest, ResGenTakesEachNameWhole) {
+  Dir.Write("res/x\" /evil \"y.resx", ResX);
+  auto R = Kmhost(R"({"action": "action.dotnet.resgen", "properties": {
+                        "InputFiles": ["%Dir%/res/x\" /evil \"y.resx", "%Dir%/res/Strings.resx"]}})");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_TRUE(fs::exists(Dir / "res/x\" /evil \"y.resources"));
+  EXPECT_TRUE(fs::exists(Dir / "res/Strings.resources"));
+}
+
 TEST_F(SdkTools2E2ETest, ILAsmBuildsAProgramThatRuns) {
   ASSERT_EQ(RunTool("mono", MonoTools + "sn.exe -q -k key.snk", Dir.Path().string()).ExitCode, 0);
   auto R = Kmhost(R"({"action": "action.dotnet.msil.assember", "properties": {
@@ -201,6 +210,13 @@ TEST_F(SdkTools2E2ETest, BadInputFailsWithAClearMessage) {
       {"missing resource file", nullptr,
        R"({"action": "action.dotnet.resgen", "properties": {"InputFiles": ["%Dir%/res/Missing.resx"]}})",
        "ERROR: Process returned exit code 1"},
+      {"resource file resgen would read as a switch", nullptr,
+       R"({"action": "action.dotnet.resgen", "properties": {"InputFiles": ["%Dir%/a.resx", "/b.resx"]}})",
+       "ERROR: InputFiles would be read as a switch by resgen.exe : /b.resx"},
+      {"comma that resgen would split at", nullptr,
+       R"({"action": "action.dotnet.resgen", "properties": {"InputFiles": ["a.resx"], "CreateClassFile": true,
+          "Namespace": "Shop,Evil"}})",
+       "ERROR: Namespace : Namespace holds a comma, which resgen reads as a separator : Shop,Evil"},
       {"no assembly to register", nullptr, R"({"action": "action.dotnet.regsvcs.execute"})",
        "ERROR: Assembly File Name : No Assembly specified to register."},
       {"no IL source", nullptr, R"({"action": "action.dotnet.msil.assember"})",

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "KMHostUtils.h"
+#include "KMToolArguments.h"
 
 #include "RtlFiles.h"
 #include "RtlPaths.h"
@@ -19,8 +20,11 @@ const char* VerbositySwitch(TMSLogLevel Level) {
   return Index < std::size(VerbositySwitches) ? VerbositySwitches[Index] : VerbositySwitches[llNormal];
 }
 
-// A name MSBuild can take as one argument.
-bool IsValidPropertyName(const std::string& Name) { return Name.find_first_of(" \t\"") == std::string::npos; }
+// A name that stays one property of one argument: MSBuild splits its
+// property switch at ";" and ",", and the name ends at the first "=".
+bool IsValidPropertyName(const std::string& Name) {
+  return Name.find_first_of(" \t\r\n\";,=") == std::string::npos;
+}
 
 // The count of a summary line ("\t 3 Warning(s)"): the text before the
 // marker but its last character (the blank), trimmed; 0 when that is not a
@@ -186,10 +190,11 @@ bool TMSBuildAction::AddTargets(ICommandLineBuilder& Builder) {
 }
 
 void TMSBuildAction::AddLoggers(ICommandLineBuilder& Builder) {
-  const std::string Assembly = "\"" + IncludeTrailingPathDelimiter(GetAppPath()) +
-                               TKMMSBuildStructuredOutputHelper::GetLoggerAssembly(FMSBuildVersion) + "\"";
-  Builder.AddArgument("/logger:", "KestrelmondeLogger," + Assembly, TQuoteMode::Verbatim);
-  if (FLogLevel == llQuiet) Builder.AddArgument("/logger:", "NullLogger," + Assembly, TQuoteMode::Verbatim);
+  const std::string Assembly =
+      IncludeTrailingPathDelimiter(GetAppPath()) + TKMMSBuildStructuredOutputHelper::GetLoggerAssembly(FMSBuildVersion);
+  // The class name, a comma, and the assembly path in quotes.
+  Builder.AddSwitchValue("/logger:KestrelmondeLogger,", Assembly, TQuoteMode::Always);
+  if (FLogLevel == llQuiet) Builder.AddSwitchValue("/logger:NullLogger,", Assembly, TQuoteMode::Always);
   Builder.AddArgument("/noconlog", "", TQuoteMode::WhenNeeded);
 }
 
@@ -205,6 +210,12 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string BuildFile;
   if (!TryExpandExpression("Project File", FBuildFile, BuildFile, true)) return false;
   BuildFile = Trim(BuildFile);
+  // Absolute, as MSBuild starts in the project's folder.
+  const std::string Project = ExpandFileName(BuildFile);
+  if (IsReadAsSwitch(Project)) {
+    SendMessage(ReadAsSwitchMessage("BuildFile", "msbuild.exe", Project), stError);
+    return false;
+  }
   if (!FileExists(BuildFile)) {
     SendMessage("Project file does not exist : " + BuildFile, stError);
     return false;
@@ -215,8 +226,7 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
     else
       Builder.AddArgument("/m", "", TQuoteMode::WhenNeeded);
   }
-  // Absolute, as MSBuild starts in the project's folder.
-  Builder.AddArgument("", ExpandFileName(BuildFile), TQuoteMode::Always);
+  Builder.AddArgument("", Project, TQuoteMode::Always);
   return true;
 }
 

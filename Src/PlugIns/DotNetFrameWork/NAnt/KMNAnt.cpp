@@ -1,9 +1,11 @@
 #include "KMNAnt.h"
 
 #include <iterator>
+#include <vector>
 
 #include "KMFileVersion.h"
 #include "KMNAntOptions.h"
+#include "KMToolArguments.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
@@ -101,8 +103,12 @@ bool TNAntAction::AddProperties(ICommandLineBuilder& Builder) {
     std::string Name, Value;
     if (!TryExpandExpression("Property", RawName, Name, true)) return false;
     if (!TryExpandExpression("Value", FProperties.Values(RawName), Value, true)) return false;
-    // The value quoted when needed, so that one with a blank stays one argument.
-    Builder.AddArgument("-D:" + Name + "=", Value);
+    // NAnt ends the name at the first "=".
+    if (Name.find('=') != std::string::npos) {
+      SendMessage("Properties: the name " + Name + " holds \"=\"", stError);
+      return false;
+    }
+    Builder.AddSwitchValue("-D:", Name + "=" + Value);
   }
   return true;
 }
@@ -140,6 +146,18 @@ bool TNAntAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!Indent.empty()) Builder.AddArgument("-indent:", Indent);
 
   if (!TryExpandExpression("Targets", FTargets, Value, false)) return false;
-  if (!Value.empty()) Builder.AddArgument("", Value, TQuoteMode::Verbatim);
+  return AddTargets(Builder, Value);
+}
+
+// The targets split as the text would be on a command line of its own, each
+// one argument; NAnt never gets a switch from them.
+bool TNAntAction::AddTargets(ICommandLineBuilder& Builder, const std::string& Targets) {
+  const std::vector<std::string> Names = SplitCommandLine(Targets);
+  for (const std::string& Name : Names)
+    if (IsReadAsSwitch(Name)) {
+      SendMessage(ReadAsSwitchMessage("Targets", "nant.exe", Name), stError);
+      return false;
+    }
+  for (const std::string& Name : Names) Builder.AddArgument("", Name);
   return true;
 }

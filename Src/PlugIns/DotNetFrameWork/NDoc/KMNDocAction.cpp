@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "KMToolArguments.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -309,6 +310,10 @@ bool TKMNDocAction::AddAssemblies(ICommandLineBuilder& Builder) {
     std::string Assembly, Doc;
     if (!TryExpandExpression("Assembly File", HasDoc ? FAssemblies.Names(I) : Line, Assembly, false)) return false;
     if (Assembly.empty()) continue;
+    if (IsReadAsSwitch(Assembly)) {
+      SendMessage(ReadAsSwitchMessage("Assemblies", "NDocConsole.exe", Assembly), stError);
+      return false;
+    }
     if (!TryExpandExpression("XML Doc File", HasDoc ? FAssemblies.ValueFromIndex(I) : "", Doc, false)) return false;
     Builder.AddArgument("", Doc.empty() ? Assembly : Assembly + "," + Doc, TQuoteMode::WhenNeeded);
   }

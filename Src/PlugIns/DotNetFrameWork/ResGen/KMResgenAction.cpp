@@ -1,6 +1,25 @@
 #include "KMResgenAction.h"
 
+#include <vector>
+
+#include "KMToolArguments.h"
 #include "RtlStrings.h"
+
+namespace {
+
+// resgen splits the parts of "/str:" and the names of the compile form at
+// commas, and reads a name that looks like one of its switches as a switch.
+const char* const ResGenTool = "resgen.exe";
+
+bool HoldsComma(const std::string& Value) { return Value.find(',') != std::string::npos; }
+
+std::string CommaMessage(const std::string& Property, const std::string& Value) {
+  return Property + " holds a comma, which resgen reads as a separator : " + Value;
+}
+
+bool IsResGenSwitch(const std::string& Path) { return IsReadAsSwitch(Path, {"define", "str", "r"}); }
+
+} // namespace
 
 void TKMResGenAction::DefineProperties(TKMPropertyList& P) const {
   TKMDotNetAction::DefineProperties(P);
@@ -35,6 +54,20 @@ bool TKMResGenAction::Validate(IKMActionValidationError& Errors) {
     Errors.AddError("Input Files", "Creating Strongly-Typed Class Files is only allowed with a single input file");
     Result = false;
   }
+  if (FCreateClassFile) {
+    const struct {
+      const char* Property;
+      const std::string& Value;
+    } Parts[] = {{"ClassLanguage", FClassLanguage},
+                 {"Namespace", FNamespace},
+                 {"StrongClassName", FStrongClassName},
+                 {"ClassFileName", FClassFileName}};
+    for (const auto& Part : Parts)
+      if (HoldsComma(Part.Value)) {
+        Errors.AddError(Part.Property, CommaMessage(Part.Property, Part.Value));
+        Result = false;
+      }
+  }
   return Result;
 }
 
@@ -46,29 +79,46 @@ bool TKMResGenAction::IsSingleFileSDK() const {
 }
 
 bool TKMResGenAction::AddClassFile(ICommandLineBuilder& Builder) {
+  if (HoldsComma(FClassLanguage)) {
+    SendMessage(CommaMessage("ClassLanguage", FClassLanguage), stError);
+    return false;
+  }
   std::string Text = "/str:" + FClassLanguage;
   const struct {
     const char* Caption;
+    const char* Property;
     const std::string& Value;
-  } Parts[] = {{"Namespace", FNamespace}, {"Class", FStrongClassName}, {"Class Filename", FClassFileName}};
+  } Parts[] = {{"Namespace", "Namespace", FNamespace},
+               {"Class", "StrongClassName", FStrongClassName},
+               {"Class Filename", "ClassFileName", FClassFileName}};
   for (const auto& Part : Parts) {
     std::string Expanded;
     if (!TryExpandExpression(Part.Caption, Part.Value, Expanded, false)) return false;
+    if (HoldsComma(Expanded)) {
+      SendMessage(CommaMessage(Part.Property, Expanded), stError);
+      return false;
+    }
     if (!Expanded.empty()) Text += "," + Expanded;
   }
-  // A blank (in a class file path) would split the text into two arguments;
-  // a text the user quoted already is passed as it is.
-  const bool Quote = Text.find_first_of(" \t") != std::string::npos && Text.find('"') == std::string::npos;
-  Builder.AddArgument("", Text, Quote ? TQuoteMode::Always : TQuoteMode::Verbatim);
+  Builder.AddArgument("", Text, TQuoteMode::WhenNeeded);
   return true;
+}
+
+// A positional name that resgen would take as a switch stops the run.
+bool TKMResGenAction::CheckPositional(const std::string& Property, const std::string& Path) {
+  if (!IsResGenSwitch(Path)) return true;
+  SendMessage(ReadAsSwitchMessage(Property, ResGenTool, Path), stError);
+  return false;
 }
 
 bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   std::string Input;
   if (!TryExpandExpression("InputFiles", FInputFiles[0], Input, true)) return false;
+  if (!CheckPositional("InputFiles", Input)) return false;
   Builder.AddArgument("", Input, TQuoteMode::WhenNeeded);
   std::string Output;
   if (!TryExpandExpression("OutputFile", FOutputFile, Output, false)) return false;
+  if (!CheckPositional("OutputFile", Output)) return false;
   if (!Output.empty()) Builder.AddArgument("", Output, TQuoteMode::Always);
   for (int I = 1; I < FInputFiles.Count(); ++I)
     SendMessage("Input file not converted: " + FInputFiles[I] + " (resgen of SDK " + GetSDKVersion() +
@@ -77,14 +127,22 @@ bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   return true;
 }
 
+// Each name is an argument of its own after "/compile"; a comma in it would
+// start the name of an output file.
 bool TKMResGenAction::AddCompileList(ICommandLineBuilder& Builder) {
-  std::string Text;
+  std::vector<std::string> Inputs;
   for (const auto& Line : FInputFiles) {
     std::string Input;
     if (!TryExpandExpression("InputFiles", Line, Input, true)) return false;
-    Text += " " + DoubleQuoteString(Input);
+    if (!CheckPositional("InputFiles", Input)) return false;
+    if (HoldsComma(Input)) {
+      SendMessage(CommaMessage("InputFiles", Input), stError);
+      return false;
+    }
+    Inputs.push_back(Input);
   }
-  Builder.AddArgument("/compile", Text, TQuoteMode::Verbatim);
+  Builder.AddArgument("/compile", "", TQuoteMode::Verbatim);
+  for (const auto& Input : Inputs) Builder.AddArgument("", Input, TQuoteMode::Always);
   return true;
 }
 

@@ -36,6 +36,7 @@ bool TKMSandCastleBuildAssemblerAction::GetCommandLine(ICommandLineBuilder& Buil
   Builder.SetSwitchSeparator(":");
   std::string Value;
   if (!TryExpandExpression("Manifest", FManifestFile, Value, true)) return false;
+  if (!SandCastlePositionalPath(*this, "ManifestFile", "BuildAssembler.exe", Value, {"config"})) return false;
   Builder.AddArgument("", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Configuration", FConfigFile, Value, true)) return false;
   Builder.AddArgument("/config", Value, TQuoteMode::Always);

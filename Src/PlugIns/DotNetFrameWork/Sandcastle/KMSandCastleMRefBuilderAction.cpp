@@ -45,13 +45,18 @@ std::string TKMSandCastleMRefBuilderAction::GetStartingDir(const std::string&) {
 
 bool TKMSandCastleMRefBuilderAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Value;
+  const auto AddAssembly = [&](const std::string& Property, const std::string& File) {
+    if (!SandCastlePositionalPath(*this, Property, "MRefBuilder.exe", File, {"dep", "out", "internal"})) return false;
+    Builder.AddArgument("", File, TQuoteMode::Always);
+    return true;
+  };
   // A list line that does not expand is left out.
   if (FUseInputFileSet) {
     for (const std::string& File : SandCastleFileSetFiles(*this, FInputFileSetName))
-      Builder.AddArgument("", File, TQuoteMode::Always);
+      if (!AddAssembly("InputFileSetName", File)) return false;
   } else {
     for (const std::string& Line : FAssemblies)
-      if (TryExpandExpression("Assembly", Line, Value, false)) Builder.AddArgument("", Value, TQuoteMode::Always);
+      if (TryExpandExpression("Assembly", Line, Value, false) && !AddAssembly("Assemblies", Value)) return false;
   }
   Builder.SetSwitchSeparator(":");
   if (FUseDependencyFileSet) {

@@ -42,9 +42,11 @@ bool TKMSandCastleXslTransformAction::GetCommandLine(ICommandLineBuilder& Builde
     if (TryExpandExpression("Transform File", Line, Value, false) && !Value.empty())
       Builder.AddArgument("/xsl", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Input File", FInputFile, Value, false)) return false;
+  if (!SandCastlePositionalPath(*this, "InputFile", "XslTransform.exe", Value, {"xsl", "arg", "out"})) return false;
   Builder.AddArgument("", Value, TQuoteMode::Always);
+  // The line as the user wrote it, unexpanded, is the one argument's value.
   for (const std::string& Line : FArguments)
-    if (!Line.empty()) Builder.AddArgument("/arg", Line, TQuoteMode::Verbatim);
+    if (!Line.empty()) Builder.AddSwitchValue("/arg:", Line);
   if (!TryExpandExpression("Output File", FOutputFile, Value, false)) return false;
   Builder.AddArgument("/out", Value, TQuoteMode::Always);
   SendMessage("Calling XslTransform with parameteres: " + Builder.GetCommandLineText(), stInformation);

@@ -7,6 +7,7 @@
 #include "KMProject.h"
 #include "KMServices.h"
 #include "MSBuildTestSupport.h"
+#include "ResGen/HostileValues.h"
 #include "RtlFiles.h"
 #include "RtlStrings.h"
 
@@ -193,6 +194,70 @@ TEST_F(MSBuildActionTest, EveryPropertyValueIsOneArgumentHoldingExactlyTheValue)
     ASSERT_EQ(Args[I + 2].substr(0, Head.size()), Head);
     EXPECT_EQ(MSBuildUnescape(Args[I + 2].substr(Head.size())), Values[I]) << Values[I];
   }
+}
+
+TEST_F(MSBuildActionTest, EveryValueReachesMSBuildWholeOrIsRefused) {
+  // MSBuild's own escapes of a property value.
+  const auto Escaped = [](const std::string& V) {
+    return StringReplace(StringReplace(V, "\"", "%22", rfReplaceAll), ";", "%3B", rfReplaceAll);
+  };
+  const std::vector<THostileCase> Cases = {
+      {"property name",
+       [&](const std::string& V) {
+         auto Action = NewMSBuild();
+         Action->FProperties.Add(V + "=1");
+         return CommandLine(*Action);
+       },
+       [](const std::string& V) { return V == "plain" ? "/p:plain=1" : ""; }},
+      {"Properties",
+       [&](const std::string& V) {
+         auto Action = NewMSBuild();
+         Action->FProperties.Add("P=" + V);
+         return CommandLine(*Action);
+       },
+       [&](const std::string& V) { return "/p:P=" + Escaped(V); }},
+      {"target list",
+       [&](const std::string& V) {
+         auto Action = NewMSBuild();
+         Action->FTargets = V;
+         return CommandLine(*Action);
+       },
+       [](const std::string& V) { return V == "plain" ? "/target:plain" : ""; }},
+      {"BuildFile",
+       [&](const std::string& V) {
+         std::filesystem::create_directories((Root / V).parent_path());
+         std::ofstream(Root / V) << "<Project/>";
+         auto Action = NewMSBuild();
+         Action->FBuildFile = (Root / V).string();
+         return CommandLine(*Action);
+       },
+       [&](const std::string& V) { return (Root / V).string(); }},
+  };
+  for (const auto& C : Cases) ExpectEachValueWhole(C, Log);
+}
+
+// Names MSBuild would split, and a project it would read as a switch.
+TEST_F(MSBuildActionTest, NamesThatSplitAndProjectsReadAsSwitchesAreRefused) {
+  for (const std::string Name : {"a;b", "a,b", "a=b", "a\nb"}) {
+    SCOPED_TRACE(Name);
+    Log.Clear();
+    Context.Variables.Set("Name", Name);
+    auto Action = NewMSBuild();
+    Action->FProperties.Add("%Name%=1");
+    EXPECT_EQ(CommandLine(*Action), "<false>");
+    EXPECT_EQ(Log.Messages(stError), Strings{"Invalid property name : \"" + Name + "\""});
+  }
+  auto Valid = NewMSBuild();
+  Valid->FStructuredLogging = false;
+  Valid->FProperties.AddStrings(Strings{"_a-c1=1"});
+  EXPECT_EQ(CommandLine(*Valid), "/v:normal /nr:false /p:_a-c1=\"1\" /nologo /m " + Quoted());
+
+  // Only a project in the root folder reads as a switch.
+  Log.Clear();
+  auto Rooted = NewMSBuild();
+  Rooted->FBuildFile = "/a.proj";
+  EXPECT_EQ(CommandLine(*Rooted), "<false>");
+  EXPECT_EQ(Log.Messages(stError), Strings{"BuildFile would be read as a switch by msbuild.exe : /a.proj"});
 }
 
 TEST_F(MSBuildActionTest, QuoteMSBuildArg) {

@@ -10,6 +10,7 @@
 #include "KMNAntOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
+#include "ResGen/HostileValues.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(NAntTest, CommandLines) {
          a.FProperties.AddStrings(std::vector<std::string>{"config=Release", " =x", "no separator", "out=%Src%/out",
                                                            "CONFIG=Debug", "motto=a b"});
        },
-       B + " -D:config=Release -D:out=" + Root.string() + "/out -D:CONFIG=Release -D:motto=\"a b\""},
+       B + " -D:config=Release -D:out=" + Root.string() + "/out -D:CONFIG=Release -D:\"motto=a b\""},
       {"log file only with OutputToLog", [](A& a) { a.FLogFile = "%Src%/nant.log"; }, B},
       {"log file",
        [](A& a) {
@@ -190,6 +191,81 @@ TEST_F(NAntTest, CommandLines) {
     C.Setup(*Action);
     EXPECT_EQ(CommandLine(*Action), C.Line);
   }
+}
+
+TEST_F(NAntTest, EveryValueReachesNAntWhole) {
+  const struct {
+    std::string Property;
+    std::function<void(A&, const std::string&)> Setup;
+    std::function<std::string(const std::string&)> Argument;
+  } Cases[] = {
+      {"Properties (name)", [](A& a, const std::string& V) { a.FProperties.Add(V + "=1"); },
+       [](const std::string& V) { return "-D:" + V + "=1"; }},
+      {"Properties (value)", [](A& a, const std::string& V) { a.FProperties.Add("p=" + V); },
+       [](const std::string& V) { return "-D:p=" + V; }},
+      {"BuildFile",
+       [this](A& a, const std::string& V) {
+         fs::create_directories((Root / V).parent_path());
+         std::ofstream(Root / V) << "<project/>";
+         a.FBuildFile = (Root / V).string();
+       },
+       [this](const std::string& V) { return "-buildfile:" + (Root / V).string(); }},
+      {"LogFile",
+       [](A& a, const std::string& V) {
+         a.FOutputToLog = true;
+         a.FLogFile = V;
+       },
+       [](const std::string& V) { return "-logfile:" + V; }},
+      {"Framework", [](A& a, const std::string& V) { a.FFramework = V; },
+       [](const std::string& V) { return "-defaultframework:" + V; }},
+  };
+  for (const auto& C : Cases) {
+    const auto Line = [&](const std::string& V) {
+      auto Action = Make();
+      C.Setup(*Action, V);
+      return CommandLine(*Action);
+    };
+    ExpectEachValueWhole(THostileCase{C.Property, Line, C.Argument}, Log);
+  }
+}
+
+// Targets are words split as on a command line of their own; each reaches
+// NAnt as one argument and none as a switch.
+TEST_F(NAntTest, TargetsAreWordsNeverSwitches) {
+  const struct {
+    std::string Targets;
+    std::vector<std::string> Args; // empty: refused with Error
+    std::string Error;
+  } Cases[] = {
+      {"clean build", {"clean", "build"}, ""},
+      {"\"my target\" build", {"my target", "build"}, ""},
+      {R"(x" /evil "y)", {"x /evil y"}, ""},
+      {R"(ends with backslash\)", {"ends", "with", "backslash\\"}, ""},
+      {"build -D:evil=1", {}, "Targets would be read as a switch by nant.exe : -D:evil=1"},
+      {"/evil", {}, "Targets would be read as a switch by nant.exe : /evil"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Targets);
+    Log.Clear();
+    auto Action = Make();
+    Action->FTargets = C.Targets;
+    const std::string Line = CommandLine(*Action);
+    if (C.Args.empty()) {
+      EXPECT_EQ(Line, "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+      continue;
+    }
+    std::vector<std::string> Expected = {BuildSwitch()};
+    Expected.insert(Expected.end(), C.Args.begin(), C.Args.end());
+    EXPECT_EQ(SplitCommandLine(Line), Expected) << Line;
+  }
+  // NAnt ends a property's name at its first "=".
+  Context.Variables.Set("Eq", "a=b");
+  Log.Clear();
+  auto Action = Make();
+  Action->FProperties.Add("%Eq%=1");
+  EXPECT_EQ(CommandLine(*Action), "<false>");
+  EXPECT_THAT(Log.Messages(stError), ElementsAre("Properties: the name a=b holds \"=\""));
 }
 
 TEST_F(NAntTest, MissingToolOrBuildFileStopsTheRun) {

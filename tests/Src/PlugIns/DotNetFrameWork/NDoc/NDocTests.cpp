@@ -10,6 +10,7 @@
 #include "KMNDocOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
+#include "ResGen/HostileValues.h"
 #include "RtlStrings.h"
 #include "SdkTools/SdkToolsTestSupport.h"
 
@@ -343,6 +344,56 @@ TEST_F(NDocActionTest, CommandLines) {
     ApplyProps(*Action, C.Props);
     EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
   }
+}
+
+TEST_F(NDocActionTest, EveryValueReachesNDocWhole) {
+  const auto Same = [](const std::string& Head) { return [Head](const std::string& V) { return Head + V; }; };
+  const struct {
+    std::string Property;
+    TProps Base;
+    std::function<TKMValue(const std::string&)> Value;
+    std::function<std::string(const std::string&)> Argument;
+  } Cases[] = {
+      {"ProjectFile", {}, [](const std::string& V) { return TKMValue(V); }, Same("-project=")},
+      {"Assemblies", {{"NDocMode", 1}}, [](const std::string& V) { return TKMValue(TKMStringVector{V}); }, Same("")},
+      {"Assemblies", {{"NDocMode", 1}},
+       [](const std::string& V) { return TKMValue(TKMStringVector{"a.dll=" + V}); }, Same("a.dll,")},
+      {"FindDirectory", {{"NDocMode", 2}}, [](const std::string& V) { return TKMValue(V); },
+       // NDoc takes the folder without its closing delimiter.
+       [](const std::string& V) { return "-recurse=" + (V.back() == '\\' ? V.substr(0, V.size() - 1) : V); }},
+      {"MaximumDepth", {{"NDocMode", 2}, {"FindDirectory", "/src"}}, [](const std::string& V) { return TKMValue(V); },
+       Same("-recurse=/src,")},
+      {"NamespaceSummFile", {{"NDocMode", 2}, {"FindDirectory", "/src"}},
+       [](const std::string& V) { return TKMValue(V); }, Same("-namespacesummaries=")},
+      {"HtmlHelp2Props", {{"NDocMode", 2}, {"FindDirectory", "/src"}, {"Documenter", 1}},
+       [](const std::string& V) { return TKMValue(TKMStringVector{"Title=" + V}); }, Same("-Title=")},
+  };
+  for (const auto& C : Cases) {
+    const auto Line = [&](const std::string& V) {
+      auto Action = NewAction<TKMNDocAction>();
+      ApplyProps(*Action, C.Base);
+      Action->SetPropertyValue(C.Property, C.Value(V));
+      return DryRunLine(*Action, Context);
+    };
+    ExpectEachValueWhole(THostileCase{C.Property, Line, C.Argument}, Log);
+  }
+}
+
+// An assembly NDoc would read as a switch stops the run; absolute paths do not.
+TEST_F(NDocActionTest, AssembliesReadAsSwitchesAreRefused) {
+  for (const std::string Assembly : {"/a.dll", "-a.dll", "/b.dll=/docs/b.xml"}) {
+    SCOPED_TRACE(Assembly);
+    Log.Clear();
+    auto Action = NewAction<TKMNDocAction>();
+    ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{"/opt/c.dll", Assembly}}});
+    EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
+    EXPECT_THAT(Log.Messages(stError),
+                ElementsAre("Assemblies would be read as a switch by NDocConsole.exe : " +
+                            Assembly.substr(0, Assembly.find('='))));
+  }
+  auto Action = NewAction<TKMNDocAction>();
+  ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{"/opt/c.dll=/opt/c.xml"}}});
+  EXPECT_EQ(DryRunLine(*Action, Context), "/opt/c.dll,/opt/c.xml");
 }
 
 TEST_F(NDocActionTest, EachDocumenterPassesItsNameAndItsOwnList) {

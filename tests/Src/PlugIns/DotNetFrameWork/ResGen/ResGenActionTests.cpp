@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "AspNet/SdkToolsTestSupport.h"
+#include "ResGen/HostileValues.h"
 #include "KMProject.h"
 #include "KMResgenAction.h"
 #include "KMServices.h"
 #include "RtlFiles.h"
+#include "RtlStrings.h"
 
 namespace {
 
@@ -64,9 +66,9 @@ TEST_F(ResGenTest, CommandLines) {
        "a.resx \"/src/my res/a.resources\""},
       {"output always quoted", {"a.txt"}, "", [](A& a) { a.FOutputFile = "a.resources"; }, "a.txt \"a.resources\""},
       {"two files under v2.0: compile form without output", {"a.resx", "%Res%/b.resx"}, "",
-       [](A& a) { a.FOutputFile = "ignored.resources"; }, "/compile  \"a.resx\" \"/src/my res/b.resx\""},
-      {"a quoted input is not quoted again", {"\"a b.resx\"", "c.resx"}, "", [](A&) {},
-       "/compile  \"a b.resx\" \"c.resx\""},
+       [](A& a) { a.FOutputFile = "ignored.resources"; }, "/compile \"a.resx\" \"/src/my res/b.resx\""},
+      {"a quote in an input is part of its name", {"\"a b.resx\"", "c.resx"}, "", [](A&) {},
+       R"(/compile "\"a b.resx\"" "c.resx")"},
       {"two files under v1.1: the first only", {"a.resx", "b.resx"}, "v1.1",
        [](A& a) { a.FOutputFile = "a.resources"; }, "a.resx \"a.resources\""},
       {"two files under v1.0: the first only", {"a.resx", "b.resx"}, "v1.0", [](A&) {}, "a.resx"},
@@ -105,7 +107,7 @@ TEST_F(ResGenTest, CommandLines) {
          a.FClassFileName = "%Res%/Strings.cs";
        },
        "\"/str:C#,/src/my res/Strings.cs\" a.resx"},
-      {"class text quoted by the user is kept",
+      {"a quote in the class text is part of it",
        {"a.resx"},
        "",
        [](A& a) {
@@ -113,7 +115,7 @@ TEST_F(ResGenTest, CommandLines) {
          a.FClassLanguage = "C#";
          a.FClassFileName = "\"my res/Strings.cs\"";
        },
-       "/str:C#,\"my res/Strings.cs\" a.resx"},
+       R"("/str:C#,\"my res/Strings.cs\"" a.resx)"},
       {"public class without a class file", {"a.resx"}, "",
        [](A& a) {
          a.FIsPublicClass = true;
@@ -143,6 +145,118 @@ TEST_F(ResGenTest, CommandLines) {
     EXPECT_EQ(DryRunLine(*Action, Context, &Exe), C.Line);
     EXPECT_EQ(Exe, Folder(C.Version[0] ? C.Version : "v2.0", "sdk32") + "resgen.exe");
   }
+}
+
+TEST_F(ResGenTest, EveryValueReachesResGenWhole) {
+  using A = TKMResGenAction;
+  const auto ClassFile = [](A& a) {
+    a.FCreateClassFile = true;
+    a.FClassLanguage = "C#";
+  };
+  const struct {
+    const char* Property;
+    std::vector<std::string> Inputs; // "@" stands for the value
+    std::function<void(A&, const std::string&)> Setup;
+    std::string Argument;
+  } Cases[] = {
+      {"InputFiles", {"@"}, [](A&, const std::string&) {}, "@"},
+      {"InputFiles", {"a.resx", "@"}, [](A&, const std::string&) {}, "@"},
+      {"OutputFile", {"a.resx"}, [](A& a, const std::string& V) { a.FOutputFile = V; }, "@"},
+      {"TypeAssemblyFileName", {"a.resx"}, [](A& a, const std::string& V) { a.FTypeAssemblyFileName = V; }, "/r:@"},
+      {"ClassLanguage", {"a.resx"},
+       [&](A& a, const std::string& V) {
+         ClassFile(a);
+         a.FClassLanguage = V;
+       },
+       "/str:@"},
+      {"Namespace", {"a.resx"},
+       [&](A& a, const std::string& V) {
+         ClassFile(a);
+         a.FNamespace = V;
+       },
+       "/str:C#,@"},
+      {"StrongClassName", {"a.resx"},
+       [&](A& a, const std::string& V) {
+         ClassFile(a);
+         a.FNamespace = "N";
+         a.FStrongClassName = V;
+       },
+       "/str:C#,N,@"},
+      {"ClassFileName", {"a.resx"},
+       [&](A& a, const std::string& V) {
+         ClassFile(a);
+         a.FClassFileName = V;
+       },
+       "/str:C#,@"},
+  };
+  for (const auto& C : Cases) {
+    const auto Line = [&](const std::string& V) {
+      std::vector<std::string> Inputs = C.Inputs;
+      for (auto& I : Inputs)
+        if (I == "@") I = V;
+      auto Action = Make(Inputs);
+      C.Setup(*Action, V);
+      return DryRunLine(*Action, Context);
+    };
+    const auto Argument = [&](const std::string& V) { return StringReplace(C.Argument, "@", V, rfReplaceAll); };
+    ExpectEachValueWhole(THostileCase{C.Property, Line, Argument}, Log);
+  }
+}
+
+// What resgen would misread stops the run: a comma where resgen splits, a
+// name it takes as a switch. Absolute paths and a comma in the one-file form
+// are fine.
+TEST_F(ResGenTest, ValuesResGenWouldMisreadAreRefused) {
+  using A = TKMResGenAction;
+  Context.Variables.Set("Pair", "A,B");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Inputs;
+    std::function<void(A&)> Setup;
+    std::string Error; // "" when the line is Line
+    std::string Line;
+  } Cases[] = {
+      {"comma in the compile form", {"a.resx", "c,d.resx"}, [](A&) {},
+       "InputFiles holds a comma, which resgen reads as a separator : c,d.resx", ""},
+      {"comma in the one-file form", {"c,d.resx"}, [](A&) {}, "", "c,d.resx"},
+      {"comma in a class part from a variable", {"a.resx"},
+       [](A& a) {
+         a.FCreateClassFile = true;
+         a.FStrongClassName = "%Pair%";
+       },
+       "StrongClassName holds a comma, which resgen reads as a separator : A,B", ""},
+      {"input read as a switch", {"/a.resx"}, [](A&) {}, "InputFiles would be read as a switch by resgen.exe : /a.resx",
+       ""},
+      {"dash first", {"a.resx", "-a.resx"}, [](A&) {},
+       "InputFiles would be read as a switch by resgen.exe : -a.resx", ""},
+      {"one of resgen's switches", {"/define:x/a.txt"}, [](A&) {},
+       "InputFiles would be read as a switch by resgen.exe : /define:x/a.txt", ""},
+      {"output read as a switch", {"a.resx"}, [](A& a) { a.FOutputFile = "/o.resources"; },
+       "OutputFile would be read as a switch by resgen.exe : /o.resources", ""},
+      {"absolute paths", {"/src/a.resx", "/src/b.resx"}, [](A&) {}, "", "/compile \"/src/a.resx\" \"/src/b.resx\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Log.Clear();
+    auto Action = Make(C.Inputs);
+    C.Setup(*Action);
+    if (C.Error.empty()) {
+      EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
+    } else {
+      EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+    }
+  }
+  // A comma stored in a class part is a validation error of its own.
+  auto Stored = Make({"a.resx"});
+  Stored->FCreateClassFile = true;
+  Stored->FNamespace = "My,App";
+  Stored->FClassFileName = "a,b.cs";
+  EXPECT_THAT(ValidationErrors(*Stored),
+              ElementsAre("Namespace: Namespace holds a comma, which resgen reads as a separator : My,App",
+                          "ClassFileName: ClassFileName holds a comma, which resgen reads as a separator : a,b.cs"));
+  Stored->FCreateClassFile = false;
+  EXPECT_THAT(ValidationErrors(*Stored), ElementsAre());
 }
 
 TEST_F(ResGenTest, InputsLeftOutUnderOldSDKsAreNamed) {
@@ -291,6 +405,21 @@ TEST_F(ResGenMonoTest, ConvertsOneFileAndSeveral) {
   ASSERT_TRUE(RunResGen(*Both)) << ::testing::PrintToString(Log.Messages());
   EXPECT_TRUE(FileExists((Root / "a.resources").string()));
   EXPECT_TRUE(FileExists((Root / "b c.resources").string()));
+}
+
+// A quote and a blank in names reach Mono's resgen whole, in both forms.
+TEST_F(ResGenMonoTest, NamesWithQuotesAndBlanksReachResGenWhole) {
+  WriteResx(Root / "x\" y.resx");
+  auto Both = Make({"%Dir%/x\" y.resx", "%Dir%/b c.resx"});
+  ASSERT_TRUE(RunResGen(*Both)) << ::testing::PrintToString(Log.Messages());
+  EXPECT_TRUE(FileExists((Root / "x\" y.resources").string()));
+  EXPECT_TRUE(FileExists((Root / "b c.resources").string()));
+  auto One = Make({"%Dir%/x\" y.resx"});
+  One->FOutputFile = "%Dir%/ends with backslash\\";
+  // resgen takes the format from the extension: it names the output whole.
+  EXPECT_FALSE(RunResGen(*One));
+  EXPECT_TRUE(Log.Contains("Error: Unknown format in file " + (Root / "ends with backslash\\").string()))
+      << ::testing::PrintToString(Log.Messages());
 }
 
 TEST_F(ResGenMonoTest, MissingInputFailsTheAction) {

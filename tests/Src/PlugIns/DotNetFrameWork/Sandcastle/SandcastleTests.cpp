@@ -14,6 +14,7 @@
 #include "KMSandCastleXslTransformAction.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
+#include "ResGen/HostileValues.h"
 #include "SdkTools/SdkToolsTestSupport.h"
 
 namespace {
@@ -240,7 +241,7 @@ TEST_F(SandCastleActionTest, CommandLinesAndDescriptions) {
         {"InputFile", "%Dir%/in.xml"},
         {"Arguments", TKMStringVector{"project=%Name% x", "", "a=b"}},
         {"OutputFile", "out.html"}},
-       "/xsl:\"a.xsl\" /xsl:\"/opt/my docs/b.xsl\" \"/opt/my docs/in.xml\" /arg:project=%Name% x /arg:a=b "
+       "/xsl:\"a.xsl\" /xsl:\"/opt/my docs/b.xsl\" \"/opt/my docs/in.xml\" /arg:\"project=%Name% x\" /arg:a=b "
        "/out:\"out.html\"",
        "SandCastle - XslTransform [ %Dir%/in.xml ]"},
       {"xsl input does not expand", Make<X>(), {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "%Missing%"}},
@@ -259,6 +260,82 @@ TEST_F(SandCastleActionTest, CommandLinesAndDescriptions) {
   }
   EXPECT_TRUE(Log.Contains("Calling MRefBuilder with parameters: \"/opt/my docs/a.dll\""));
   EXPECT_TRUE(Log.Contains("Calling XslTransform with parameteres: /xsl:"));
+}
+
+TEST_F(SandCastleActionTest, EveryValueReachesTheToolWhole) {
+  using M = TKMSandCastleMRefBuilderAction;
+  using B = TKMSandCastleBuildAssemblerAction;
+  using X = TKMSandCastleXslTransformAction;
+  const TProps MRef = {{"Assemblies", TKMStringVector{"a.dll"}}, {"OutputFile", "r.xml"}};
+  const TProps Build = {{"ManifestFile", "m.xml"}, {"ConfigFile", "c.config"}};
+  const TProps Xsl = {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "i.xml"}, {"OutputFile", "o.html"}};
+  const struct {
+    TFactory Create;
+    TProps Base;
+    std::string Property;
+    bool List;
+    std::string Switch; // before the value in its argument
+  } Cases[] = {
+      {Make<M>(), MRef, "Assemblies", true, ""},
+      {Make<M>(), MRef, "DependencyAssemblies", true, "/dep:"},
+      {Make<M>(), MRef, "OutputFile", false, "/out:"},
+      {Make<B>(), Build, "ManifestFile", false, ""},
+      {Make<B>(), Build, "ConfigFile", false, "/config:"},
+      {Make<X>(), Xsl, "TransformFiles", true, "/xsl:"},
+      {Make<X>(), Xsl, "InputFile", false, ""},
+      {Make<X>(), Xsl, "Arguments", true, "/arg:"},
+      {Make<X>(), Xsl, "OutputFile", false, "/out:"},
+  };
+  for (const auto& C : Cases) {
+    const auto Line = [&](const std::string& V) {
+      auto Action = C.Create();
+      ApplyProps(*Action, C.Base);
+      Action->SetPropertyValue(C.Property, C.List ? TKMValue(TKMStringVector{V}) : TKMValue(V));
+      return DryRunLine(*Action, Context);
+    };
+    ExpectEachValueWhole(THostileCase{C.Property, Line, [&](const std::string& V) { return C.Switch + V; }}, Log);
+  }
+}
+
+// A path given by position that the tool would read as a switch stops the
+// run; an absolute path does not.
+TEST_F(SandCastleActionTest, PathsReadAsSwitchesAreRefused) {
+  using M = TKMSandCastleMRefBuilderAction;
+  using B = TKMSandCastleBuildAssemblerAction;
+  using X = TKMSandCastleXslTransformAction;
+  const struct {
+    const char* Name;
+    TFactory Create;
+    TProps Props;
+    std::string Line; // "" when refused with Error
+    std::string Error;
+  } Cases[] = {
+      {"xsl input", Make<X>(),
+       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/in.xml"}, {"OutputFile", "o"}}, "",
+       "InputFile would be read as a switch by XslTransform.exe : /in.xml"},
+      {"xsl input named like a switch of the tool", Make<X>(),
+       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/out:x/in.xml"}, {"OutputFile", "o"}}, "",
+       "InputFile would be read as a switch by XslTransform.exe : /out:x/in.xml"},
+      {"xsl absolute input", Make<X>(),
+       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/data/in.xml"}, {"OutputFile", "o"}},
+       "/xsl:\"a.xsl\" \"/data/in.xml\" /out:\"o\"", ""},
+      {"mref assembly", Make<M>(), {{"Assemblies", TKMStringVector{"a.dll", "-b.dll"}}, {"OutputFile", "r"}}, "",
+       "Assemblies would be read as a switch by MRefBuilder.exe : -b.dll"},
+      {"build assembler manifest", Make<B>(), {{"ManifestFile", "/m.xml"}, {"ConfigFile", "c"}}, "",
+       "ManifestFile would be read as a switch by BuildAssembler.exe : /m.xml"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Log.Clear();
+    auto Action = C.Create();
+    ApplyProps(*Action, C.Props);
+    if (C.Line.empty()) {
+      EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+    } else {
+      EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
+    }
+  }
 }
 
 TEST_F(SandCastleActionTest, WorkingFolders) {
