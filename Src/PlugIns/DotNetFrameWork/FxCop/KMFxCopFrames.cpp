@@ -1,5 +1,7 @@
 #include "KMFxCopFrames.h"
 
+#include <utility>
+
 #include "KMFxCopOptions.h"
 #include "KMListEditing.h"
 #include "KMUIFunctions.h"
@@ -36,58 +38,90 @@ TKMBinding<TKMFxCopAction> TFxCopPage::CommaList(TStrings& Lines, std::string TK
           [&Lines, Field](TKMFxCopAction& A) { A.*Field = Lines.CommaText(); }};
 }
 
-void TFxCopPage::EditSelected(TListBox& List) {
+bool TFxCopPage::ChooseFolder(std::string& Folder, const std::string& Title) {
+  return TUIFunctions::ActionBrowseForDirectory(FAction, Folder, Title);
+}
+
+// ------------------------------------------------------------------ lists
+
+TFxCopPage::TList::TList(TFxCopPage& Page, const TListNames& Names, const TButtonCaptions& Captions)
+    : List(&Page, Names.List), AddButton(&Page, Names.Add), EditButton(&Page, Names.Edit),
+      DeleteButton(&Page, Names.Delete), FPage(Page) {
+  List.SetMultiSelect(true);
+  AddButton.SetCaption(Captions.Add);
+  EditButton.SetCaption(Captions.Edit);
+  DeleteButton.SetCaption(Captions.Delete);
+  EditButton.OnClick = [this](TObject&) { EditSelected(); };
+  List.OnDblClick = [this](TObject&) { EditSelected(); };
+  DeleteButton.OnClick = [this](TObject&) { DeleteSelectedItems(List); };
+}
+
+int TFxCopPage::TList::SelectedIndex() const {
   const int Index = List.ItemIndex();
-  if (Index < 0 || !List.Selected(Index)) return;
+  return Index >= 0 && List.Selected(Index) ? Index : -1;
+}
+
+bool TFxCopPage::TList::AddItem(const std::string& Item) { return AddUniqueItem(List.Items(), Item); }
+
+void TFxCopPage::TList::AddSelected(const std::string& Item) {
+  AddItem(Item);
+  List.SetItemIndex(List.Items().IndexOf(Item));
+}
+
+void TFxCopPage::TList::AddAnswer(const std::string& Title, const std::string& Prompt, std::string Preset) {
+  if (InputQuery(Title, Prompt, Preset) && !Preset.empty()) AddItem(Preset);
+}
+
+void TFxCopPage::TList::EditSelected() {
+  const int Index = SelectedIndex();
+  if (Index < 0) return;
   std::string Value = List.Items()[Index];
   if (!InputQuery("Edit value", "New value:", Value)) return;
   List.Items().Delete(Index);
   if (!Value.empty()) List.SetItemIndex(List.Items().Add(Value));
 }
 
-bool TFxCopPage::AddItem(TListBox& List, const std::string& Item) {
-  return AddUniqueItem(List.Items(), Item);
+TFxCopPage::TMenuList::TMenuList(TFxCopPage& Page, const TListNames& Names, const TButtonCaptions& Captions,
+                                 const TMenuNames& MenuNames)
+    : TList(Page, Names, Captions), Menu(&Page, MenuNames.Menu), FilesItem(&Menu, MenuNames.Files, "Files..."),
+      FolderItem(&Menu, MenuNames.Folder, "Folder..."), OtherItem(&Menu, MenuNames.Other, "Other..."),
+      Dialog(&Page, MenuNames.Dialog) {
+  AddButton.OnClick = [this](TObject&) {
+    Menu.Popup(AddButton.Left(), AddButton.Top() + AddButton.Height());
+  };
+  FilesItem.OnClick = [this](TObject&) { AddFiles(); };
+  FolderItem.OnClick = [this](TObject&) { AddFolder(); };
+  OtherItem.OnClick = [this](TObject&) { AddAnswer(FSetup.OtherTitle, FSetup.OtherPrompt, "*.*"); };
 }
 
-void TFxCopPage::ListButtons(TListBox& List, TButton& Edit, TButton& Delete) {
-  List.SetMultiSelect(true);
-  Edit.OnClick = [&List](TObject&) { EditSelected(List); };
-  List.OnDblClick = [&List](TObject&) { EditSelected(List); };
-  Delete.OnClick = [&List](TObject&) { DeleteSelectedItems(List); };
+void TFxCopPage::TMenuList::SetupAdd(TAddMenu Setup) {
+  FSetup = std::move(Setup);
+  SetupDialog(Dialog, FSetup.Filter, FSetup.DefaultExt, FSetup.SeveralFiles);
 }
 
-void TFxCopPage::MenuButton(TButton& Add, TPopupMenu& Menu) {
-  Add.OnClick = [&Add, &Menu](TObject&) { Menu.Popup(Add.Left(), Add.Top() + Add.Height()); };
-}
-
-void TFxCopPage::AddFiles(TListBox& List, TOpenDialog& Dialog) {
+void TFxCopPage::TMenuList::AddFiles() {
   if (!Dialog.Execute()) return;
-  for (const std::string& File : Dialog.Files().ToStringArray()) AddItem(List, File);
+  for (const std::string& File : Dialog.Files().ToStringArray()) AddItem(File);
 }
 
-void TFxCopPage::AddFolder(TListBox& List, std::string Start, const std::string& Title) {
-  if (TUIFunctions::ActionBrowseForDirectory(FAction, Start, Title)) AddItem(List, Start);
-}
-
-void TFxCopPage::AddOther(TListBox& List, const std::string& Title, const std::string& Prompt) {
-  std::string Value = "*.*";
-  if (InputQuery(Title, Prompt, Value) && !Value.empty()) AddItem(List, Value);
+void TFxCopPage::TMenuList::AddFolder() {
+  std::string Folder = FSetup.FolderAtCurrentDir ? GetCurrentDir() : std::string();
+  if (FPage.ChooseFolder(Folder, FSetup.FolderTitle)) AddItem(Folder);
 }
 
 // ------------------------------------------------ directories and imports
 
 TFrameFxCopAdditional::TFrameFxCopAdditional() {
   lblDirectories.SetCaption("Target assemblies dependency folders");
-  btnAddDirs.SetCaption("&Add...");
-  btnEditDirs.SetCaption("&Edit...");
-  btnDelDirs.SetCaption("&Delete");
   lblImports.SetCaption("Import reports and projects");
-  btnAddImports.SetCaption("Add");
-  btnEditImports.SetCaption("Edit...");
-  btnDelImports.SetCaption("Delete");
   chkSearchGac.SetCaption("Search global assembly cache for missing references");
-  SetupDialog(dlgImports, "FxCop Projects and Reports (*.FxCop;*.xml)|*.FxCop;*.xml|All files (*.*)|*.*", "FxCop",
-              false);
+  Imports.SetupAdd({.Filter = "FxCop Projects and Reports (*.FxCop;*.xml)|*.FxCop;*.xml|All files (*.*)|*.*",
+                    .DefaultExt = "FxCop",
+                    .SeveralFiles = false,
+                    .FolderTitle = "Select a folder containing reports and/or project sto import:",
+                    .FolderAtCurrentDir = true,
+                    .OtherTitle = "Other imports",
+                    .OtherPrompt = "File/Folder:"});
 
   using A = TKMFxCopAction;
   Bindings({
@@ -95,51 +129,33 @@ TFrameFxCopAdditional::TFrameFxCopAdditional() {
       CommaList(lbImports.Items(), &A::FImportReports),
       Bind(chkSearchGac, &A::FSearchGac),
   });
-  ListButtons(lbDirectories, btnEditDirs, btnDelDirs);
-  ListButtons(lbImports, btnEditImports, btnDelImports);
   btnAddDirs.OnClick = [this](TObject&) {
-    const int Index = lbDirectories.ItemIndex();
-    std::string Folder = Index >= 0 && lbDirectories.Selected(Index) ? lbDirectories.Items()[Index] : GetCurrentDir();
-    if (!TUIFunctions::ActionBrowseForDirectory(FAction, Folder, "Select Directory")) return;
-    AddItem(lbDirectories, Folder);
-    lbDirectories.SetItemIndex(lbDirectories.Items().IndexOf(Folder));
+    const int Index = Directories.SelectedIndex();
+    std::string Folder = Index >= 0 ? lbDirectories.Items()[Index] : GetCurrentDir();
+    if (ChooseFolder(Folder, "Select Directory")) Directories.AddSelected(Folder);
   };
-  MenuButton(btnAddImports, pmImports);
-  miImportFiles.OnClick = [this](TObject&) { AddFiles(lbImports, dlgImports); };
-  miImportFolder.OnClick = [this](TObject&) {
-    AddFolder(lbImports, GetCurrentDir(), "Select a folder containing reports and/or project sto import:");
-  };
-  miImportOther.OnClick = [this](TObject&) { AddOther(lbImports, "Other imports", "File/Folder:"); };
 }
 
 // ------------------------------------------------------------------ rules
 
 TFrameFxCopRules::TFrameFxCopRules() {
   lblRules.SetCaption("Rules");
-  btnAdd.SetCaption("&Add");
-  btnEdit.SetCaption("&Edit...");
-  btnDelete.SetCaption("&Delete");
   lblExclude.SetCaption("Exclude specific rules");
   lblExcludeNote.SetCaption("one rule per line");
-  SetupDialog(dlgRules, AssembliesFilter, "dll", true);
+  Rules.SetupAdd({.Filter = AssembliesFilter,
+                  .DefaultExt = "dll",
+                  .SeveralFiles = true,
+                  .FolderTitle = "Select a folder containing rules assemblies",
+                  .FolderAtCurrentDir = true,
+                  .OtherTitle = "Other rule",
+                  .OtherPrompt = "Filename:"});
 
   using A = TKMFxCopAction;
   Bindings({
       CommaList(lbRules.Items(), &A::FRules),
       CommaList(edtExcludeRules.Lines(), &A::FExludeRules),
   });
-  ListButtons(lbRules, btnEdit, btnDelete);
-  MenuButton(btnAdd, pmRules);
-  miFiles.OnClick = [this](TObject&) { AddFiles(lbRules, dlgRules); };
-  miFolder.OnClick = [this](TObject&) {
-    AddFolder(lbRules, GetCurrentDir(), "Select a folder containing rules assemblies");
-  };
-  miOther.OnClick = [this](TObject&) { AddOther(lbRules, "Other rule", "Filename:"); };
-  miDefaultRules.OnClick = [this](TObject&) {
-    const std::string Folder = "$(FxCopDir)\\Rules";
-    AddItem(lbRules, Folder);
-    lbRules.SetItemIndex(lbRules.Items().IndexOf(Folder));
-  };
+  miDefaultRules.OnClick = [this](TObject&) { Rules.AddSelected("$(FxCopDir)\\Rules"); };
 }
 
 // ---------------------------------------------------------------- targets
@@ -147,11 +163,14 @@ TFrameFxCopRules::TFrameFxCopRules() {
 TFrameFxCopTargets::TFrameFxCopTargets() {
   lblProjectFile.SetCaption("Project file");
   lblTargets.SetCaption("Targets");
-  btnAdd.SetCaption("&Add");
-  btnEdit.SetCaption("&Edit...");
-  btnDelete.SetCaption("&Delete");
   lbTargets.SetSorted(true);
-  SetupDialog(dlgTargets, AssembliesFilter, "dll", true);
+  Targets.SetupAdd({.Filter = AssembliesFilter,
+                    .DefaultExt = "dll",
+                    .SeveralFiles = true,
+                    .FolderTitle = "Select a folder containing target assemblies",
+                    .FolderAtCurrentDir = false,
+                    .OtherTitle = "Other target",
+                    .OtherPrompt = "Filename:"});
   SetupDialog(dlgProject, "FxCop Projects (*.FxCop)|*.FxCop|All files (*.*)|*.*", "FxCop", false);
 
   using A = TKMFxCopAction;
@@ -160,26 +179,14 @@ TFrameFxCopTargets::TFrameFxCopTargets() {
       CommaList(lbTargets.Items(), &A::FTargets),
   });
   edProjectFile.OnButtonClick = [this](TObject&) { Browse(edProjectFile, dlgProject); };
-  ListButtons(lbTargets, btnEdit, btnDelete);
-  MenuButton(btnAdd, pmTargets);
-  miFiles.OnClick = [this](TObject&) { AddFiles(lbTargets, dlgTargets); };
-  miFolder.OnClick = [this](TObject&) { AddFolder(lbTargets, {}, "Select a folder containing target assemblies"); };
-  miOther.OnClick = [this](TObject&) { AddOther(lbTargets, "Other target", "Filename:"); };
 }
 
 // ------------------------------------------------------ types and members
 
 TFrameFxCopTypesAndMembers::TFrameFxCopTypesAndMembers() {
   lblTypes.SetCaption("Types and members");
-  btnAdd.SetCaption("&Add...");
-  btnEdit.SetCaption("&Edit...");
-  btnDelete.SetCaption("&Delete");
   Bindings({CommaList(lbTypes.Items(), &TKMFxCopAction::FAnalyzeTypes)});
-  ListButtons(lbTypes, btnEdit, btnDelete);
-  btnAdd.OnClick = [this](TObject&) {
-    std::string Name = "*";
-    if (InputQuery("Add type or member to check", "Name:", Name) && !Name.empty()) AddItem(lbTypes, Name);
-  };
+  btnAdd.OnClick = [this](TObject&) { Types.AddAnswer("Add type or member to check", "Name:", "*"); };
 }
 
 // ---------------------------------------------------------------- options
@@ -224,8 +231,8 @@ TFrameFxCopOptions::TFrameFxCopOptions() {
   BrowseButton(edtOutXSL, TKMFileBrowse(XslFilter).AsTyped());
   edPlatform.OnButtonClick = [this](TObject&) {
     std::string Folder = edPlatform.Text();
-    if (TUIFunctions::ActionBrowseForDirectory(
-            FAction, Folder, "Select the folder containing the mscorlib.dll used when compiling the target assemblies:") &&
+    if (ChooseFolder(Folder,
+                     "Select the folder containing the mscorlib.dll used when compiling the target assemblies:") &&
         !Folder.empty())
       edPlatform.SetText(Folder);
   };

@@ -1,38 +1,114 @@
 #pragma once
 // The FxCop action's five pages: "Directories and Imports", "Rules",
 // "Targets", "Types and Members" and "Options". The lists are stored as
-// comma text and share one editing behaviour; every page shows
-// "$(FxCopDir)" in a hint as the folder of the FxCop program.
+// comma text and are each one list group of the page base (a list box with
+// Add, Edit and Delete, and an Add menu where the page has one); every page
+// shows "$(FxCopDir)" in a hint as the folder of the FxCop program.
 
 #include <string>
 
 #include "KMActionPage.h"
 #include "KMFxCopAction.h"
 
-// A page of the FxCop action that rewrites its hints.
+// A page of the FxCop action that rewrites its hints, with the list groups
+// the pages are built of.
 class TFxCopPage : public TKMActionPage<TKMFxCopAction>, public IPropertyPageGetHint {
 public:
   void OnShowHint(std::string& HintStr) override;
+
+  // Component names of a list box and its Add, Edit and Delete buttons.
+  struct TListNames {
+    const char* List;
+    const char* Add;
+    const char* Edit;
+    const char* Delete;
+  };
+  struct TButtonCaptions {
+    const char* Add;
+    const char* Edit;
+    const char* Delete;
+  };
+
+  // A list box of lines that may be selected several at a time, with its
+  // Add, Edit and Delete buttons. Edit (and a double-click) asks for a new
+  // value of the selected line: an empty answer removes it, another moves
+  // it to the end (its sorted place) and selects it. Delete removes the
+  // selected lines. The page gives Add its click, or TMenuList its menu.
+  class TList {
+  public:
+    TList(TFxCopPage& Page, const TListNames& Names, const TButtonCaptions& Captions);
+
+    // The current line when it is selected, else -1.
+    int SelectedIndex() const;
+    // Appends Item unless the list holds it (any letter case); answers whether it did.
+    bool AddItem(const std::string& Item);
+    // AddItem, then selects Item.
+    void AddSelected(const std::string& Item);
+    // Adds a non-empty answer to the input query preset with Preset.
+    void AddAnswer(const std::string& Title, const std::string& Prompt, std::string Preset);
+
+    TListBox List;
+    TButton AddButton;
+    TButton EditButton;
+    TButton DeleteButton;
+
+  protected:
+    TFxCopPage& FPage;
+
+  private:
+    void EditSelected();
+  };
+
+  // What the items of an Add menu ask: "Files..." runs the open-file
+  // dialog, "Folder..." the folder browser (at the current directory or at
+  // no folder), "Other..." an input query preset with "*.*".
+  struct TAddMenu {
+    std::string Filter;
+    std::string DefaultExt;
+    bool SeveralFiles = false;
+    std::string FolderTitle;
+    bool FolderAtCurrentDir = false;
+    std::string OtherTitle;
+    std::string OtherPrompt;
+  };
+  // Component names of an Add menu, its three items and its open-file dialog.
+  struct TMenuNames {
+    const char* Menu;
+    const char* Files;
+    const char* Folder;
+    const char* Other;
+    const char* Dialog;
+  };
+
+  // A list whose Add button shows a menu of "Files...", "Folder..." and
+  // "Other..." below itself; each adds what the user chose. A page may
+  // append items of its own to Menu.
+  class TMenuList : public TList {
+  public:
+    TMenuList(TFxCopPage& Page, const TListNames& Names, const TButtonCaptions& Captions,
+              const TMenuNames& MenuNames);
+    void SetupAdd(TAddMenu Setup);
+
+    TPopupMenu Menu;
+    TMenuItem FilesItem;
+    TMenuItem FolderItem;
+    TMenuItem OtherItem;
+    TOpenDialog Dialog;
+
+  private:
+    void AddFiles();
+    void AddFolder();
+
+    TAddMenu FSetup;
+  };
 
 protected:
   // Lines (a list box's items, a memo's lines) and Field as comma text (an item
   // holding a blank, comma or quote is quoted).
   static TKMBinding<TKMFxCopAction> CommaList(TStrings& Lines, std::string TKMFxCopAction::*Field);
-  // Edits the selected line of List (its edit button and double-click):
-  // an empty answer removes it, another moves it to the end (its sorted place).
-  static void EditSelected(TListBox& List);
-  // Appends Item unless List holds it (any letter case); answers whether it did.
-  static bool AddItem(TListBox& List, const std::string& Item);
-  // The edit, delete and double-click handlers of a list.
-  static void ListButtons(TListBox& List, TButton& Edit, TButton& Delete);
-  // The add button shows Menu below itself.
-  static void MenuButton(TButton& Add, TPopupMenu& Menu);
-  // Adds each file chosen in Dialog to List.
-  static void AddFiles(TListBox& List, TOpenDialog& Dialog);
-  // Adds the folder chosen starting at Start to List.
-  void AddFolder(TListBox& List, std::string Start, const std::string& Title);
-  // Adds a non-empty answer to the query, preset with "*.*".
-  static void AddOther(TListBox& List, const std::string& Title, const std::string& Prompt);
+  // The host's folder browser over the action, starting at Folder; on true
+  // Folder is the chosen folder.
+  bool ChooseFolder(std::string& Folder, const std::string& Title);
 };
 
 class TFrameFxCopAdditional : public TFxCopPage {
@@ -41,21 +117,22 @@ public:
   std::string PageName() const override { return "Directories and Imports"; }
 
   TLabel lblDirectories{this, "lblDirectories"};
-  TListBox lbDirectories{this, "lbDirectories"};
-  TButton btnAddDirs{this, "btnAddDirs"};
-  TButton btnEditDirs{this, "btnEditDirs"};
-  TButton btnDelDirs{this, "btnDelDirs"};
+  TList Directories{
+      *this, {"lbDirectories", "btnAddDirs", "btnEditDirs", "btnDelDirs"}, {"&Add...", "&Edit...", "&Delete"}};
+  TListBox& lbDirectories = Directories.List;
+  TButton& btnAddDirs = Directories.AddButton;
+  TButton& btnEditDirs = Directories.EditButton;
+  TButton& btnDelDirs = Directories.DeleteButton;
   TLabel lblImports{this, "lblImports"};
-  TListBox lbImports{this, "lbImports"};
-  TButton btnAddImports{this, "btnAddImports"};
-  TButton btnEditImports{this, "btnEditImports"};
-  TButton btnDelImports{this, "btnDelImports"};
+  TMenuList Imports{*this,
+                    {"lbImports", "btnAddImports", "btnEditImports", "btnDelImports"},
+                    {"Add", "Edit...", "Delete"},
+                    {"pmImports", "miImportFiles", "miImportFolder", "miImportOther", "dlgImports"}};
+  TListBox& lbImports = Imports.List;
+  TButton& btnAddImports = Imports.AddButton;
+  TButton& btnEditImports = Imports.EditButton;
+  TButton& btnDelImports = Imports.DeleteButton;
   TCheckBox chkSearchGac{this, "chkSearchGac"};
-  TPopupMenu pmImports{this, "pmImports"};
-  TMenuItem miImportFiles{&pmImports, "miImportFiles", "Files..."};
-  TMenuItem miImportFolder{&pmImports, "miImportFolder", "Folder..."};
-  TMenuItem miImportOther{&pmImports, "miImportOther", "Other..."};
-  TOpenDialog dlgImports{this, "dlgImports"};
 };
 
 class TFrameFxCopRules : public TFxCopPage {
@@ -64,20 +141,19 @@ public:
   std::string PageName() const override { return "Rules"; }
 
   TLabel lblRules{this, "lblRules"};
-  TListBox lbRules{this, "lbRules"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnEdit{this, "btnEdit"};
-  TButton btnDelete{this, "btnDelete"};
+  TMenuList Rules{*this,
+                  {"lbRules", "btnAdd", "btnEdit", "btnDelete"},
+                  {"&Add", "&Edit...", "&Delete"},
+                  {"pmRules", "miFiles", "miFolder", "miOther", "dlgRules"}};
+  TListBox& lbRules = Rules.List;
+  TButton& btnAdd = Rules.AddButton;
+  TButton& btnEdit = Rules.EditButton;
+  TButton& btnDelete = Rules.DeleteButton;
+  TMenuItem miSeparator{&Rules.Menu, "miSeparator", "-"};
+  TMenuItem miDefaultRules{&Rules.Menu, "miDefaultRules", "Default Rules Folder"};
   TLabel lblExclude{this, "lblExclude"};
   TMemo edtExcludeRules{this, "edtExcludeRules"};
   TLabel lblExcludeNote{this, "lblExcludeNote"};
-  TPopupMenu pmRules{this, "pmRules"};
-  TMenuItem miFiles{&pmRules, "miFiles", "Files..."};
-  TMenuItem miFolder{&pmRules, "miFolder", "Folder..."};
-  TMenuItem miOther{&pmRules, "miOther", "Other..."};
-  TMenuItem miSeparator{&pmRules, "miSeparator", "-"};
-  TMenuItem miDefaultRules{&pmRules, "miDefaultRules", "Default Rules Folder"};
-  TOpenDialog dlgRules{this, "dlgRules"};
 };
 
 class TFrameFxCopTargets : public TFxCopPage {
@@ -88,15 +164,14 @@ public:
   TLabel lblProjectFile{this, "lblProjectFile"};
   TButtonEdit edProjectFile{this, "edProjectFile"};
   TLabel lblTargets{this, "lblTargets"};
-  TListBox lbTargets{this, "lbTargets"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnEdit{this, "btnEdit"};
-  TButton btnDelete{this, "btnDelete"};
-  TPopupMenu pmTargets{this, "pmTargets"};
-  TMenuItem miFiles{&pmTargets, "miFiles", "Files..."};
-  TMenuItem miFolder{&pmTargets, "miFolder", "Folder..."};
-  TMenuItem miOther{&pmTargets, "miOther", "Other..."};
-  TOpenDialog dlgTargets{this, "dlgTargets"};
+  TMenuList Targets{*this,
+                    {"lbTargets", "btnAdd", "btnEdit", "btnDelete"},
+                    {"&Add", "&Edit...", "&Delete"},
+                    {"pmTargets", "miFiles", "miFolder", "miOther", "dlgTargets"}};
+  TListBox& lbTargets = Targets.List;
+  TButton& btnAdd = Targets.AddButton;
+  TButton& btnEdit = Targets.EditButton;
+  TButton& btnDelete = Targets.DeleteButton;
   TOpenDialog dlgProject{this, "dlgProject"};
 };
 
@@ -106,10 +181,11 @@ public:
   std::string PageName() const override { return "Types and Members"; }
 
   TLabel lblTypes{this, "lblTypes"};
-  TListBox lbTypes{this, "lbTypes"};
-  TButton btnAdd{this, "btnAdd"};
-  TButton btnEdit{this, "btnEdit"};
-  TButton btnDelete{this, "btnDelete"};
+  TList Types{*this, {"lbTypes", "btnAdd", "btnEdit", "btnDelete"}, {"&Add...", "&Edit...", "&Delete"}};
+  TListBox& lbTypes = Types.List;
+  TButton& btnAdd = Types.AddButton;
+  TButton& btnEdit = Types.EditButton;
+  TButton& btnDelete = Types.DeleteButton;
 };
 
 class TFrameFxCopOptions : public TFxCopPage {

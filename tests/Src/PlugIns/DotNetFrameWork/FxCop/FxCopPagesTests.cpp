@@ -81,8 +81,8 @@ TLines Items(const TListBox& List) { return List.Items().ToStringArray(); }
 // Answers input queries from Inputs (cancels when none is left), records
 // "caption|prompt|preset"; answers file dialogs with Files, recording the
 // filter, default extension and whether several may be chosen; answers
-// folder browsers with Folder, recording title and start; chooses Chosen
-// of a pop-up menu.
+// folder browsers with Folder, recording title and start; records the
+// items of a pop-up menu and chooses Chosen of them.
 struct TUser {
   std::deque<std::string> Inputs;
   TLines Asked;
@@ -116,7 +116,12 @@ struct TUser {
     D.SetDirectory(Folder);
     return true;
   });
-  TModalHandlerScope Menu = SetModalHandler<TPopupMenu>([this](TPopupMenu& M) { M.FindItem(Chosen)->Click(); });
+  TLines Shown; // the captions of the last menu shown
+  TModalHandlerScope Menu = SetModalHandler<TPopupMenu>([this](TPopupMenu& M) {
+    Shown.clear();
+    for (int I = 0; I < M.Count(); ++I) Shown.push_back(M.Items(I).Caption());
+    if (TMenuItem* Item = M.FindItem(Chosen)) Item->Click();
+  });
 };
 
 class FxCopPages : public ::testing::Test {
@@ -124,6 +129,60 @@ protected:
   void TearDown() override { OptionsService().Clear(); }
   std::unique_ptr<TKMFxCopAction> Action = NewAction<TKMFxCopAction>();
 };
+
+// Each list with its buttons under its page's names and captions, its Add
+// menu (none where Add asks itself), and Edit, a double-click and Delete
+// working on that list alone.
+TEST_F(FxCopPages, EveryListHasItsControlsAndEditsItsOwnLines) {
+  struct TCase {
+    int Page;
+    std::string TKMFxCopAction::*Field;
+    const char* List;
+    TLines Buttons, Captions, Menu;
+  };
+  const TLines MenuItems = {"Files...", "Folder...", "Other..."};
+  const TCase Cases[] = {
+      {0, &TKMFxCopAction::FDirectories, "lbDirectories", {"btnAddDirs", "btnEditDirs", "btnDelDirs"},
+       {"&Add...", "&Edit...", "&Delete"}, {}},
+      {0, &TKMFxCopAction::FImportReports, "lbImports", {"btnAddImports", "btnEditImports", "btnDelImports"},
+       {"Add", "Edit...", "Delete"}, MenuItems},
+      {1, &TKMFxCopAction::FRules, "lbRules", {"btnAdd", "btnEdit", "btnDelete"}, {"&Add", "&Edit...", "&Delete"},
+       {"Files...", "Folder...", "Other...", "-", "Default Rules Folder"}},
+      {2, &TKMFxCopAction::FTargets, "lbTargets", {"btnAdd", "btnEdit", "btnDelete"}, {"&Add", "&Edit...", "&Delete"},
+       MenuItems},
+      {3, &TKMFxCopAction::FAnalyzeTypes, "lbTypes", {"btnAdd", "btnEdit", "btnDelete"},
+       {"&Add...", "&Edit...", "&Delete"}, {}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.List);
+    auto Action = NewAction<TKMFxCopAction>();
+    (*Action).*Case.Field = "a,b,c";
+    TKMPageEditor Editor(*Action, {PageClassOf<TFrameFxCopAdditional>(), PageClassOf<TFrameFxCopRules>(),
+                                   PageClassOf<TFrameFxCopTargets>(), PageClassOf<TFrameFxCopTypesAndMembers>()});
+    Editor.ReadPages();
+    Editor.SetActivePage(Case.Page);
+    auto& Page = dynamic_cast<TComponent&>(*Editor.GetPage(Case.Page));
+    auto& List = FindComponentAs<TListBox>(Page, Case.List);
+    auto& Add = FindComponentAs<TButton>(Page, Case.Buttons[0]);
+    auto& Edit = FindComponentAs<TButton>(Page, Case.Buttons[1]);
+    auto& Delete = FindComponentAs<TButton>(Page, Case.Buttons[2]);
+    EXPECT_EQ((TLines{Add.Caption(), Edit.Caption(), Delete.Caption()}), Case.Captions);
+    EXPECT_TRUE(List.MultiSelect());
+
+    TUser User; // cancels whatever Add asks
+    EXPECT_TRUE(Add.UserClick());
+    EXPECT_EQ(User.Shown, Case.Menu);
+    User.Inputs = {"", "d"};
+    EXPECT_TRUE(List.UserClick(0));
+    EXPECT_TRUE(Edit.UserClick()); // "a" edited to empty: removed
+    EXPECT_TRUE(List.UserDblClick(0)); // "b" becomes "d"
+    EXPECT_EQ(Items(List), (TLines{"c", "d"}));
+    EXPECT_TRUE(List.UserClick(0));
+    EXPECT_TRUE(Delete.UserClick());
+    ASSERT_TRUE(Editor.Accept());
+    EXPECT_EQ((*Action).*Case.Field, "d");
+  }
+}
 
 TEST_F(FxCopPages, TargetsKeepCommaTextSortedAndEditLines) {
   Action->FProjectFile = "p.FxCop";
