@@ -79,6 +79,27 @@ void ValidateName(const std::string& Name) {
                                  "\" (names are compared ignoring case).");
 }
 
+// Files under /proc and the like report a size of 0 and make their content
+// only when read. Such a file's data is what reading it gives now, kept in
+// memory; nullptr for a file that is empty indeed.
+constexpr std::size_t MaxSizelessFileBytes = std::size_t{64} << 20;
+
+std::shared_ptr<IStream> SizelessFileData(IStream& Source, const std::string& FileName) {
+  std::string Bytes;
+  std::vector<char> Buffer(std::size_t{64} << 10);
+  Source.Seek(0, STREAM_SEEK_SET);
+  for (std::size_t Got; (Got = Source.Read(Buffer.data(), Buffer.size())) > 0;) {
+    Bytes.append(Buffer.data(), Got);
+    if (Bytes.size() > MaxSizelessFileBytes)
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + FileName +
+                                                     " reports a size of 0 bytes but gives more than " +
+                                                     std::to_string(MaxSizelessFileBytes >> 20) + " MiB when read.");
+  }
+  Source.Seek(0, STREAM_SEEK_SET);
+  if (Bytes.empty()) return nullptr;
+  return std::make_shared<TImapiMemoryStream>(std::move(Bytes));
+}
+
 void Count(const IFsiDirectoryItem& Folder, std::int32_t& Files, std::int32_t& Folders) {
   for (const auto& Child : Folder.Items()) {
     if (Child->IsDirectory()) {
@@ -88,6 +109,21 @@ void Count(const IFsiDirectoryItem& Folder, std::int32_t& Files, std::int32_t& F
       ++Files;
     }
   }
+}
+
+// UDF records a folder's link count, 1 + its subfolders, in 16 bits: a
+// folder with more subfolders gets the largest count (UdfLayout.cpp).
+void WarnLinkCounts(const IFsiDirectoryItem& Folder, TFsiImageState& State) {
+  std::size_t Subfolders = 0;
+  for (const auto& Child : Folder.Items()) {
+    if (!Child->IsDirectory()) continue;
+    ++Subfolders;
+    WarnLinkCounts(static_cast<const IFsiDirectoryItem&>(*Child), State);
+  }
+  if (Subfolders + 1 > UdfMaxLinkCount)
+    State.Warn("The folder " + Folder.FullPath() + " holds " + std::to_string(Subfolders) +
+               " folders; its UDF link count is recorded as " + std::to_string(UdfMaxLinkCount) +
+               ", the largest the field holds.");
 }
 
 }  // namespace
@@ -197,10 +233,17 @@ std::shared_ptr<IFsiFileItem2> IFsiDirectoryItem::AddFile(const std::string& Pat
   const TStatStg Stat = Data->Stat();
   File->FDataSize = static_cast<std::int64_t>(Stat.Size);
   const auto* FileStream = dynamic_cast<const TImapiFileStream*>(Data.get());
-  if (FileStream && FileStream->Readable())
+  std::shared_ptr<IStream> Snapshot;
+  if (FileStream && FileStream->Readable() && Stat.Size == 0)
+    Snapshot = SizelessFileData(*Data, FileStream->FileName());
+  if (Snapshot) {
+    File->FStream = Snapshot;
+    File->FDataSize = static_cast<std::int64_t>(Snapshot->Stat().Size);
+  } else if (FileStream && FileStream->Readable()) {
     File->FSourcePath = fs::absolute(FileStream->FileName()).string();
-  else
+  } else {
     File->FStream = Data;
+  }
   Parent.Attach(File);
   return File;
 }
@@ -247,6 +290,15 @@ void IFsiDirectoryItem::ReadTree(const std::string& Source,
       auto File = std::make_shared<IFsiFileItem2>(Name, NowUtc());
       File->FSourcePath = Path;
       File->FDataSize = static_cast<std::int64_t>(Info.st_size);
+      std::shared_ptr<IStream> Source;
+      // One that cannot be opened now fails when the image is written.
+      if (Info.st_size == 0 && Succeeded(SHCreateStreamOnFile(Path, STGM_READ, Source))) {
+        if (auto Snapshot = SizelessFileData(*Source, Path)) {
+          File->FSourcePath.clear();
+          File->FDataSize = static_cast<std::int64_t>(Snapshot->Stat().Size);
+          File->FStream = std::move(Snapshot);
+        }
+      }
       Attach(File);
       Item = File;
     } else {
@@ -440,6 +492,7 @@ const std::vector<std::string>& MsftFileSystemImage::Warnings() const { return F
 
 std::shared_ptr<IFileSystemImageResult> MsftFileSystemImage::CreateResultImage() {
   const bool UdfOnly = (FFileSystemsToCreate & (FsiFileSystemISO9660 | FsiFileSystemJoliet)) == 0;
+  if ((FFileSystemsToCreate & FsiFileSystemUDF) != 0 && FImportMode < 0) WarnLinkCounts(*FRoot, *FState);
   if (UdfOnly && !FBootOptions && FImportMode < 0) return TUdfImageBuilder::BuildUdfOnly(*this);
   if (UdfOnly && FBootOptions)
     FState->Warn("A boot image needs the ISO 9660 volume descriptors; the image holds ISO 9660 beside UDF.");

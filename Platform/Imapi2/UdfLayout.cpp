@@ -305,9 +305,10 @@ void TUdfVolume::RenderFileEntry(const TUdfNode& Node, std::span<std::uint8_t> O
   PutU32(Out, 36, 0xFFFFFFFF);  // no user
   PutU32(Out, 40, 0xFFFFFFFF);  // no group
   PutU32(Out, 44, Node.Directory ? DirectoryPermissions : FilePermissions);
-  std::uint16_t Links = 1;
+  // The identifier in the parent, and the parent identifier of every subfolder.
+  std::uint32_t Links = 1;
   for (const std::int32_t Child : Node.Children) Links += FNodes[static_cast<std::size_t>(Child)].Directory ? 1 : 0;
-  PutU16(Out, 48, Links);
+  PutU16(Out, 48, static_cast<std::uint16_t>(std::min(Links, UdfMaxLinkCount)));
   PutU64(Out, 56, Node.Size);
   std::uint64_t Blocks = 0;
   for (const TUdfExtent& Extent : Node.Extents) Blocks += UdfBlocks(Extent.Length);

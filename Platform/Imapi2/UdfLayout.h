@@ -124,6 +124,12 @@ private:
   mutable std::vector<std::uint8_t> FCachedIdentifiers;
 };
 
+// The File Link Count is 16 bits. ECMA-167 (4/14.9.6) defines it as the
+// number of identifiers naming the entry and gives no value for a count
+// beyond the field: the largest value is recorded then. Linux's driver caps
+// links at this value too, and refuses an entry whose count is 0.
+inline constexpr std::uint32_t UdfMaxLinkCount = 0xFFFF;
+
 // A File Entry: its fields, then the allocation descriptors in the rest of
 // its block.
 inline constexpr std::size_t FileEntryHeader = 176;

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +21,7 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -176,6 +179,65 @@ TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
   EXPECT_EQ(ReadFileText(Iso), "an older image");
   for (const auto& Entry : fs::directory_iterator(Dir.Path()))
     EXPECT_NE(Entry.path().filename().string().rfind(".", 0), 0u) << "temporary file left: " << Entry.path();
+}
+
+// A folder that cannot be read is a warning the summary counts, or the
+// image's failure with FailIfFilesMissing. Root reads every folder, so
+// kmhost then runs as nobody.
+TEST_F(DiscE2ETest, AnUnreadableFolderIsCountedNotPassedOver) {
+  const bool Root = ::geteuid() == 0;
+  if (Root && RunTool("setpriv", "--version").ExitCode != 0) GTEST_SKIP() << "setpriv is needed to run as nobody";
+  Dir.Write("Tree/Closed/secret.txt", "secret");
+  ASSERT_EQ(::chmod((Dir / "Tree/Closed").c_str(), 0311), 0);
+  fs::permissions(Dir.Path(), fs::perms::all);
+  fs::permissions(Dir / "options.json", fs::perms::all);
+  const std::string Iso = Dir / "out.iso";
+  const auto Run = [&](bool FailIfFilesMissing) {
+    const std::string Project = Dir.Write(
+        "project.json",
+        json{{"actions", json::array({{{"action", "action.iso.create"},
+                                       {"properties",
+                                        {{"FileListStr", BurnList()},
+                                         {"ISOFile", Iso},
+                                         {"FailIfFilesMissing", FailIfFilesMissing}}}}})}}
+            .dump());
+    const std::string Args = "run " + Project + " --config " + Config + " --packages " + KM_PACKAGE_DIR;
+    return Root ? RunTool("setpriv", "--reuid 65534 --regid 65534 --clear-groups " + KmhostPath() + " " + Args)
+                : RunKmhost(Args);
+  };
+  auto R = Run(false);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Failed to read folder: " + (Dir / "Tree/Closed")));
+  EXPECT_THAT(R.Out, HasSubstr("Permission denied"));
+  EXPECT_THAT(R.Out, HasSubstr("Succeeded: 1 succeeded, 0 failed, 0 skipped, 2 warnings"));
+  EXPECT_THAT(Listing(Iso), HasSubstr("'/Files/Sub/Data.txt'"));
+
+  R = Run(true);
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Error : 1 folder(s) could not be read"));
+  EXPECT_THAT(R.Out, HasSubstr("Failed: 0 succeeded, 1 failed"));
+}
+
+// A size limit in megabytes whose bytes overflow, or a negative one, stops
+// the action before it runs, naming the property.
+TEST_F(DiscE2ETest, SizeLimitsOutOfRangeAreValidationErrors) {
+  const json Cases[] = {
+      {{"action", "action.burner.burn"},
+       {"properties",
+        {{"FileListStr", BurnList()}, {"CDBurner", "FileDrive"}, {"FailIfBigImage", true},
+         {"MaxImageSize", 9007199254740992}}}},
+      {{"action", "action.iso.create"},
+       {"properties",
+        {{"FileListStr", BurnList()}, {"ISOFile", Dir / "out.iso"}, {"FailIfBigImage", true}, {"MaxImageSize", -1}}}}};
+  for (const json& Action : Cases) {
+    auto R = Kmhost(json::array({Action}));
+    EXPECT_EQ(R.ExitCode, 1) << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("Max Image Size : Max Image Size must be between 0 and 8796093022207 MB, not " +
+                                 Action["properties"]["MaxImageSize"].dump()));
+    EXPECT_THAT(R.Out, Not(HasSubstr("Image Size is too big")));
+  }
+  EXPECT_FALSE(fs::exists(Disc));
+  EXPECT_FALSE(fs::exists(Dir / "out.iso"));
 }
 
 TEST_F(DiscE2ETest, ChecksEjectsAndErasesAPseudoDrive) {

@@ -88,7 +88,8 @@ std::vector<std::string> TKMCDBurnCDAction::GetHelpProperties() const {
 }
 
 bool TKMCDBurnCDAction::Validate(IKMActionValidationError& Errors) {
-  return ValidateImageAction(Errors, FCDBurner.empty(), "CD/DVD Burner", "A CD/DVD Burner has not been selected");
+  return ValidateImageAction(Errors, FCDBurner.empty(), "CD/DVD Burner", "A CD/DVD Burner has not been selected",
+                             FMaxImageSize);
 }
 
 bool TKMCDBurnCDAction::DoAction() {

@@ -55,7 +55,8 @@ std::vector<std::string> TKMCDCreateISOAction::GetHelpProperties() const {
 }
 
 bool TKMCDCreateISOAction::Validate(IKMActionValidationError& Errors) {
-  return ValidateImageAction(Errors, FISOFile.empty(), "ISO File", "A ISO file has not been selected");
+  return ValidateImageAction(Errors, FISOFile.empty(), "ISO File", "A ISO file has not been selected",
+                             FMaxImageSize);
 }
 
 bool TKMCDCreateISOAction::DoAction() {

@@ -27,13 +27,20 @@ bool TKMCDBurnerImageAction::CollectImageFiles() {
 }
 
 bool TKMCDBurnerImageAction::ValidateImageAction(IKMActionValidationError& Errors, bool TargetMissing,
-                                                 const char* Caption, const char* Message) {
+                                                 const char* Caption, const char* Message,
+                                                 std::int64_t MaxImageSize) {
   bool Ok = TKMCDBurnerBaseAction::Validate(Errors);
   if (TargetMissing) {
     Errors.AddError(Caption, Message);
     Ok = false;
   }
-  return ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
+  Ok = ValidateFileSource(Errors, FUseFileSet, FFileSetName) && Ok;
+  if (FFailIfBigImage && (MaxImageSize < 0 || MaxImageSize > MaxImageSizeMB)) {
+    Errors.AddError("Max Image Size", "Max Image Size must be between 0 and " + std::to_string(MaxImageSizeMB) +
+                                          " MB, not " + std::to_string(MaxImageSize));
+    Ok = false;
+  }
+  return Ok;
 }
 
 bool TKMCDBurnerImageAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage,

@@ -42,9 +42,11 @@ protected:
   // when they cannot be had or there are none.
   bool CollectImageFiles();
   // The host's checks, then (Caption, Message) when the action's target is
-  // missing, then the checks of the image's source.
+  // missing, then the checks of the image's source, then the size limit
+  // when it is enforced: a negative one, or one beyond what a byte count
+  // holds, is an error.
   bool ValidateImageAction(IKMActionValidationError& Errors, bool TargetMissing, const char* Caption,
-                           const char* Message);
+                           const char* Message, std::int64_t MaxImageSize);
   // Fills the record from the settings and builds the image with the given
   // file systems (a sum of FsiFileSystems); a failure is logged. The caller
   // sets the recorder and the sessions to import, when there are any.

@@ -1,8 +1,13 @@
 #include "Orlix.IMAPI2.Utils.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -36,6 +41,61 @@ std::string ImageFolder(const std::string& Path) {
 // A folder on disk, whatever path reaches it.
 using TFolderId = std::pair<dev_t, ino_t>;
 
+// A folder's entries with the rules of ListDirectory, or why the folder
+// could not be read (where ListDirectory answers an empty list). Entries are
+// looked at relative to the open folder, so a name whose full path is too
+// long for the system is still listed; opening it then fails.
+struct TFolderListing {
+  std::vector<TSearchRec> Entries;
+  int Error = 0;  // errno
+};
+
+TFolderListing ReadFolder(const std::string& Folder, const std::string& Mask, int Attributes) {
+  TFolderListing Listing;
+  DIR* Handle = ::opendir(Folder.c_str());
+  if (Handle == nullptr) {
+    Listing.Error = errno;
+    return Listing;
+  }
+  const int Fd = ::dirfd(Handle);
+  const int Excluded = ~Attributes & (faHidden | faSysFile | faVolumeID | faDirectory);
+  for (;;) {
+    errno = 0;
+    const dirent* Entry = ::readdir(Handle);
+    if (Entry == nullptr) {
+      Listing.Error = errno;
+      break;
+    }
+    const std::string Name = Entry->d_name;
+    if (Name == "." || Name == ".." || !MatchesMask(Name, Mask)) continue;
+    struct stat Link {};
+    if (::fstatat(Fd, Name.c_str(), &Link, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    struct stat Info = Link;
+    int Attr = 0;
+    if (S_ISLNK(Link.st_mode)) {
+      Attr |= faSymLink;
+      if (::fstatat(Fd, Name.c_str(), &Info, 0) != 0) Info = Link;  // a broken link is listed as a file
+    }
+    // Pipes, sockets and devices are no files of an image.
+    if (!S_ISDIR(Info.st_mode) && !S_ISREG(Info.st_mode) && !S_ISLNK(Info.st_mode)) continue;
+    Attr |= S_ISDIR(Info.st_mode) ? faDirectory : faArchive;
+    if ((Info.st_mode & 0222) == 0) Attr |= faReadOnly;
+    if (Name[0] == '.') Attr |= faHidden;
+    if ((Attr & Excluded) != 0) continue;
+    TSearchRec Rec;
+    Rec.Name = Name;
+    Rec.Attr = Attr;
+    Rec.Size = S_ISDIR(Info.st_mode) ? 0 : static_cast<std::int64_t>(Info.st_size);
+    Listing.Entries.push_back(std::move(Rec));
+  }
+  ::closedir(Handle);
+  std::sort(Listing.Entries.begin(), Listing.Entries.end(), [](const TSearchRec& A, const TSearchRec& B) {
+    const int Order = AnsiCompareText(A.Name, B.Name);
+    return Order != 0 ? Order < 0 : A.Name < B.Name;
+  });
+  return Listing;
+}
+
 // Builds one image: the working state of CreateMediaFileSystem.
 class TImageBuilder {
 public:
@@ -67,6 +127,8 @@ private:
   bool AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask, bool Recurse,
                         int Attributes, TFolderWalk& Walk);
   bool FirstVisit(const std::string& Dest, const std::string& Sub, TFolderWalk& Walk);
+  void FolderNotRead(const std::string& Folder, int Error);
+  void ReportUnreadableFolders(const std::string& Folder, bool Recurse, std::set<TFolderId>& Seen);
   bool CreateResult();
   void ForceDestination(const std::string& Destination, const std::string& FailedText);
 
@@ -75,6 +137,7 @@ private:
   std::set<std::string> FFolders;
   std::string FLastDir;
   int FNotAdded = 0;  // files and folders that could not be put into the image
+  int FNotRead = 0;   // folders whose content could not be listed
 };
 
 bool TImageBuilder::Aborted() const {
@@ -121,24 +184,34 @@ bool TImageBuilder::Build() {
   return CreateResult();
 }
 
-// Files that exist but could not be added were each reported; they fail
-// the build as missing files do.
+// Files that exist but could not be added, and folders that could not be
+// read, were each reported; they fail the build as missing files do.
 bool TImageBuilder::AllFilesAdded() const {
-  if (FNotAdded == 0) return true;
-  const std::string Count = std::to_string(FNotAdded);
-  if (P.FailIfFilesMissing) {
-    P.SendMessage("Error : " + Count + " file(s) could not be added to the image", stError);
-    return false;
-  }
-  P.SendMessage("Warning: " + Count + " file(s) could not be added to the image", stWarning);
-  return true;
+  bool Ok = true;
+  const auto Summary = [&](int Count, const std::string& What) {
+    if (Count == 0) return;
+    if (P.FailIfFilesMissing) {
+      P.SendMessage("Error : " + std::to_string(Count) + What, stError);
+      Ok = false;
+    } else {
+      P.SendMessage("Warning: " + std::to_string(Count) + What, stWarning);
+    }
+  };
+  Summary(FNotAdded, " file(s) could not be added to the image");
+  Summary(FNotRead, " folder(s) could not be read");
+  return Ok;
 }
 
 bool TImageBuilder::CreateResult() {
   const std::shared_ptr<IFileSystemImageResult> Result = FImage->CreateResultImage();
   for (const std::string& Warning : FImage->Warnings()) P.SendMessage(Warning, stWarning);
   const std::int64_t Size = static_cast<std::int64_t>(Result->BlockSize()) * Result->TotalBlocks();
-  if (P.FailIfImageTooBig && P.MaxImageSize * OneMB < Size) {
+  if (P.FailIfImageTooBig && P.MaxImageSize < 0) {
+    P.SendMessage("Invalid Max Image Size : " + std::to_string(P.MaxImageSize) + "MB", stError);
+    return false;
+  }
+  // A limit beyond what bytes can count is no limit.
+  if (P.FailIfImageTooBig && P.MaxImageSize <= MaxImageSizeMB && P.MaxImageSize * OneMB < Size) {
     P.SendMessage("Image Size is too big : " + std::to_string(Size / OneMB) + "MB - Max set at " +
                       std::to_string(P.MaxImageSize) + "MB",
                   stError);
@@ -218,6 +291,8 @@ bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
     P.SendMessage(std::string("Error processing folder: ") + E.what(), stError);
     return false;
   }
+  std::set<TFolderId> Seen;
+  ReportUnreadableFolders(IncludeTrailingPathDelimiter(Path), Entry.Recurse(), Seen);
   // Every matched file lands in the destination itself, also those of
   // subfolders. The names found are used as they are: only the entry's own
   // text is expanded.
@@ -375,10 +450,39 @@ bool TImageBuilder::FirstVisit(const std::string& Dest, const std::string& Sub, 
   return false;
 }
 
+void TImageBuilder::FolderNotRead(const std::string& Folder, int Error) {
+  P.SendMessage("Failed to read folder: " + ExcludeTrailingPathDelimiter(Folder) + CRLF + std::strerror(Error),
+                stWarning);
+  ++FNotRead;
+}
+
+// ProcessFolder passes over the folders it cannot read without a word: the
+// same walk again finds them, so that they are reported.
+void TImageBuilder::ReportUnreadableFolders(const std::string& Folder, bool Recurse, std::set<TFolderId>& Seen) {
+  struct stat Info {};
+  if (::stat(Folder.c_str(), &Info) == 0 && !Seen.emplace(Info.st_dev, Info.st_ino).second) return;
+  const int Attributes = faDirectory | (P.IncludeHiddenFiles ? faHidden : 0);
+  const TFolderListing Listing = ReadFolder(Folder, "*", Attributes);
+  // A folder that is not there was reported, or gone since it was listed.
+  if (Listing.Error != 0 && Listing.Error != ENOENT) FolderNotRead(Folder, Listing.Error);
+  if (!Recurse) return;
+  for (const TSearchRec& Entry : Listing.Entries)
+    if ((Entry.Attr & faDirectory) != 0) ReportUnreadableFolders(Folder + Entry.Name + PathDelim, Recurse, Seen);
+}
+
 // Adds the files of Source matching Mask into Dest and, with Recurse, each
-// subfolder below Dest under its own name. False only when aborted.
+// subfolder below Dest under its own name. A folder that cannot be read is
+// reported and left out. False only when aborted.
 bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask,
                                      bool Recurse, int Attributes, TFolderWalk& Walk) {
+  // A walk below lists each folder once: its subfolders and the files the
+  // mask takes come from the same listing.
+  const TFolderListing Listing = ReadFolder(Source, Recurse ? "*" : Mask, Attributes);
+  if (Listing.Error != 0) {
+    FolderNotRead(Source, Listing.Error);
+    if (Listing.Entries.empty()) return true;  // no empty stand-in folder in the image
+  }
+  const std::vector<TSearchRec>& Entries = Listing.Entries;
   if (!ForceImageDirectories(Dest)) {
     P.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
     ++FNotAdded;
@@ -387,9 +491,6 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   struct stat Info {};
   const bool Known = ::stat(Source.c_str(), &Info) == 0;
   if (Known) Walk.Chain.emplace_back(Info.st_dev, Info.st_ino);
-  // A walk below lists each folder once: its subfolders and the files the
-  // mask takes come from the same listing.
-  const std::vector<TSearchRec> Entries = ListDirectory(Source, Recurse ? "*" : Mask, Attributes);
   if (Recurse) {
     for (const TSearchRec& Entry : Entries) {
       if ((Entry.Attr & faDirectory) != 0) {

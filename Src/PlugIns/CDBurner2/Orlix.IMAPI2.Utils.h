@@ -14,6 +14,9 @@ class TKMAction;
 // The saved verification setting of the burn actions (by ordinal).
 enum class TIMAPI2BurnVerificationLevel { None, Quick, Full };
 
+// The largest MaxImageSize (megabytes) whose bytes a 64-bit count holds.
+inline constexpr std::int64_t MaxImageSizeMB = INT64_MAX / (1024 * 1024);
+
 // What the image builder is given and gives back. The running action owns
 // it, so that its TerminateAction can set Aborting while the build runs.
 struct TCreateFileSystemParams {

@@ -292,6 +292,30 @@ TEST_F(FileSystemImageTest, NoFileIsOpenedBeforeTheImageIsRead) {
   EXPECT_NE(Bytes.find(Pattern(3 << 20, 6)), std::string::npos);
 }
 
+// Files under /proc report a size of 0 and make their content when read:
+// the item holds what reading gave when it was added, by either road. A
+// file that is empty indeed stays a file of this machine.
+TEST_F(FileSystemImageTest, AFileThatReportsNoSizeHoldsWhatReadingGives) {
+  const std::string Status = "/proc/self/status";
+  const std::string Empty = Temp / "Tree/empty.txt";
+  WriteBytes(Empty, "");
+  ASSERT_EQ(::symlink(Status.c_str(), (Temp / "Tree/status").c_str()), 0);
+  Image.Root()->AddFile("status", TImapiFileStream::Open(Status, STGM_READ));
+  Image.Root()->AddTree(Temp / "Tree", true);
+  for (const char* Path : {"status", "Tree\\status"}) {
+    const auto File = std::static_pointer_cast<IFsiFileItem>(Image.Root()->Item(Path));
+    EXPECT_GT(File->DataSize(), 0) << Path;
+    EXPECT_TRUE(File->SourcePath().empty()) << Path;
+    const std::string Bytes = ReadAll(*File->Data());
+    EXPECT_EQ(static_cast<std::int64_t>(Bytes.size()), File->DataSize()) << Path;
+    EXPECT_EQ(Bytes.rfind("Name:", 0), 0u) << Path;
+  }
+  const auto Still = std::static_pointer_cast<IFsiFileItem>(Image.Root()->Item("Tree\\empty.txt"));
+  EXPECT_EQ(Still->DataSize(), 0);
+  EXPECT_EQ(Still->SourcePath(), Empty);
+  EXPECT_NE(ReadAll(*Image.CreateResultImage()->ImageStream()).find("Name:"), std::string::npos);
+}
+
 TEST_F(FileSystemImageTest, SourceFilesAreOpenOnlyWhileRead) {
   for (int I = 0; I < 300; ++I) WriteBytes(Temp / ("src/f" + std::to_string(I)), Pattern(3000 + I, I));
   Image.Root()->AddTree(Temp / "src", false);

@@ -3,9 +3,13 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
+#include <gmock/gmock.h>
+
 #include "Imapi2TestSupport.h"
+#include "UdfLayout.h"
 
 namespace {
 
@@ -158,6 +162,62 @@ TEST_F(UdfReadBackTest, EveryRevisionReadsBack) {
       }
     }
   }
+}
+
+// The File Link Count of the folder named Name (8-bit) in the root of a
+// UDF-only image as this layer lays it out: the partition at 257 starts
+// with the file set descriptor.
+std::uint16_t LinkCountOf(const std::string& Iso, const std::string& Name) {
+  std::ifstream In(Iso, std::ios::binary);
+  const auto Sector = [&](std::uint32_t Number) {
+    std::vector<std::uint8_t> Bytes(2048);
+    In.seekg(std::streamoff{Number} * 2048);
+    In.read(reinterpret_cast<char*>(Bytes.data()), 2048);
+    return Bytes;
+  };
+  const std::uint32_t Start = UdfPartitionStart;
+  const auto RootEntry = Sector(Start + GetU32(Sector(Start), 404));
+  const auto Identifiers = Sector(Start + GetU32(RootEntry, 176 + 4));
+  for (std::size_t At = 0; At + 38 < Identifiers.size() && GetU16(Identifiers, At) == utiFileIdentifier;) {
+    const std::size_t NameBytes = Identifiers[At + 19];
+    const std::size_t Use = GetU16(Identifiers, At + 36);
+    const std::string Found(Identifiers.begin() + static_cast<std::ptrdiff_t>(At + 38 + Use + 1),
+                            Identifiers.begin() + static_cast<std::ptrdiff_t>(At + 38 + Use + std::max<std::size_t>(NameBytes, 1)));
+    if (NameBytes > 0 && Found == Name) return GetU16(Sector(Start + GetU32(Identifiers, At + 24)), 48);
+    At += (38 + Use + NameBytes + 3) / 4 * 4;
+  }
+  ADD_FAILURE() << Name << " is not in the root";
+  return 0;
+}
+
+// 65,535 subfolders make a link count of 65,536, one more than the field
+// holds: the largest value is recorded, with a warning, and the readers take
+// the volume.
+TEST_F(UdfReadBackTest, AFolderWithMoreSubfoldersThanTheLinkCountHolds) {
+  MsftFileSystemImage Image;
+  Image.SetFileSystemsToCreate(FsiFileSystemUDF);
+  Image.Root()->AddDirectory("Big");
+  for (int I = 0; I < 65535; ++I) Image.Root()->AddDirectory("Big\\" + std::to_string(I));
+  Image.Root()->AddDirectory("Small");
+  const auto Result = Image.CreateResultImage();
+  EXPECT_THAT(Image.Warnings(), ::testing::ElementsAre("The folder \\Big holds 65535 folders; its UDF link count is "
+                                                       "recorded as 65535, the largest the field holds."));
+  const std::string Iso = Temp / "links.iso";
+  {
+    std::ofstream Out(Iso, std::ios::binary);
+    std::vector<char> Block(1 << 20);
+    for (std::size_t Got; (Got = Result->ImageStream()->Read(Block.data(), Block.size())) > 0;)
+      Out.write(Block.data(), static_cast<std::streamsize>(Got));
+  }
+  EXPECT_EQ(LinkCountOf(Iso, "Big"), 65535);
+  EXPECT_EQ(LinkCountOf(Iso, "Small"), 1);
+  const std::string Info = Shell("udfinfo " + Quoted(Iso));
+  EXPECT_NE(Info.find("numdirs=65538"), std::string::npos) << Info;
+  EXPECT_EQ(Info.find("arning"), std::string::npos) << Info;
+  int Code = -1;
+  const std::string Test = Shell("7z t -tudf " + Quoted(Iso), &Code);
+  EXPECT_EQ(Code, 0) << Test;
+  EXPECT_NE(Test.find("Folders: 65537"), std::string::npos) << Test;
 }
 
 TEST_F(UdfReadBackTest, UdfOnlyImageHasNoIsoTree) {

@@ -295,6 +295,33 @@ TEST_F(UdfLayoutTest, LimitsOfNamesAndFileSizesAreRefused) {
   EXPECT_EQ(CodeOf([&] { Volume.AddFile(0, "too large", When, When, When, Largest + 1); }), IMAPI_E_FSI_INTERNAL_ERROR);
 }
 
+// A folder's link count, 1 + its subfolders, has 16 bits: one that does not
+// fit is recorded as the largest value, never wrapped (65,536 was 0). One
+// revision of each descriptor version (NSR02, NSR03) keeps the test short.
+TEST(UdfLinkCountTest, ACountBeyondSixteenBitsIsTheLargest) {
+  const TDateTime When = EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
+  const std::pair<int, std::uint16_t> Cases[] = {{65534, 65535}, {65535, 65535}};
+  for (const std::int32_t Revision : {0x102, 0x201}) {
+    TUdfVolume Volume(Revision, "Links", When);
+    std::vector<std::int32_t> Folders;
+    for (const auto& [Subfolders, Links] : Cases) {
+      Folders.push_back(Volume.AddFolder(0, "F" + std::to_string(Subfolders), When, When, When));
+      for (int I = 0; I < Subfolders; ++I) Volume.AddFolder(Folders.back(), std::to_string(I), When, When, When);
+      Volume.AddFile(Folders.back(), "file", When, When, When, 1);  // files are no links of the folder
+    }
+    Volume.SetVolumeSectors(Volume.PlaceFileData(Volume.PlanMetadata()) + UdfPartitionStart + 1);
+    Bytes Entry(2048);
+    const auto LinksOf = [&](std::int32_t Node) {
+      Volume.RenderSector(UdfPartitionStart + Volume.Nodes()[static_cast<std::size_t>(Node)].IcbLbn, Entry);
+      EXPECT_EQ(CheckedTag(Entry).Id, utiFileEntry);
+      return GetU16(Entry, 48);
+    };
+    for (std::size_t I = 0; I < Folders.size(); ++I)
+      EXPECT_EQ(LinksOf(Folders[I]), Cases[I].second) << Cases[I].first << " subfolders, revision " << Revision;
+    EXPECT_EQ(LinksOf(0), 3) << "the root";
+  }
+}
+
 // ---- through the image object ----
 
 class UdfImageTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 // progress and status lines, verification, sessions, aborting, eject.
 #include "CDBurnerTestSupport.h"
 
+#include <climits>
+
 #include "KMCDBurnerAction.h"
 #include "KMCDBurnerBurnISOAction.h"
 #include "KMCDBurnerCreateISOAction.h"
@@ -206,6 +208,30 @@ TEST_F(BurnActionTest, ImageFailuresFailTheRun) {
   EXPECT_FALSE(Action->Run());
   EXPECT_THAT(Errors(), ElementsAre(HasSubstr("Exception while creating ISO file system : ")));
   EXPECT_TRUE(Writes().empty());
+}
+
+// MaxImageSize megabytes must fit a 64-bit byte count.
+TEST_F(BurnActionTest, SizeLimitsThatOverflowAreValidationErrors) {
+  const struct {
+    std::int64_t Limit;
+    bool Valid;
+  } Cases[] = {{0, true},           {640, true},           {MaxImageSizeMB, true}, {MaxImageSizeMB + 1, false},
+               {9007199254740992, false}, {INT64_MAX, false}, {-1, false},            {INT64_MIN, false}};
+  auto Action = Burn();
+  Action->FFailIfBigImage = true;
+  for (const auto& Case : Cases) {
+    Action->FMaxImageSize = Case.Limit;
+    TKMValidationErrors Errors;
+    EXPECT_EQ(Action->Validate(Errors), Case.Valid) << Case.Limit;
+    if (!Case.Valid) {
+      ASSERT_EQ(Errors.Items().size(), 1u) << Case.Limit;
+      EXPECT_EQ(Errors.Items()[0].Caption, "Max Image Size");
+      EXPECT_THAT(Errors.Items()[0].Message, HasSubstr("not " + std::to_string(Case.Limit)));
+    }
+  }
+  // The run of a valid one: a one-file image passes a limit far above it.
+  Action->FMaxImageSize = MaxImageSizeMB;
+  ASSERT_TRUE(Action->Run()) << testing::PrintToString(Log.Messages());
 }
 
 TEST_F(BurnActionTest, FileSetsComeFromTheProject) {

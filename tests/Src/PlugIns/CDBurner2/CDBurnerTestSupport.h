@@ -6,6 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,6 +54,63 @@ inline std::string FolderLine(const std::string& Path, const std::string& Patter
 inline std::string FileLine(const std::string& Path, const std::string& Destination) {
   return "\"FILE\",\"\",\"" + Path + "\",\"\",\"NO\",\"" + Destination + "\",\"NO\"";
 }
+
+// Folders named Name nested in Parent until the path of one is longer than
+// the system takes (PATH_MAX with a trailing delimiter), with a file Leaf in
+// that one; made and removed through open folders, as no path reaches them.
+class TTooDeepFolders {
+public:
+  TTooDeepFolders(const std::string& Parent, const std::string& Name, const std::string& Leaf)
+      : FParent(Parent), FName(Name) {
+    int Fd = ::open(Parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string Path = Parent;
+    for (;;) {
+      ::mkdirat(Fd, Name.c_str(), 0755);
+      const int Next = ::openat(Fd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(Fd);
+      Fd = Next;
+      Path += "/" + Name;
+      if (Path.size() + 1 >= PATH_MAX) break;
+    }
+    FTooLong = Path;
+    const int File = ::openat(Fd, Leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (File >= 0) {
+      [[maybe_unused]] const auto Written = ::write(File, "lost", 4);
+      ::close(File);
+    }
+    ::close(Fd);
+  }
+  ~TTooDeepFolders() {
+    const int Fd = ::open(FParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    RemoveAt(Fd, FName.c_str());
+    ::close(Fd);
+  }
+  TTooDeepFolders(const TTooDeepFolders&) = delete;
+  TTooDeepFolders& operator=(const TTooDeepFolders&) = delete;
+
+  // The first folder that cannot be opened by its path.
+  const std::string& TooLong() const { return FTooLong; }
+
+private:
+  static void RemoveAt(int ParentFd, const char* Name) {
+    const int Fd = ::openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd >= 0) {
+      DIR* Folder = ::fdopendir(Fd);
+      while (const dirent* Entry = ::readdir(Folder)) {
+        const std::string Child = Entry->d_name;
+        if (Child == "." || Child == "..") continue;
+        if (Entry->d_type == DT_DIR)
+          RemoveAt(::dirfd(Folder), Child.c_str());
+        else
+          ::unlinkat(::dirfd(Folder), Child.c_str(), 0);
+      }
+      ::closedir(Folder);
+    }
+    ::unlinkat(ParentFd, Name, AT_REMOVEDIR);
+  }
+
+  std::string FParent, FName, FTooLong;
+};
 
 // Runs a command line tool and answers its output (stdout and stderr).
 inline std::string ToolOutput(const std::string& Exe, const std::string& Args) {

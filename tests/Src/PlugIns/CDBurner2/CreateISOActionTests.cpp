@@ -185,4 +185,20 @@ TEST_F(CreateISOActionTest, ValidationAndDefaults) {
   EXPECT_TRUE(Action->Validate(None));
 }
 
+TEST_F(CreateISOActionTest, ANegativeSizeLimitIsAValidationErrorWhenEnforced) {
+  auto Action = Create();
+  Action->FMaxImageSize = -1;
+  TKMValidationErrors Unused;
+  EXPECT_TRUE(Action->Validate(Unused));  // not enforced
+  Action->FFailIfBigImage = true;
+  TKMValidationErrors Errors;
+  EXPECT_FALSE(Action->Validate(Errors));
+  ASSERT_EQ(Errors.Items().size(), 1u);
+  EXPECT_EQ(Errors.Items()[0].Caption, "Max Image Size");
+  EXPECT_EQ(Errors.Items()[0].Message, "Max Image Size must be between 0 and 8796093022207 MB, not -1");
+  Action->FMaxImageSize = 0;
+  TKMValidationErrors None;
+  EXPECT_TRUE(Action->Validate(None));
+}
+
 } // namespace

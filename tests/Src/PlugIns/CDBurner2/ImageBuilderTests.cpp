@@ -3,7 +3,14 @@
 // read back with isoinfo and xorriso.
 #include "CDBurnerTestSupport.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -179,6 +186,80 @@ TEST_F(ImageBuilderTest, AFileThatCannotBeAddedIsReportedAndTheRestIsBuilt) {
   EXPECT_THAT(Errors(), ElementsAre("Error : 1 file(s) could not be added to the image"));
 }
 
+// A folder whose path is longer than the system takes cannot be opened,
+// even by root: it is left out with a warning, or fails the build with
+// FailIfFilesMissing, on both roads that walk folders.
+TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
+  Dir.Write("Tree/top.txt", "top");
+  const TTooDeepFolders Deep(Dir / "Tree", std::string(200, 'd'), "lost.txt");
+  const std::string NotRead = "Failed to read folder: " + Deep.TooLong() + "\r\nFile name too long";
+  for (const bool RegExpr : {false, true}) {
+    SCOPED_TRACE(RegExpr ? "regular expression" : "mask");
+    const std::string Line = RegExpr ? FolderLine(Dir / "Tree", "\\.txt$", true, "\\Flat", true)
+                                     : FolderLine(Dir / "Tree", "*.txt", true, "\\");
+    Log.Clear();
+    Params.FailIfFilesMissing = false;
+    ASSERT_TRUE(Build({Line})) << testing::PrintToString(Log.Messages());
+    EXPECT_THAT(Warnings(), ElementsAre(NotRead, "Warning: 1 folder(s) could not be read"));
+    const auto Listing = IsoListing(Save());
+    EXPECT_THAT(Listing, Contains(RegExpr ? "/Flat/top.txt" : "/top.txt"));
+    EXPECT_THAT(Listing, Not(Contains(HasSubstr("lost.txt"))));
+
+    Log.Clear();
+    Params.FailIfFilesMissing = true;
+    EXPECT_FALSE(Build({Line}));
+    EXPECT_THAT(Warnings(), ElementsAre(NotRead));
+    EXPECT_THAT(Errors(), ElementsAre("Error : 1 folder(s) could not be read"));
+  }
+}
+
+// Root opens every folder whatever its mode, so the check runs as nobody
+// in a child process when this one runs as root.
+TEST_F(ImageBuilderTest, AFolderWithoutReadPermissionWarns) {
+  Dir.Write("Tree/open.txt", "open");
+  Dir.Write("Tree/Closed/secret.txt", "secret");
+  ASSERT_EQ(::chmod((Dir / "Tree/Closed").c_str(), 0311), 0);  // listing denied, entering allowed
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0777), 0);               // the image is saved there
+  const auto Check = [&] {
+    Params.FailIfFilesMissing = false;
+    const bool Built = Build({FolderLine(Dir / "Tree", "*.*", true, "\\")});
+    return Built && Warnings() == std::vector<std::string>{"Failed to read folder: " + (Dir / "Tree/Closed") +
+                                                               "\r\nPermission denied",
+                                                           "Warning: 1 folder(s) could not be read"} &&
+           IsoListing(Save()) == std::vector<std::string>{"/open.txt"};
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(Check()) << testing::PrintToString(Log.Messages());
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+        if (Check()) std::_Exit(0);
+        std::fprintf(stderr, "%s\n", testing::PrintToString(Log.Messages()).c_str());
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Files under /proc report a size of 0 and make their content when read:
+// the image holds what reading gives.
+TEST_F(ImageBuilderTest, AFileThatReportsNoSizeHoldsWhatReadingGives) {
+  const std::string Status = "/proc/self/status";
+  ASSERT_EQ(std::filesystem::file_size(Status), 0u);
+  const std::string Empty = Dir.Write("empty.txt", "");
+  ASSERT_TRUE(Build({FileLine(Status, "\\"), FileLine(Empty, "\\")})) << testing::PrintToString(Log.Messages());
+  const std::string Iso = Save();
+  EXPECT_THAT(IsoFileText(Iso, "/status", Dir / "x"), testing::StartsWith("Name:"));
+  EXPECT_EQ(IsoFileText(Iso, "/empty.txt", Dir / "x"), "");
+
+  Params.FileSystems = FsiFileSystemUDF;
+  ASSERT_TRUE(Build({FileLine(Status, "\\")}));
+  const std::string Udf = Save("udf.iso");
+  RunTool("7z", "x -tudf -o" + (Dir / "udf") + " " + Udf);
+  EXPECT_THAT(ReadFileText(Dir / "udf/status"), testing::StartsWith("Name:"));
+}
+
 TEST_F(ImageBuilderTest, NamesTakenTwiceAreReportedNotDropped) {
   const std::string A = Dir.Write("One/a.txt", "1");
   const std::string Twin = Dir.Write("Two/A.TXT", "2");
@@ -224,6 +305,20 @@ TEST_F(ImageBuilderTest, SizeIsCheckedAndReportedAtTheMegabyte) {
   EXPECT_TRUE(Logged("Image Size is : 1024KB"));
   ASSERT_TRUE(BuildWith(MB - Overhead + 1));
   EXPECT_TRUE(Logged("Image Size is : 1MB"));
+}
+
+// A limit beyond what a byte count holds cannot be exceeded; a negative
+// one is no limit at all.
+TEST_F(ImageBuilderTest, SizeLimitsOutsideTheByteCountAreNotMisread) {
+  const std::string File = Dir.Write("a.txt", "a");
+  Params.FailIfImageTooBig = true;
+  for (const std::int64_t Limit : {MaxImageSizeMB, MaxImageSizeMB + 1, std::int64_t{9007199254740992}, INT64_MAX}) {
+    Params.MaxImageSize = Limit;
+    EXPECT_TRUE(Build({FileLine(File, "\\")})) << Limit << testing::PrintToString(Errors());
+  }
+  Params.MaxImageSize = -1;
+  EXPECT_FALSE(Build({FileLine(File, "\\")}));
+  EXPECT_THAT(Errors(), ElementsAre("Invalid Max Image Size : -1MB"));
 }
 
 TEST_F(ImageBuilderTest, ABootImageThatCannotBeOpenedEndsTheBuild) {
