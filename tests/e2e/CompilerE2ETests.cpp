@@ -72,17 +72,26 @@ TEST_F(CompilerE2ETest, LibraryAndProgramThatReferencesIt) {
   EXPECT_FALSE(fs::exists(Dir / "src/app/kmresp.rsp"));
   const std::string Rsp = ReadFileText(Dir / "src/kmresp.rsp");
   EXPECT_EQ(Rsp.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_THAT(Rsp, HasSubstr("/define:FORMAL;OTHER\r\n/resource:\"motto.txt,Demo.motto.txt\"\r\n"));
+  EXPECT_THAT(Rsp, HasSubstr("/define:FORMAL;OTHER\r\n/resource:\"motto.txt\",\"Demo.motto.txt\"\r\n"));
   auto Ran = RunTool("mono", Dir / "src/bin/Hello.exe" + " friend");
   EXPECT_EQ(Ran.ExitCode, 0);
   EXPECT_EQ(Ran.Out, "Good day, friend. Keep going.\n");
 }
 
+// A dry run writes no file, not even a temporary one: the response file's
+// lines are shown in the log.
 TEST_F(CompilerE2ETest, DryRunShowsTheResponseFileArgument) {
-  auto R = Kmhost(Program, " --dry-run");
+  fs::create_directories(Dir / "tmp");
+  const std::string Project = R"({"variables": {"Src": ")" + Dir / "src" + R"("}, "actions": [)" + Program + "]}";
+  auto R = RunTool("env", "TMPDIR=" + Dir / "tmp" + " " + KmhostPath() + " run " + Dir.Write("project.json", Project) +
+                              " --config " + Config + " --packages " + KM_PACKAGE_DIR + " --dry-run");
   ASSERT_EQ(R.ExitCode, 0) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr(MonoTools + "mcs.exe /noconfig @\"" + Dir / "src/app/kmresp.rsp" + "\"\n"));
+  EXPECT_THAT(R.Out, HasSubstr("/reference:\"../bin/Greeter.dll\""));
+  EXPECT_THAT(R.Out, HasSubstr("\"Program.cs\""));
   EXPECT_FALSE(fs::exists(Dir / "src/bin/Hello.exe"));
+  EXPECT_FALSE(fs::exists(Dir / "src/app/kmresp.rsp"));
+  EXPECT_TRUE(fs::is_empty(Dir / "tmp"));
 }
 
 TEST_F(CompilerE2ETest, WarningsAsErrorsAndFailingSourcesAreCounted) {

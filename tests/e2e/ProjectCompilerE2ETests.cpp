@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -110,6 +111,51 @@ TEST_F(ProjectCompilerE2ETest, DryRunWritesNothing) {
   EXPECT_THAT(R.Out, HasSubstr(MonoTools + "mcs.exe @\"" + Dir / "vs2003/kmresp.rsp\""));
   for (const char* Left : {"vs2003/obj", "vs2003/bin", "vs2003/kmresp.rsp"})
     EXPECT_FALSE(fs::exists(Dir / Left)) << Left;
+}
+
+// A project as a hostile author writes it, compiled by Mono's compiler: file
+// names with ";", "%" and a rooted name that reads as a switch each reach it
+// as one file; a define naming a variable is not expanded, so the secret
+// never reaches the kept response file; a line break in a value, which would
+// be a switch line of its own, stops the run before the compiler.
+TEST_F(ProjectCompilerE2ETest, HostileProjectValues) {
+  const auto Write = [&](const std::string& Defines, const std::string& ExtraFile) {
+    Dir.Write("odd/Odd.csproj", R"(<VisualStudioProject><CSHARP ProjectType="Local" SchemaVersion="7.10"><Build>
+  <Settings AssemblyName="Odd" OutputType="Exe" RootNamespace="Odd">
+    <Config Name="Debug" OutputPath="bin\" DefineConstants=")" + Defines + R"("/>
+  </Settings><References/></Build>
+  <Files><Include><File RelPath="a;b.cs" BuildAction="Compile"/><File RelPath="100%.cs" BuildAction="Compile"/>)" +
+                                    ExtraFile + "</Include></Files></CSHARP></VisualStudioProject>\n");
+  };
+  Dir.Write("odd/a;b.cs", "class A { static void Main() { System.Console.WriteLine(B.Text); } }\n");
+  Dir.Write("odd/100%.cs", "class B {\n#if KM\n  public const string Text = \"ok\";\n#endif\n}\n");
+  const std::string Run = R"({"action": "action.dotnet.csproj", "properties": {"ProjectFile": "%Projects%/odd/Odd.csproj",
+                             "ConfigName": "Debug"}})";
+  setenv("DB_PASSWORD", "s3cret", 1);
+  Write("KM;X%DB_PASSWORD%", "");
+  auto R = Kmhost(Run);
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  auto Ran = RunTool("mono", Dir / "odd/bin/Odd.exe");
+  EXPECT_EQ(Ran.Out, "ok\n");
+  const std::string Response = ReadFileText(Dir / "odd/kmresp.rsp");
+  EXPECT_THAT(Response, HasSubstr("/define:KM;X%DB_PASSWORD%\r\n"));
+  EXPECT_THAT(Response, Not(HasSubstr("s3cret")));
+
+  // "\doc:<folder>/X.xml" is a file to the compiler: not found, no documentation written.
+  const std::string Doc = Dir / "X.xml";
+  Write("KM", R"(<File RelPath="\doc:)" + Dir.Path().string() + R"(/X.xml" BuildAction="Compile"/>)");
+  R = Kmhost(Run);
+  EXPECT_NE(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("/./doc:" + Doc));
+  EXPECT_FALSE(fs::exists(Doc));
+
+  Write("KM&#10;/doc:" + Doc, "");
+  R = Kmhost(Run);
+  unsetenv("DB_PASSWORD");
+  EXPECT_NE(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Project file " + Dir / "odd/Odd.csproj" +
+                               " : the attribute DefineConstants of the element Config named Debug holds a line break"));
+  EXPECT_FALSE(fs::exists(Doc));
 }
 
 // Without a VB.NET or J# compiler here, the fake compiler takes the response

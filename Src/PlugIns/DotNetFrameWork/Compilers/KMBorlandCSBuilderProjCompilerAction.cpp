@@ -16,14 +16,14 @@ void TKMBorlandCSBuilderProjCompilerAction::DefineProperties(TKMPropertyList& P)
 void TKMBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& OptionSet) {
   FWarningLevel = ProjectCompiler::WarningLevelOf(GetOptionValueString("Warning", OptionSet));
   FIncremental = GetOptionValueBoolean("Incremental", OptionSet);
-  FDocFile = ToNativePath(GetOptionValueString("DocumentationFile", OptionSet));
-  FRootNameSpace = GetOptionValueString("DefaultNamespace", OptionSet);
+  FDocFile = ToNativePath(ProjectOptionValue("DocumentationFile", OptionSet));
+  FRootNameSpace = ProjectOptionValue("DefaultNamespace", OptionSet);
   FOptimize = GetOptionValueBoolean("Optimization", OptionSet);
   FChecked = GetOptionValueBoolean("Overflow", OptionSet);
   FCompileUnsafe = GetOptionValueBoolean("ivUnsafe", OptionSet);
   FWarnAsError = GetOptionValueBoolean("WarningAsError", OptionSet);
-  FDefines = GetOptionValueString("Defines", OptionSet);
-  FOutputFile = GetOptionValueString("TargetName", OptionSet);
+  FDefines = ProjectOptionValue("Defines", OptionSet);
+  FOutputFile = ProjectOptionValue("TargetName", OptionSet);
   const std::string Type = GetOptionValueString("TargetType", OptionSet);
   if (Type == "Assembly")
     FTarget = TDotNetTarget::Lib;
@@ -33,14 +33,14 @@ void TKMBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFil
     FTarget = TDotNetTarget::Module;
   else if (Type == "Windows")
     FTarget = TDotNetTarget::WindowsExe;
-  FMainClass = GetOptionValueString("Main", OptionSet);
+  FMainClass = ProjectOptionValue("Main", OptionSet);
   // Projects keep these two as option entries; attributes of the option set
   // are read as well.
   const bool Debug = GetOptionValueBoolean("DebugInformation", OptionSet) ||
                      GetAttributeValueBoolean("DebugInformation", OptionSet);
   FDebug = Debug ? TDotNetDebugOptions::DebugFull : TDotNetDebugOptions::DebugOff;
-  FBaseAddress = GetOptionValueString("BaseAddress", OptionSet);
-  if (FBaseAddress.empty()) FBaseAddress = GetAttributeValueString("BaseAddress", OptionSet);
+  FBaseAddress = ProjectOptionValue("BaseAddress", OptionSet);
+  if (FBaseAddress.empty()) FBaseAddress = ProjectValue("BaseAddress", OptionSet);
 }
 
 bool TKMBorlandCSBuilderProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std::string& Name) {

@@ -31,17 +31,17 @@ bool TKMCSProjCompilerAction::IsCompactFramework() const {
 }
 
 void TKMCSProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
-  FIcon = ToNativePath(GetAttributeValueString("ApplicationIcon", Settings));
+  FIcon = ListEntry(ToNativePath(ProjectValue("ApplicationIcon", Settings)));
   ProjectCompiler::LoadOutputSettings(*this, Settings);
-  FRootNameSpace = GetAttributeValueString("RootNamespace", Settings);
-  FMainClass = GetAttributeValueString("StartupObject", Settings);
+  FRootNameSpace = ProjectValue("RootNamespace", Settings);
+  FMainClass = ProjectValue("StartupObject", Settings);
 }
 
 void TKMCSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
   ProjectCompiler::LoadSharedConfigOptions(*this, Config);
   FCompileUnsafe = GetAttributeValueBoolean("AllowUnsafeBlocks", Config);
   FChecked = GetAttributeValueBoolean("CheckForOverflowUnderflow", Config);
-  FDocFile = ToNativePath(GetAttributeValueString("DocumentationFile", Config));
+  FDocFile = ToNativePath(ProjectValue("DocumentationFile", Config));
   const std::string Align = GetAttributeValueString("FileAlignment", Config);
   FFileAlign = TCSharpFileAlign::faDefault;
   const char* const Sizes[] = {"512", "1024", "2048", "4096", "8192"};

@@ -32,9 +32,10 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
   if (!Trim(FLibLocations).empty()) {
     std::string Folders;
     if (!TryExpandExpression("Library Locations", FLibLocations, Folders, false)) return false;
-    Folders = Trim(Folders);
-    if (!Folders.empty() && !CheckResponseFileValue("Library Locations", Folders)) return false;
-    if (!Folders.empty()) List.Add(DoubleQuoteString("/lib:" + Folders));
+    Folders = UnquoteValue(Trim(Folders));
+    if (!Folders.empty() &&
+        !AddResponseLine(List, "Library Locations", "/lib:", {Folders}, TResponseQuote::Always))
+      return false;
   }
   if (!AddMultiplePathsToResponseFile("Icons", "win32icon", FIcon, List)) return false;
   if (!AddMultiplePathsToResponseFile("Win32 Resources", "win32res", FWin32Resources, List)) return false;

@@ -37,12 +37,19 @@ const std::vector<std::string>& DotNetWarningLevelNames() {
   return Names;
 }
 
-std::string ResourceEntry(const std::string& Part) {
-  const auto Eq = Part.find('=');
-  if (Eq == std::string::npos) return StripQuotes(Trim(Part));
-  const std::string Name = StripQuotes(Trim(Part.substr(0, Eq)));
-  const std::string Value = StripQuotes(Trim(Part.substr(Eq + 1)));
-  return Value.empty() ? Name : Name + "," + Value;
+TResourceEntry ResourceEntry(const std::string& Part) {
+  const std::string Entry = Trim(Part);
+  // A quoted entry is a file alone, whatever it holds.
+  const std::string Unquoted = UnquoteValue(Entry);
+  if (Unquoted != Entry) return {Unquoted, "", false};
+  size_t Eq = std::string::npos;
+  bool Quoted = false;
+  for (size_t I = 0; I < Entry.size() && Eq == std::string::npos; ++I) {
+    if (Entry[I] == '"') Quoted = !Quoted;
+    if (Entry[I] == '=' && !Quoted) Eq = I;
+  }
+  if (Eq == std::string::npos) return {StripQuotes(Entry), "", false};
+  return {StripQuotes(Trim(Entry.substr(0, Eq))), StripQuotes(Trim(Entry.substr(Eq + 1))), true};
 }
 
 // ------------------------------------------------- TKMManagedCompilerAction
@@ -83,13 +90,41 @@ void TKMManagedCompilerAction::ResetOptions() {
     Field->clear();
 }
 
-bool TKMManagedCompilerAction::CheckResponseFileValue(const std::string& Caption, const std::string& Value) {
-  const bool Enclosed = Value.size() >= 2 && Value.front() == '"' && Value.back() == '"';
-  const std::string_view Inside = Enclosed ? std::string_view(Value).substr(1, Value.size() - 2) : Value;
-  if (Inside.find('"') == std::string_view::npos) return true;
-  SendMessage(Caption + " holds a double quote, which cannot be passed in the compiler response file : " + Value,
-              stError);
-  return false;
+bool TKMManagedCompilerAction::AddResponseLine(TStringList& List, const std::string& Caption,
+                                               const std::string& Switch, const std::vector<std::string>& Values,
+                                               TResponseQuote Mode, std::string_view SplitAt,
+                                               const std::string& Joiner) {
+  std::string Line = Switch;
+  for (size_t I = 0; I < Values.size(); ++I) {
+    const std::string Problem = ResponseValueProblem(Values[I], SplitAt);
+    if (!Problem.empty()) {
+      SendMessage(Caption + " holds " + Problem + " : " + VisibleLineBreaks(Values[I]), stError);
+      return false;
+    }
+    if (I > 0) Line += Joiner;
+    Line += QuoteResponseValue(Values[I], Mode);
+  }
+  List.Add(Line);
+  return true;
+}
+
+bool TKMManagedCompilerAction::AddResponseOptionsLine(TStringList& List, const std::string& Caption,
+                                                      const std::string& Text) {
+  if (Text.find_first_of("\r\n") != std::string::npos) {
+    SendMessage(Caption + " holds a line break, which cannot be passed in the compiler response file : " +
+                    VisibleLineBreaks(Text),
+                stError);
+    return false;
+  }
+  List.Add(Text);
+  return true;
+}
+
+bool TKMManagedCompilerAction::ExpandSetting(const std::string& Caption, const std::string& Text, std::string& Out,
+                                             bool Required, bool FromProject) {
+  if (!FromProject) return TryExpandExpression(Caption, Text, Out, Required);
+  Out = Text;
+  return true;
 }
 
 bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch, const std::string& Caption,
@@ -97,28 +132,30 @@ bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch
                                                        TStringList& List, bool AddWhenEmpty,
                                                        const std::string& Separator) {
   std::string First, Second;
-  if (!TryExpandExpression(Caption, Trim(Value), First, false)) return false;
-  if (!TryExpandExpression(Caption + " (2nd parameter)", Trim(SecondValue), Second, false)) return false;
-  if (!CheckResponseFileValue(Caption, First) || !CheckResponseFileValue(Caption, Second)) return false;
-  if (!First.empty()) {
-    if (First.find(' ') != std::string::npos && First.find('"') == std::string::npos) First = "\"" + First + "\"";
-    if (!Second.empty()) First += Separator + Second;
-    List.Add(Switch + ":" + First);
-  } else if (AddWhenEmpty) {
-    List.Add(Switch);
+  if (!ExpandSetting(Caption, Trim(Value), First, false, IsProjectSetting(Value))) return false;
+  if (!ExpandSetting(Caption + " (2nd parameter)", Trim(SecondValue), Second, false, IsProjectSetting(SecondValue)))
+    return false;
+  First = UnquoteValue(First);
+  Second = UnquoteValue(Second);
+  if (First.empty()) {
+    if (AddWhenEmpty) List.Add(Switch);
+    return true;
   }
-  return true;
+  std::vector<std::string> Values{First};
+  if (!Second.empty()) Values.push_back(Second);
+  return AddResponseLine(List, Caption, Switch + ":", Values, TResponseQuote::WhenNeeded, {}, Separator);
 }
 
 bool TKMManagedCompilerAction::AddMultiplePathsToResponseFile(const std::string& Caption, const std::string& Switch,
                                                               const std::string& Value, TStringList& List) {
   std::string Expanded;
-  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
-  for (const auto& Part : SplitString(Expanded, ";,")) {
-    const std::string Path = Trim(Part);
+  if (!ExpandSetting(Caption, Value, Expanded, false, IsProjectSetting(Value))) return false;
+  // The compiler takes several references in one value, split at "," and ";".
+  const std::string_view SplitAt = Switch == "reference" ? ",;" : "";
+  for (const auto& Part : SplitListEntries(Expanded, ";,")) {
+    const std::string Path = UnquoteValue(Trim(Part));
     if (Path.empty()) continue;
-    if (!CheckResponseFileValue(Caption, Path)) return false;
-    List.Add("/" + Switch + ":" + DoubleQuoteString(Path));
+    if (!AddResponseLine(List, Caption, "/" + Switch + ":", {Path}, TResponseQuote::Always, SplitAt)) return false;
   }
   return true;
 }
@@ -139,10 +176,14 @@ bool TKMManagedCompilerAction::GenerateResponseFile(const std::string& ProjectDi
   if (!AddOptionToResponseFile("/nowarn", "No warnings", FSupressWarnings, "", List)) return false;
   if (FWarnAsError) List.Add("/warnaserror+");
   if (!AddOptionToResponseFile("/define", "Define Preprocessor Symbols", FDefines, "", List)) return false;
-  if (!AddLinkResourceLines(List)) return false;
-  if (!AddResourceLines("Resource", FResources, ProjectDir, TResourceNaming::UnlessResourcesFile, List)) return false;
-  if (!AddResourceLines("Resource", FProjectResources, ProjectDir, TResourceNaming::Always, List)) return false;
-  if (!AddResourceLines("Licenses", FLicenseResources, ProjectDir, TResourceNaming::Never, List)) return false;
+  if (!AddResourceLines("Link Resource", "/linkresource:", FLinkResources, ProjectDir, TResourceNaming::Never, List))
+    return false;
+  if (!AddResourceLines("Resource", "/resource:", FResources, ProjectDir, TResourceNaming::UnlessResourcesFile, List))
+    return false;
+  if (!AddResourceLines("Resource", "/resource:", FProjectResources, ProjectDir, TResourceNaming::Always, List))
+    return false;
+  if (!AddResourceLines("Licenses", "/resource:", FLicenseResources, ProjectDir, TResourceNaming::Never, List))
+    return false;
   if ((FTarget == TDotNetTarget::Lib || FTarget == TDotNetTarget::Module) &&
       !AddOptionToResponseFile("/baseaddress", "Base Address", FBaseAddress, "", List))
     return false;
@@ -154,41 +195,31 @@ bool TKMManagedCompilerAction::GenerateResponseFile(const std::string& ProjectDi
   return AddFileLines(List);
 }
 
-bool TKMManagedCompilerAction::AddLinkResourceLines(TStringList& List) {
-  if (FLinkResources.empty()) return true;
-  std::string Expanded;
-  if (!TryExpandExpression("Link Resource", FLinkResources, Expanded, false)) return false;
-  for (const auto& Part : SplitString(Expanded, ",")) {
-    const std::string Entry = ResourceEntry(Part);
-    if (Entry.empty()) continue;
-    if (!CheckResponseFileValue("Link Resource", Entry)) return false;
-    List.Add("/linkresource:" + DoubleQuoteString(Entry));
-  }
-  return true;
-}
-
-bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, const std::string& Value,
-                                                const std::string& ProjectDir, TResourceNaming Naming,
-                                                TStringList& List) {
+// The compiler splits a resource's value at "," and ";" (file, name, visibility).
+bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, const std::string& Switch,
+                                                const std::string& Value, const std::string& ProjectDir,
+                                                TResourceNaming Naming, TStringList& List) {
   if (Value.empty()) return true;
   std::string Expanded;
-  if (!TryExpandExpression(Caption, Value, Expanded, false)) return false;
-  for (const auto& Part : SplitString(Expanded, ",")) {
-    const std::string Entry = ResourceEntry(Part);
-    if (Entry.empty()) continue;
-    if (!CheckResponseFileValue(Caption, Entry)) return false;
+  if (!ExpandSetting(Caption, Value, Expanded, false, IsProjectSetting(Value))) return false;
+  for (const auto& Part : SplitListEntries(Expanded, ",")) {
+    const TResourceEntry Entry = ResourceEntry(Part);
+    if (Entry.File.empty() && Entry.Name.empty()) continue;
+    if (Entry.File.empty()) {
+      SendMessage(Caption + " names the identifier " + Entry.Name + " without a file", stError);
+      return false;
+    }
     // An entry that names its resource ("file=name") keeps that name.
-    const bool Named = Part.find('=') != std::string::npos;
     const bool UseNamespace =
-        !FRootNameSpace.empty() && !Named &&
+        !FRootNameSpace.empty() && !Entry.Named &&
         (Naming == TResourceNaming::Always ||
-         (Naming == TResourceNaming::UnlessResourcesFile && LowerCase(ExtractFileExt(Entry)) != ".resources"));
-    if (UseNamespace && !CheckResponseFileValue("Root NameSpace", FRootNameSpace)) return false;
+         (Naming == TResourceNaming::UnlessResourcesFile && LowerCase(ExtractFileExt(Entry.File)) != ".resources"));
+    std::vector<std::string> Values{Entry.File};
     if (UseNamespace)
-      List.Add("/resource:" + DoubleQuoteString(Entry) + "," +
-               DoubleQuoteString(FRootNameSpace + "." + ResourceName(ProjectDir, Entry)));
-    else
-      List.Add("/resource:" + DoubleQuoteString(Entry));
+      Values.push_back(FRootNameSpace + "." + ResourceName(ProjectDir, Entry.File));
+    else if (!Entry.Name.empty())
+      Values.push_back(Entry.Name);
+    if (!AddResponseLine(List, Caption, Switch, Values, TResponseQuote::Always, ",;")) return false;
   }
   return true;
 }
@@ -209,21 +240,28 @@ bool TKMManagedCompilerAction::AddRecurseLine(TStringList& List) {
 
 bool TKMManagedCompilerAction::AddFileLines(TStringList& List) {
   std::string Expanded;
-  if (!TryExpandExpression("Files", FFiles, Expanded, true)) return false;
+  const bool FromProject = IsProjectSetting(FFiles);
+  if (!ExpandSetting("Files", FFiles, Expanded, true, FromProject)) return false;
   if (Expanded.empty() && FRecurseFiles.empty()) {
     SendMessage("No Files to Compile!", stError);
     return false;
   }
-  for (const auto& Part : SplitString(Expanded, ";")) {
+  for (const auto& Part : SplitListEntries(Expanded, ";")) {
     if (Trim(Part).empty()) continue;
-    if (!CheckResponseFileValue("Files", Part)) return false;
-    List.Add(DoubleQuoteString(Part));
+    std::string File = UnquoteValue(Part);
+    // A file of a project is that one file: no pattern, no switch.
+    if (FromProject && File.find('*') != std::string::npos) {
+      SendMessage("Files holds an asterisk, which the compiler reads as a wildcard : " + File, stError);
+      return false;
+    }
+    if (FromProject) File = CompilerFileArgument(File);
+    if (!AddResponseLine(List, "Files", "", {File}, TResponseQuote::Always)) return false;
   }
   return true;
 }
 
 bool TKMManagedCompilerAction::ExpandProjectDir(std::string& Dir) {
-  if (!TryExpandExpression("Project Directory", FProjectDir, Dir, true)) return false;
+  if (!ExpandSetting("Project Directory", FProjectDir, Dir, true, IsProjectSetting(FProjectDir))) return false;
   if (Trim(Dir).empty()) {
     SendMessage("Project directory has not been set", stError);
     return false;
@@ -235,12 +273,15 @@ bool TKMManagedCompilerAction::ExpandProjectDir(std::string& Dir) {
 
 bool TKMManagedCompilerAction::WriteRunFile(const std::string& FileName, const TStringList& Lines,
                                             const std::string& What) {
+  // Every line was checked where it was made; a line break here would
+  // start an argument line of its own.
+  for (const std::string& Line : Lines)
+    if (Line.find_first_of("\r\n") != std::string::npos)
+      throw Exception("A line of the " + What + " holds a line break : " + VisibleLineBreaks(Line));
   if (Context().DryRun) {
-    const std::string Shown = GetTemporaryFileName("kmhost-dryrun-");
-    Lines.SaveToFile(Shown, TTextEncoding::Utf8, true);
-    FDryRunFiles[FileName] = Shown;
-    SendMessage("Dry run: the " + What + " " + FileName + " is not written; its lines are in " + Shown,
-                stInformation);
+    SendMessage("Dry run: the " + What + " " + FileName + " is not written; its lines:", stInformation);
+    for (const std::string& Line : Lines) SendMessage("  " + Line, stInformation);
+    FDryRunFiles[FileName] = Lines.ToStringArray();
     return true;
   }
   if (FileOrDirectoryExists(FileName) && !DeleteFile(FileName)) {
@@ -259,15 +300,14 @@ bool TKMManagedCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!GenerateResponseFile(Dir, List)) return false;
   FResponseFileName = Dir + ResponseFileName;
   if (!WriteRunFile(FResponseFileName, List, "response file")) return false;
-  Builder.AddArgument("@" + QuoteCommandLineArgument(FResponseFileName, TQuoteMode::Always), "",
-                      TQuoteMode::WhenNeeded);
+  Builder.AddSwitchValue("@", FResponseFileName, TQuoteMode::Always);
   SendMessage("Using compiler response file : " + FResponseFileName, stInformation);
   return true;
 }
 
 std::string TKMManagedCompilerAction::GetStartingDir(const std::string&) {
   std::string Dir;
-  if (!TryExpandExpression("Project Directory", FProjectDir, Dir, true)) {
+  if (!ExpandSetting("Project Directory", FProjectDir, Dir, true, IsProjectSetting(FProjectDir))) {
     SendMessage("ERROR! Unable to expand project directory", stError);
     return {};
   }

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "KMCompilerArguments.h"
 #include "KMDotNetAction.h"
 #include "KMXml.h"
+#include "RtlException.h"
 #include "RtlStringList.h"
 
 class IProcess;
@@ -71,26 +73,46 @@ public:
   std::string FProjectResources;  // a project's ready .resources files, comma-joined
   bool FKeepResponseFile = true;
   std::string FResponseFileName;  // the response file of the current run
-  // The temporary file that holds the lines of each file a dry run did not
-  // write, by the name a real run writes.
-  std::map<std::string, std::string> FDryRunFiles;
+  // The lines of each file a dry run did not write, by its name.
+  std::map<std::string, std::vector<std::string>> FDryRunFiles;
+  // The compiler settings were read from a project file: its text is taken
+  // as it stands, only the action's own settings are expanded.
+  bool FSettingsFromProject = false;
 
-  // Adds Switch + ":" + the expanded value (quoted when it holds a blank and
-  // no quote), followed by Separator and the expanded second value when that
-  // is not empty; an empty value adds Switch alone when AddWhenEmpty.
-  // False when an expansion fails.
+  // Adds Switch + ":" + the expanded value (quoted when it holds a blank),
+  // followed by Separator and the expanded second value when that is not
+  // empty; an empty value adds Switch alone when AddWhenEmpty. False when an
+  // expansion fails or a value cannot go on a response-file line.
   bool AddOptionToResponseFile(const std::string& Switch, const std::string& Caption, const std::string& Value,
                                const std::string& SecondValue, TStringList& List, bool AddWhenEmpty = false,
                                const std::string& Separator = "");
   // One "/" + Switch + ":" + quoted path line per entry of Value (separated
-  // by ";" or ","). False when the expansion fails.
+  // by ";" or "," outside double quotes). False when the expansion fails or
+  // a path cannot go on a response-file line.
   bool AddMultiplePathsToResponseFile(const std::string& Caption, const std::string& Switch,
                                       const std::string& Value, TStringList& List);
 
-  // False, with an error naming Caption, when Value holds a double quote: a
-  // response-file line has no way to carry one inside an argument. A pair
-  // that encloses the whole value is the user's quoting and is accepted.
-  bool CheckResponseFileValue(const std::string& Caption, const std::string& Value);
+  // The only way values become response-file lines: Switch followed
+  // directly by Values, each quoted by Mode, joined by Joiner
+  // ("/resource:" with a.txt and App.a.txt gives /resource:"a.txt","App.a.txt").
+  // False, reported under Caption, when a value cannot be carried or holds
+  // one of SplitAt, where the compiler would split it.
+  bool AddResponseLine(TStringList& List, const std::string& Caption, const std::string& Switch,
+                       const std::vector<std::string>& Values, TResponseQuote Mode = TResponseQuote::WhenNeeded,
+                       std::string_view SplitAt = {}, const std::string& Joiner = ",");
+  // Text of the user's own compiler options (a project's "AdditionalOptions")
+  // as one line, as it stands; false, reported under Caption, when it holds
+  // a line break.
+  bool AddResponseOptionsLine(TStringList& List, const std::string& Caption, const std::string& Text);
+  // Text expanded with the host's variables, unless it was read from a
+  // project file (FromProject), which is taken as it stands.
+  bool ExpandSetting(const std::string& Caption, const std::string& Text, std::string& Out, bool Required,
+                     bool FromProject);
+  // Field holds text read from a project file: every compiler setting of a
+  // project compiler but its own library folders and SDK folder.
+  bool IsProjectSetting(const std::string& Field) const {
+    return FSettingsFromProject && &Field != &FLibLocations && &Field != &FSDKPath;
+  }
 
   // Appends the response-file lines; the language classes add theirs first.
   // ProjectDir is expanded and ends with the path delimiter.
@@ -136,6 +158,12 @@ public:
   bool LoadConfigListFromProject(const std::string& FileName, TStringList& List);
   int InternalDetectVSVersion(const TXMLNode& Element);
   static std::string GetAttributeValueString(const std::string& Name, const TXMLNode& Element);
+  // An attribute whose value goes on to the compiler or a tool: a line break
+  // in it raises EProjectValueError (naming the project file, the element
+  // and the attribute), which fails the load.
+  std::string ProjectValue(const std::string& Name, const TXMLNode& Element) const;
+  // The same for an option entry of a C# Builder option set.
+  std::string ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const;
   static bool GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element);
   // The text of the option entry "Options/Options" named Name below Element.
   static std::string GetOptionValueString(const std::string& Name, const TXMLNode& Element);
@@ -172,7 +200,11 @@ public:
                    const std::string& ProjectFile);
   bool ProcessFormResx(IProcess& Process, const std::string& ResxFile, const std::string& DependentUpon,
                        const std::string& ObjDir, const std::string& ProjectFile);
-  bool CompileResx(IProcess& Process, const std::string& ResxFile, const std::string& QuotedOutput);
+  // Runs the resource compiler on ResxFile with the output file Output.
+  bool CompileResx(IProcess& Process, const std::string& ResxFile, const std::string& Output);
+  // Compiles the .licx with a copy of the SDK's lc.exe in the output folder
+  // (where lc finds the project's assemblies), under a name of its own,
+  // removed afterwards; copies left by a run that was killed go first.
   bool ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath, const std::string& SDKPath,
                    IProcess& Process, const std::string& LicxFile, const std::string& ObjDir,
                    const std::string& ProjectFile);
@@ -195,8 +227,8 @@ protected:
   bool ExpandProjectDir(std::string& Dir);
   // Writes a file for the compiler (UTF-8 with byte-order mark, CR LF) in
   // place of one left by an earlier run; false, reported as "Could not create
-  // the <What>: <file>", when that one stays. A dry run leaves FileName alone
-  // and writes the lines to a temporary file, which it names in the log.
+  // the <What>: <file>", when that one stays. A dry run writes nothing and
+  // shows the lines in the log.
   bool WriteRunFile(const std::string& FileName, const TStringList& Lines, const std::string& What);
   // Action name + " [ " + project directory + files + " ]", stored values.
   std::string CompilerDescription() const;
@@ -205,26 +237,44 @@ protected:
   bool ValidateProjectDirAndFiles(IKMActionValidationError& Errors, bool RecurseMaskCounts);
 
 private:
+  // Runs one of the readers below for FileName; a value it refuses
+  // (EProjectValueError) is reported and fails the load.
+  bool ReadProject(const std::string& FileName, bool (TKMManagedCompilerAction::*Reader)(const std::string&));
+  bool ReadVisualStudioProjectFile(const std::string& FileName);
+  bool ReadBorlandProjectFile(const std::string& FileName);
   // When an embedded resource is named after the root namespace.
   enum class TResourceNaming { Never, UnlessResourcesFile, Always };
-  bool AddResourceLines(const std::string& Caption, const std::string& Value, const std::string& ProjectDir,
-                        TResourceNaming Naming, TStringList& List);
-  bool AddLinkResourceLines(TStringList& List);
+  bool AddResourceLines(const std::string& Caption, const std::string& Switch, const std::string& Value,
+                        const std::string& ProjectDir, TResourceNaming Naming, TStringList& List);
   bool AddRecurseLine(TStringList& List);
   bool AddFileLines(TStringList& List);
   void DeleteResponseFile();
   void SplitOutput(TLineSplitter& Splitter, std::string_view Data);
   void FinishOutput();
 
+  // The project file being read (for the refusals of ProjectValue).
+  std::string FLoadingProjectFile;
   // The output of each stream, split into lines across chunks.
   TLineSplitter FStdOutLines{true};
   TLineSplitter FStdErrLines{true};
 };
 
-// A resource list entry as the compilers take it: "name=value" becomes
-// "name,value" ("name" when the value is empty); anything else is the entry
-// trimmed and without its quotes.
-std::string ResourceEntry(const std::string& Part);
+// A value of a project file that cannot go on to the compiler.
+class EProjectValueError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A resource list entry as the compilers take it: "file=name" (both trimmed
+// and without their quotes; Named even when the name is empty), or the file
+// alone, trimmed and without its quotes; an "=" inside quotes is part of
+// the file.
+struct TResourceEntry {
+  std::string File;
+  std::string Name;
+  bool Named = false;
+};
+TResourceEntry ResourceEntry(const std::string& Part);
 
 // A Visual Studio project text with every "&" that starts no entity or
 // character reference escaped, so that it parses.

@@ -1,6 +1,7 @@
 #include "KMDotNetResourceListForm.h"
 
 #include "RtlStringList.h"
+#include "VclDialogs.h"
 #include "VclValueListEditing.h"
 
 TEditStyle KMDotNetResourceListForm::TFixedValueListEditor::GetEditStyle(int ACol, int ARow) const {
@@ -14,15 +15,16 @@ TEditStyle KMDotNetResourceListForm::TFixedValueListEditor::GetEditStyle(int ACo
 TDotNetResourceListEditForm::TDotNetResourceListEditForm(TComponent* AOwner) : TForm(AOwner) {
   ResourceList.SetTitleCaptions("Resource File", "Identifier (optional)");
   ResourceList.SetKeyOptions(keyEdit);
-  BindValueListEditing(ResourceList, ActionList1, actAdd, actDelete);
-  btnAdd.SetAction(&actAdd);
-  btnDelete.SetAction(&actDelete);
+  BindValueListEditing(ResourceList, ActionList1, actAddVariable, actDeleteVariable);
+  btnAdd.SetAction(&actAddVariable);
+  btnDelete.SetAction(&actDeleteVariable);
   btnOK.SetCaption("OK");
   btnOK.SetDefault(true);
   btnOK.SetModalResult(mrOk);
   btnCancel.SetCaption("Cancel");
   btnCancel.SetCancel(true);
   btnCancel.SetModalResult(mrCancel);
+  btnOK.OnClick = [this](TObject& Sender) { btnOKClick(Sender); };
   OnCreate = [this](TObject& Sender) { FormCreate(Sender); };
   ResourceList.OnEditButtonClick = [this](TObject& Sender) { ResourceListEditButtonClick(Sender); };
 }
@@ -56,13 +58,28 @@ std::string TDotNetResourceListEditForm::GetList() const {
   std::string Result;
   for (int Row = 1; Row < ResourceList.RowCount(); ++Row) {
     const std::string File = ResourceList.Cells(0, Row);
-    // An entry without a file would reach the compiler as an empty switch.
+    // An empty row is no entry; a row with an identifier alone never gets
+    // here (OK refuses it).
     if (File.empty()) continue;
     if (!Result.empty()) Result += ",";
     const std::string Id = ResourceList.Cells(1, Row);
     Result += Id.empty() ? File : File + "=" + Id;
   }
   return Result;
+}
+
+int TDotNetResourceListEditForm::RowWithoutFile() const {
+  for (int Row = 1; Row < ResourceList.RowCount(); ++Row)
+    if (ResourceList.Cells(0, Row).empty() && !ResourceList.Cells(1, Row).empty()) return Row;
+  return 0;
+}
+
+void TDotNetResourceListEditForm::btnOKClick(TObject&) {
+  const int Row = RowWithoutFile();
+  if (Row == 0) return;
+  ShowMessage("Row " + std::to_string(Row) + " has the identifier " + ResourceList.Cells(1, Row) +
+              " but no resource file. Enter its file or clear the identifier.");
+  SetModalResult(mrNone);
 }
 
 void TDotNetResourceListEditForm::ResourceListEditButtonClick(TObject&) {

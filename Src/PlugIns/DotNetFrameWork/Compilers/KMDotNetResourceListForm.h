@@ -23,18 +23,23 @@ public:
 
   std::string GetFilter() const { return OpenDialog1.Filter(); }
   void SetFilter(const std::string& Value) { OpenDialog1.SetFilter(Value); }
-  // The rows as "file=identifier" or "file" entries joined by ","; a row
-  // without a file is left out.
+  // The rows as "file=identifier" or "file" entries joined by ","; an empty
+  // row is left out.
   std::string GetList() const;
+  // The first row (1-based) that has an identifier but no file; 0 when none.
+  int RowWithoutFile() const;
   void SetList(const std::string& Text);
 
   void FormCreate(TObject& Sender);
   void ResourceListEditButtonClick(TObject& Sender);
+  // Refuses OK, with a message naming the row, while a row has an
+  // identifier but no file.
+  void btnOKClick(TObject& Sender);
 
   KMDotNetResourceListForm::TFixedValueListEditor ResourceList{this, "ResourceList"};
   TActionList ActionList1{this, "ActionList1"};
-  TAction actAdd{&ActionList1, "actAdd"};
-  TAction actDelete{&ActionList1, "actDelete"};
+  TAction actAddVariable{&ActionList1, "actAddVariable"};
+  TAction actDeleteVariable{&ActionList1, "actDeleteVariable"};
   TButton btnAdd{this, "btnAdd"};
   TButton btnDelete{this, "btnDelete"};
   TButton btnOK{this, "btnOK"};

@@ -26,10 +26,12 @@ bool TKMCustomJSharpCompilerAction::WriteJcpaFile(TStringList& List) {
   std::string Dir;
   if (!ExpandProjectDir(Dir)) return false;
   const std::string JcpaFile = Dir + "jcpa.rsp";
-  if (!CheckResponseFileValue("Project Directory", JcpaFile)) return false;
+  // The path is expanded already: it goes into the line as it is. A path the
+  // line cannot carry is refused before the file is written.
+  TStringList Line;
+  if (!AddResponseLine(Line, "JCPA", "/jcpa:@", {JcpaFile}, TResponseQuote::Always)) return false;
   if (!WriteRunFile(JcpaFile, FJCPA, "jcpa file")) return false;
-  // The path is expanded already: it goes into the line as it is.
-  List.Add("/jcpa:@" + DoubleQuoteString(JcpaFile));
+  List.Add(Line[0]);
   return true;
 }
 

@@ -13,19 +13,21 @@ void TKMJSProjCompilerAction::DefineProperties(TKMPropertyList& P) const {
 }
 
 bool TKMJSProjCompilerAction::GenerateResponseFile(const std::string& ProjectDir, TStringList& List) {
-  if (!FAdditionalOptions.empty()) List.Add(FAdditionalOptions);
+  if (!FAdditionalOptions.empty() && !AddResponseOptionsLine(List, "Additional Options", FAdditionalOptions))
+    return false;
   return TKMCustomJSharpCompilerAction::GenerateResponseFile(ProjectDir, List);
 }
 
 void TKMJSProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
   ProjectCompiler::LoadOutputSettings(*this, Settings);
-  FJSharpRootNamespace = GetAttributeValueString("RootNamespace", Settings);
+  FJSharpRootNamespace = ProjectValue("RootNamespace", Settings);
 }
 
 void TKMJSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
   ProjectCompiler::LoadSharedConfigOptions(*this, Config);
   FWarningLevel = ProjectCompiler::WarningLevelOf(GetAttributeValueString("WarningLevel", Config));
-  FAdditionalOptions = GetAttributeValueString("AdditionalOptions", Config);
+  // Free option text, one line of the response file as it stands.
+  FAdditionalOptions = ProjectValue("AdditionalOptions", Config);
 }
 
 bool TKMJSProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std::string& Name) {

@@ -12,7 +12,7 @@ using A = TKMManagedCompilerAction;
 bool HasExtension(const std::string& FileName, const char* Ext) { return LowerCase(ExtractFileExt(FileName)) == Ext; }
 
 void LoadOutputSettings(TKMManagedCompilerAction& Action, const TXMLNode& Settings) {
-  Action.FOutputFile = A::GetAttributeValueString("AssemblyName", Settings);
+  Action.FOutputFile = Action.ProjectValue("AssemblyName", Settings);
   const std::string Type = A::GetAttributeValueString("OutputType", Settings);
   if (Type == "Library")
     Action.FTarget = TDotNetTarget::Lib;
@@ -25,11 +25,11 @@ void LoadOutputSettings(TKMManagedCompilerAction& Action, const TXMLNode& Settin
 }
 
 void LoadSharedConfigOptions(TKMManagedCompilerAction& Action, const TXMLNode& Config) {
-  Action.FBaseAddress = A::GetAttributeValueString("BaseAddress", Config);
-  Action.FDefines = A::GetAttributeValueString("DefineConstants", Config);
+  Action.FBaseAddress = Action.ProjectValue("BaseAddress", Config);
+  Action.FDefines = Action.ProjectValue("DefineConstants", Config);
   Action.FDebug = A::GetAttributeValueBoolean("DebugSymbols", Config) ? TDotNetDebugOptions::DebugFull
                                                                        : TDotNetDebugOptions::DebugOff;
-  Action.FSupressWarnings = A::GetAttributeValueString("NoWarn", Config);
+  Action.FSupressWarnings = Action.ProjectValue("NoWarn", Config);
   Action.FOptimize = A::GetAttributeValueBoolean("Optimize", Config);
   Action.FWarnAsError = A::GetAttributeValueBoolean("TreatWarningsAsErrors", Config);
 }

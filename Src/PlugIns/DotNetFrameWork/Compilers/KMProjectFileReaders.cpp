@@ -168,15 +168,65 @@ bool TKMManagedCompilerAction::LoadProjectFile(const std::string& FileName) {
   return LoadVisualStudioProjectFile(FileName);
 }
 
+bool TKMManagedCompilerAction::ReadProject(const std::string& FileName,
+                                           bool (TKMManagedCompilerAction::*Reader)(const std::string&)) {
+  FLoadingProjectFile = FileName;
+  try {
+    const bool Result = (this->*Reader)(FileName);
+    FLoadingProjectFile.clear();
+    return Result;
+  } catch (const EProjectValueError& E) {
+    FLoadingProjectFile.clear();
+    SendMessage(E.Message(), stError);
+    return false;
+  } catch (...) {
+    FLoadingProjectFile.clear();
+    throw;
+  }
+}
+
+namespace {
+// The element as a refusal names it: its tag, and its name when it has one.
+std::string ElementText(const TXMLNode& Element) {
+  const std::string Name = TKMManagedCompilerAction::GetAttributeValueString("Name", Element);
+  return Element.NodeName() + (Name.empty() ? std::string() : " named " + Name);
+}
+} // namespace
+
+std::string TKMManagedCompilerAction::ProjectValue(const std::string& Name, const TXMLNode& Element) const {
+  std::string Value = GetAttributeValueString(Name, Element);
+  if (Value.find_first_of("\r\n") == std::string::npos) return Value;
+  throw EProjectValueError("Project file " + FLoadingProjectFile + " : the attribute " + Name + " of the element " +
+                           ElementText(Element) +
+                           " holds a line break, which cannot be passed to the compiler or its tools");
+}
+
+std::string TKMManagedCompilerAction::ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const {
+  std::string Value = GetOptionValueString(Name, OptionSet);
+  if (Value.find_first_of("\r\n") == std::string::npos) return Value;
+  throw EProjectValueError("Project file " + FLoadingProjectFile + " : the option " + Name + " of the element " +
+                           ElementText(OptionSet) +
+                           " holds a line break, which cannot be passed to the compiler or its tools");
+}
+
 std::shared_ptr<IProcess> TKMManagedCompilerAction::NewProjectToolProcess() {
   return Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
 }
 
 bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& FileName) {
+  return ReadProject(FileName, &TKMManagedCompilerAction::ReadVisualStudioProjectFile);
+}
+
+bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileName) {
+  return ReadProject(FileName, &TKMManagedCompilerAction::ReadBorlandProjectFile);
+}
+
+bool TKMManagedCompilerAction::ReadVisualStudioProjectFile(const std::string& FileName) {
   std::string Config;
   if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
   const std::string ProjectPath = ProjectFolder(FileName);
   ResetOptions();
+  FSettingsFromProject = true;
   const std::string SdkDir =
       IsCompactFramework() && !FSDKPath.empty() ? IncludeTrailingPathDelimiter(FSDKPath) : std::string();
 
@@ -215,10 +265,10 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
     return false;
   }
   const std::string AssemblyFile =
-      GetAttributeValueString("AssemblyName", Settings) +
+      ProjectValue("AssemblyName", Settings) +
       (SameText(GetAttributeValueString("OutputType", Settings), "Library") ? ".dll" : ".exe");
   const std::string KeyFile =
-      ProjectRelativePath(ProjectPath, GetAttributeValueString("AssemblyOriginatorKeyFile", Settings));
+      ProjectRelativePath(ProjectPath, ProjectValue("AssemblyOriginatorKeyFile", Settings));
   const std::string Platform = GetAttributeValueString("Name", Settings.SelectSingleNode("Platform"));
   LoadSettingsFromProjFile(Settings);
 
@@ -227,7 +277,7 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
   if (!Selected) return false;
   LoadConfigCompilerOptionsFromProjFile(Selected);
   std::string OutputPath;
-  if (!SetProjectOutput(*this, FileName, GetAttributeValueString("OutputPath", Selected), OutputPath)) return false;
+  if (!SetProjectOutput(*this, FileName, ProjectValue("OutputPath", Selected), OutputPath)) return false;
 
   SendMessage("Resolving References....", stInformation);
   const TProjectReferenceContext RefContext{Version, Platform, OutputPath, SdkDir, KeyFile, ProjectPath};
@@ -256,11 +306,12 @@ bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& Fi
   return !FCopyConfigFiles || CopyProjectConfigFiles(*this, ProjectPath, OutputPath, AssemblyFile);
 }
 
-bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileName) {
+bool TKMManagedCompilerAction::ReadBorlandProjectFile(const std::string& FileName) {
   std::string Config;
   if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
   const std::string ProjectPath = ProjectFolder(FileName);
   ResetOptions();
+  FSettingsFromProject = true;
 
   TXMLDocument Document;
   Document.SetPreserveWhiteSpace(false);
@@ -279,7 +330,7 @@ bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileNam
   if (!Selected) return false;
   LoadConfigCompilerOptionsFromProjFile(Selected);
   std::string OutputDir;
-  if (!SetProjectOutput(*this, FileName, GetOptionValueString("OutputDirectory", Selected), OutputDir)) return false;
+  if (!SetProjectOutput(*this, FileName, ProjectOptionValue("OutputDirectory", Selected), OutputDir)) return false;
 
   const TXMLNodeList Files = Root.SelectNodes("CSharp.Personality/FileList/File");
   std::string ResGen;
@@ -293,17 +344,17 @@ bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileNam
   static const std::vector<std::string> ImageContainers{"jpg", "jpeg", "bmp", "gif", "png", "icon", "cur", "dib"};
   for (const TXMLNode& File : Files) {
     const std::string Container = GetAttributeValueString("ContainerId", File);
-    const std::string Name = GetAttributeValueString("FileName", File);
+    const std::string Name = ProjectValue("FileName", File);
     if (Container == "CSharpCompiler") {
       ProcessBorlandCompilerFile(File, FileName);
     } else if (Container == "ResXCompiler") {
       if (!ProcessBorlandEmbeddedResource(*Process, File, FileName, ObjDir)) return false;
     } else if (Container == "DotNetAssemblyCompiler") {
       const bool HasDll = UpperCase(Name).find(".DLL") != std::string::npos;
-      AppendEntry(FReferences, ToNativePath(Name) + (HasDll ? "" : ".dll"), ",");
+      AppendEntry(FReferences, ToNativePath(Name) + (HasDll ? "" : ".dll"));
     } else if (std::find(ImageContainers.begin(), ImageContainers.end(), LowerCase(Container)) !=
                ImageContainers.end()) {
-      AppendEntry(FResources, ProjectRelativePath(ProjectPath, Name), ",");
+      AppendEntry(FResources, ProjectRelativePath(ProjectPath, Name));
     }
   }
   return true;
@@ -363,13 +414,12 @@ bool TKMManagedCompilerAction::GetOptionValueBoolean(const std::string& Name, co
 }
 
 void TKMManagedCompilerAction::ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile) {
-  std::string Path = GetAttributeValueString("Link", FileElement);
-  if (Path.empty()) Path = GetAttributeValueString("RelPath", FileElement);
+  std::string Path = ProjectValue("Link", FileElement);
+  if (Path.empty()) Path = ProjectValue("RelPath", FileElement);
   AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), Path), ";");
 }
 
 void TKMManagedCompilerAction::ProcessBorlandCompilerFile(const TXMLNode& FileElement,
                                                           const std::string& ProjectFile) {
-  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), GetAttributeValueString("FileName", FileElement)),
-              ";");
+  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), ProjectValue("FileName", FileElement)), ";");
 }

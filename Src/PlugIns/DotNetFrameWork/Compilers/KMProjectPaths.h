@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "KMCompilerArguments.h"
 #include "KMHostUtils.h"
 #include "RtlPaths.h"
 
@@ -17,10 +18,11 @@ inline std::string ProjectRelativePath(const std::string& Folder, const std::str
   return Path.empty() ? std::string() : TPathUtils::ExpandRelativePath(Folder, ToNativePath(Path));
 }
 
-// Appends Entry to a list field, after Separator when the field is not empty.
-inline void AppendEntry(std::string& List, const std::string& Entry, const char* Separator = ",") {
+// Appends Value to a list field as one entry (quoted when it holds a list
+// separator), after Separator when the field is not empty.
+inline void AppendEntry(std::string& List, const std::string& Value, const char* Separator = ",") {
   if (!List.empty()) List += Separator;
-  List += Entry;
+  List += ListEntry(Value);
 }
 
 } // namespace ProjectPaths

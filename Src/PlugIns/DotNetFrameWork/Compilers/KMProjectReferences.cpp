@@ -3,12 +3,24 @@
 #include "KMDotNetManagedCompilerAction.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "KMCommandLineBuilder.h"
 #include "KMDotNetInfo.h"
 #include "KMDotNetUtils.h"
 #include "KMProcess.h"
 #include "KMProjectPaths.h"
+#include "KMToolArguments.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStringList.h"
@@ -66,22 +78,98 @@ bool CheckFileNamePart(TKMAction& Action, const std::string& Caption, const std:
   return false;
 }
 
-// A path the tool takes by position must not read as one of its switches
-// ("/compile", "/r:file"): an absolute path here has a folder below the root
-// and no colon in its first part.
-bool CheckPositionalPath(TKMAction& Action, const std::string& Caption, const std::string& Path,
-                         const std::string& Tool) {
-  if (!CheckToolValue(Action, Caption, Path, Tool)) return false;
-  const std::string_view First = std::string_view(Path).substr(0, Path.find(PathDelim, 1));
-  const bool Switch = (!Path.empty() && Path[0] == '-') ||
-                      (!Path.empty() && Path[0] == '/' &&
-                       (First.size() == Path.size() || First.find(':') != std::string_view::npos));
-  if (!Switch) return true;
-  Action.SendMessage(Caption + " would be read as a switch by " + Tool + " : " + Path, stError);
+// The resource compiler's switches that take a value: "/define:x/a.resx"
+// is that switch to it, where "/usesourcepath:x/a.resx" is a file.
+const std::initializer_list<std::string_view> ResGenSwitches{"define"};
+
+// A path the resource compiler takes as its first argument must not read as
+// one of its switches. Its second argument is always read as a file.
+bool CheckResxPath(TKMAction& Action, const std::string& Path) {
+  const std::string Tool = "the resource compiler";
+  if (!CheckToolValue(Action, "Resource file", Path, Tool)) return false;
+  if (!IsReadAsSwitch(Path, ResGenSwitches)) return true;
+  Action.SendMessage(ReadAsSwitchMessage("Resource file", Tool, Path), stError);
   return false;
 }
 
-std::string Quote(const std::string& Value) { return QuoteCommandLineArgument(Value, TQuoteMode::Always); }
+// The parameters the builder makes of Fill's arguments.
+template <class F> std::string ToolParameters(F Fill) {
+  const auto Builder = NewCommandLineBuilder();
+  Fill(*Builder);
+  return Builder->GetCommandLineText();
+}
+
+// The copy of the SDK's lc.exe in the output folder is named
+// ".kmhost-lc-<process id>-XXXXXX.exe", so that it never takes the place of
+// a file of the project and a copy left by a killed run is known as ours.
+const std::string LcCopyPrefix = ".kmhost-lc-";
+const std::string LcCopySuffix = ".exe";
+
+// The process id in the name of such a copy; 0 when Name is no such copy.
+pid_t LcCopyOwner(const std::string& Name) {
+  if (Name.size() < LcCopyPrefix.size() + 9 + LcCopySuffix.size() || !StartsStr(LcCopyPrefix, Name) ||
+      !EndsStr(LcCopySuffix, Name))
+    return 0;
+  const std::string Middle =
+      Name.substr(LcCopyPrefix.size(), Name.size() - LcCopyPrefix.size() - LcCopySuffix.size());
+  const size_t Dash = Middle.find('-');
+  if (Dash == 0 || Dash == std::string::npos || Middle.size() - Dash - 1 != 6) return 0;
+  for (size_t I = 0; I < Middle.size(); ++I) {
+    const unsigned char C = static_cast<unsigned char>(Middle[I]);
+    if (I < Dash ? !std::isdigit(C) : I > Dash && !std::isalnum(C)) return 0;
+  }
+  const long Pid = std::strtol(Middle.substr(0, Dash).c_str(), nullptr, 10);
+  return Pid > 0 ? static_cast<pid_t>(Pid) : 0;
+}
+
+// Removes the copies of lc.exe that runs which ended without their
+// clean-up (killed) left in Folder: files of this user whose process is gone.
+void RemoveLeftoverLcCopies(TKMAction& Action, const std::string& Folder) {
+  DIR* D = ::opendir(Folder.c_str());
+  if (!D) return;
+  std::vector<std::string> Leftovers;
+  while (const struct dirent* E = ::readdir(D)) {
+    const std::string Name = E->d_name;
+    const pid_t Owner = LcCopyOwner(Name);
+    if (Owner == 0 || Owner == ::getpid()) continue;
+    struct stat St;
+    const std::string Full = Folder + Name;
+    if (::lstat(Full.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) continue;
+    if (::kill(Owner, 0) == 0 || errno != ESRCH) continue;
+    Leftovers.push_back(Full);
+  }
+  ::closedir(D);
+  for (const std::string& Full : Leftovers)
+    if (::unlink(Full.c_str()) == 0)
+      Action.SendMessage("Removed " + Full + ", a copy of lc.exe left by an earlier run", stInformation);
+}
+
+// Copies SdkLc into Folder under a new name of this process's own; raises
+// EFCreateError naming the folder when it cannot.
+std::string CopyLc(const std::string& SdkLc, const std::string& Folder) {
+  const std::string Bytes = ReadFileBytes(SdkLc);
+  std::string Name = Folder + LcCopyPrefix + std::to_string(::getpid()) + "-XXXXXX" + LcCopySuffix;
+  const int Fd = ::mkostemps(Name.data(), static_cast<int>(LcCopySuffix.size()), O_CLOEXEC);
+  const auto Fail = [&](int Err) {
+    throw EFCreateError("Cannot create a copy of lc.exe in " + Folder + ". " + std::string(std::strerror(Err)), Err);
+  };
+  if (Fd < 0) Fail(errno);
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      const int Err = errno;
+      ::close(Fd);
+      ::unlink(Name.c_str());
+      Fail(Err);
+    }
+    Done += static_cast<size_t>(N);
+  }
+  ::fchmod(Fd, 0755);
+  ::close(Fd);
+  return Name;
+}
 
 // The file registered for a COM reference's type library (the locale read
 // as decimal); "" when none is registered or its file is missing, reported
@@ -95,16 +183,19 @@ std::string FindReferenceTypeLib(TKMAction& Action, const TXMLNode& Reference, i
   return {};
 }
 
-// Runs the SDK's tlbimp or aximp with Params and the key file; false
-// (reported) on an exit code other than 0.
-bool RunWrapperTool(TKMManagedCompilerAction& Action, const std::string& Tool, const std::string& Folder,
-                    std::string Params, const std::string& KeyFile) {
+// Runs the SDK's tlbimp or aximp with the arguments of Fill and the key
+// file; false (reported) on an exit code other than 0.
+template <class F>
+bool RunWrapperTool(TKMManagedCompilerAction& Action, const std::string& Tool, const std::string& Folder, F Fill,
+                    const std::string& KeyFile) {
   if (!CheckToolValue(Action, "Key file", KeyFile, Tool)) return false;
-  if (!KeyFile.empty()) Params += " /keyfile:" + Quote(KeyFile);
   auto Process = Action.NewProjectToolProcess();
   Process->SetExecutable(IncludeTrailingPathDelimiter(Action.GetSDKPath()) + Tool + ".exe");
   Process->SetWorkingDirectory(Folder);
-  Process->SetParameters(Params);
+  Process->SetParameters(ToolParameters([&](ICommandLineBuilder& B) {
+    Fill(B);
+    if (!KeyFile.empty()) B.AddSwitchValue("/keyfile:", KeyFile, TQuoteMode::Always);
+  }));
   if (Action.RunProjectTool(*Process) == 0) return true;
   Action.SendMessage("Interop Assembly Generation Failed!", stError);
   return false;
@@ -115,9 +206,9 @@ bool CompileResource(TKMManagedCompilerAction& Action, IProcess& Process, const 
                      const std::string& ObjDir, const std::string& Name) {
   const std::string Tool = "the resource compiler";
   if (!CheckFileNamePart(Action, "Resource name", Name, Tool) ||
-      !CheckPositionalPath(Action, "Resource output", ObjDir + Name, Tool))
+      !CheckToolValue(Action, "Resource output", ObjDir + Name, Tool))
     return false;
-  const std::string Out = DoubleQuoteString(ObjDir + Name);
+  const std::string Out = ObjDir + Name;
   if (!Action.CompileResx(Process, ResxFile, Out)) {
     Action.SendMessage("Error compiling resource : " + ResxFile, stError);
     return false;
@@ -193,7 +284,7 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
     return true;
 
   if (Reference.HasAttribute("Project") && Reference.HasAttribute("Name")) {
-    const std::string Name = Reference.GetAttribute("Name");
+    const std::string Name = ProjectValue("Name", Reference);
     SendMessage("Warning! - Attempting to resolve project reference : " + Name, stWarning);
     std::string Ref = WithDll(Name);
     if (FileExists(OutputPath + Ref))
@@ -213,13 +304,13 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
   }
 
   if (Reference.HasAttribute("AssemblyName")) {
-    std::string Ref = WithDll(Reference.GetAttribute("AssemblyName"));
+    std::string Ref = WithDll(ProjectValue("AssemblyName", Reference));
     if (IsPrivate(Reference) && FileExists(OutputPath + Ref)) {
       AddReference(OutputPath + Ref);
       return true;
     }
     const auto FromHintPath = [&] {
-      const std::string Path = ProjectRelativePath(Context.ProjectPath, Reference.GetAttribute("HintPath"));
+      const std::string Path = ProjectRelativePath(Context.ProjectPath, ProjectValue("HintPath", Reference));
       return FileExists(Path) ? Path : ExtractFileName(Path);
     };
     if (Reference.HasAttribute("AssemblyFolderKey")) {
@@ -236,7 +327,7 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
 
   if (!Reference.HasAttribute("WrapperTool")) return true;
   const std::string Wrapper = LowerCase(Reference.GetAttribute("WrapperTool"));
-  const std::string Name = Reference.GetAttribute("Name");
+  const std::string Name = ProjectValue("Name", Reference);
   if (Wrapper == "primary") {
     std::string Path;
     GetPrimaryInterop(Context.VSVersion, Reference, Path);
@@ -297,7 +388,7 @@ void TKMManagedCompilerAction::GetPrimaryInterop(int VSVersion, const TXMLNode& 
 
 bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference,
                                                const std::string& KeyFile) {
-  const std::string Name = Reference.GetAttribute("Name");
+  const std::string Name = ProjectValue("Name", Reference);
   SendMessage("Resolving Type Library for : " + Name, stInformation);
   const std::string Tlb = FindReferenceTypeLib(*this, Reference, DecimalAttribute(Reference, "VersionMajor"),
                                                DecimalAttribute(Reference, "VersionMinor"), Name);
@@ -308,9 +399,14 @@ bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, co
       !CheckFileNamePart(*this, "Reference name", Name, "tlbimp") ||
       !CheckToolValue(*this, "Output path", OutputPath, "tlbimp"))
     return false;
-  if (!RunWrapperTool(*this, "tlbimp", "",
-                      Quote(Tlb) + " /out:" + Quote(Out) + " /nologo /silent /namespace:" + Quote(Name), KeyFile))
-    return false;
+  const auto Arguments = [&](ICommandLineBuilder& B) {
+    B.AddArgument("", Tlb, TQuoteMode::Always);
+    B.AddSwitchValue("/out:", Out, TQuoteMode::Always);
+    B.AddArgument("/nologo");
+    B.AddArgument("/silent");
+    B.AddSwitchValue("/namespace:", Name, TQuoteMode::Always);
+  };
+  if (!RunWrapperTool(*this, "tlbimp", "", Arguments, KeyFile)) return false;
   SendMessage("Interop Assembly Generated : " + Out, stInformation);
   AppendEntry(FReferences, Out);
   SendMessage("Adding Reference : " + Out, stInformation);
@@ -319,7 +415,7 @@ bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, co
 
 bool TKMManagedCompilerAction::GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference,
                                                  const std::string& KeyFile) {
-  const std::string Name = Reference.GetAttribute("Name");
+  const std::string Name = ProjectValue("Name", Reference);
   const std::string N = AxName(Name);
   SendMessage("Resolving Type Library for : " + N, stInformation);
   const std::string Tlb = FindReferenceTypeLib(*this, Reference, HexAttribute(Reference, "VersionMajor"),
@@ -328,7 +424,12 @@ bool TKMManagedCompilerAction::GenerateAxInterop(const std::string& OutputPath, 
   SendMessage("Generating AxInterop for TypeLib : " + Tlb, stInformation);
   if (!CheckToolValue(*this, "Type library path", Tlb, "aximp")) return false;
   // aximp writes its two assemblies into its working folder.
-  if (!RunWrapperTool(*this, "aximp", OutputPath, Quote(Tlb) + " /nologo /verbose", KeyFile)) return false;
+  const auto Arguments = [&](ICommandLineBuilder& B) {
+    B.AddArgument("", Tlb, TQuoteMode::Always);
+    B.AddArgument("/nologo");
+    B.AddArgument("/verbose");
+  };
+  if (!RunWrapperTool(*this, "aximp", OutputPath, Arguments, KeyFile)) return false;
   SendMessage("Interop Assembly Generated : " + N, stInformation);
   return true;
 }
@@ -357,8 +458,8 @@ bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& Asse
                                                          const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
   Process.SetWorkingDirectory(Folder);
-  const std::string Path = ProjectRelativePath(
-      Folder, FileElement.GetAttribute(FileElement.HasAttribute("Link") ? "Link" : "RelPath"));
+  const std::string Path =
+      ProjectRelativePath(Folder, ProjectValue(FileElement.HasAttribute("Link") ? "Link" : "RelPath", FileElement));
   if (!FileExists(Path)) {
     SendMessage("Error - File : " + Path + " - does not exist!", stError);
     return false;
@@ -374,7 +475,7 @@ bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& Asse
   };
   if (FileElement.HasAttribute("DependentUpon"))
     return ChooseCompiler() &&
-           ProcessFormResx(Process, Path, FileElement.GetAttribute("DependentUpon"), ObjDir, ProjectFile);
+           ProcessFormResx(Process, Path, ProjectValue("DependentUpon", FileElement), ObjDir, ProjectFile);
   const std::string Ext = LowerCase(ExtractFileExt(Path));
   if (Ext == ".resx") return ChooseCompiler() && ProcessResx(Process, Path, ObjDir, ProjectFile);
   if (Ext == ".licx") return ProcessLicx(AssemblyFile, OutputPath, GetSDKPath(), Process, Path, ObjDir, ProjectFile);
@@ -391,9 +492,9 @@ bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess& Process,
                                                               const std::string& ProjectFile,
                                                               const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
-  const std::string Resx = ProjectRelativePath(Folder, FileElement.GetAttribute("FileName"));
+  const std::string Resx = ProjectRelativePath(Folder, ProjectValue("FileName", FileElement));
   // C# Builder writes Parent="" for a resource that belongs to no form.
-  const std::string Parent = FileElement.GetAttribute("Parent");
+  const std::string Parent = ProjectValue("Parent", FileElement);
   if (Parent.empty()) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
   const std::string Dep = ExtractRelativePath(ExtractFilePath(Resx), ProjectRelativePath(Folder, Parent));
   return ProcessFormResx(Process, Resx, Dep, ObjDir, ProjectFile);
@@ -433,9 +534,12 @@ bool TKMManagedCompilerAction::ProcessFormResx(IProcess& Process, const std::str
 }
 
 bool TKMManagedCompilerAction::CompileResx(IProcess& Process, const std::string& ResxFile,
-                                           const std::string& QuotedOutput) {
-  if (!CheckPositionalPath(*this, "Resource file", ResxFile, "the resource compiler")) return false;
-  Process.SetParameters(Quote(ResxFile) + " " + QuotedOutput);
+                                           const std::string& Output) {
+  if (!CheckResxPath(*this, ResxFile)) return false;
+  Process.SetParameters(ToolParameters([&](ICommandLineBuilder& B) {
+    B.AddArgument("", ResxFile, TQuoteMode::Always);
+    B.AddArgument("", Output, TQuoteMode::Always);
+  }));
   try {
     const int ExitCode = RunProjectTool(Process);
     if (ExitCode == 0) return true;
@@ -454,7 +558,7 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
                                            const std::string& ObjDir, const std::string& ProjectFile) {
   const std::string LicxFull = ProjectRelativePath(ProjectFolder(ProjectFile), LicxFile);
   const std::string SdkLc = IncludeTrailingPathDelimiter(SDKPath) + "lc.exe";
-  const std::string OutLc = IncludeTrailingPathDelimiter(OutputPath) + "lc.exe";
+  const std::string OutFolder = IncludeTrailingPathDelimiter(OutputPath);
   if (!FileExists(SdkLc)) {
     SendMessage("Error compiling licenses file : License Compiler not found at : " + SdkLc, stError);
     return false;
@@ -464,12 +568,12 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
       !CheckToolValue(*this, "Licenses file", LicxFull, "lc") || !CheckToolValue(*this, "Output folder", OutDir, "lc"))
     return false;
   Process.SetWorkingDirectory(OutputPath);
-  std::string Params = "/target:" + Quote(AssemblyFile) + " /complist:" + Quote(LicxFull);
   SendMessage("Processing Licenses file : " + LicxFull, stInformation);
 
   TStringList Lines;
   Lines.LoadFromFile(LicxFull);
   std::vector<std::string> Modules;
+  std::unordered_set<std::string> Seen;  // upper-cased, as modules compare
   for (const std::string& Line : Lines) {
     SendMessage("Processing License string : " + Line, stInformation);
     if (Trim(Line).empty()) continue;
@@ -480,8 +584,7 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
     if (!Asm.empty()) {
       const std::string Module = Asm + ".dll";
       if (!CheckToolValue(*this, "Module name", Module, "lc")) return false;
-      if (std::none_of(Modules.begin(), Modules.end(), [&](const std::string& M) { return SameText(M, Module); }))
-        Modules.push_back(Module);
+      if (Seen.insert(UpperCase(Module)).second) Modules.push_back(Module);
     }
     const std::string Lic = OutputPath + Class + ".lic";
     if (!FileExists(Lic)) {
@@ -492,22 +595,30 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
       SendMessage("If the control does not use .lic files then ignore this warning.", stWarning);
     }
   }
-  for (const std::string& Module : Modules) {
-    SendMessage("Adding Module : " + Module, stInformation);
-    Params += " /i:" + Quote(Module);
-  }
-  Params += " /outdir:" + Quote(OutDir);
+  const std::string Params = ToolParameters([&](ICommandLineBuilder& B) {
+    B.AddSwitchValue("/target:", AssemblyFile, TQuoteMode::Always);
+    B.AddSwitchValue("/complist:", LicxFull, TQuoteMode::Always);
+    for (const std::string& Module : Modules) {
+      SendMessage("Adding Module : " + Module, stInformation);
+      B.AddSwitchValue("/i:", Module, TQuoteMode::Always);
+    }
+    B.AddSwitchValue("/outdir:", OutDir, TQuoteMode::Always);
+  });
 
-  // The SDK's own copy is never overwritten or deleted.
-  const bool CopyLc = !Context().DryRun && ExpandFileName(SdkLc) != ExpandFileName(OutLc);
+  // lc runs from the output folder, where it finds the project's assemblies,
+  // as a copy under a name of its own: a file of the project named lc.exe is
+  // never touched. A dry run shows the SDK's lc and copies nothing.
+  std::string OutLc;
   bool Result = false;
   try {
-    if (CopyLc) CopyFile(SdkLc, OutLc, false);
-    Process.SetExecutable(OutLc);
-    const std::string LicOut = DoubleQuoteString(ObjDir + AssemblyFile + ".licenses");
+    if (!Context().DryRun) {
+      RemoveLeftoverLcCopies(*this, OutFolder);
+      OutLc = CopyLc(SdkLc, OutFolder);
+    }
+    Process.SetExecutable(OutLc.empty() ? SdkLc : OutLc);
     Process.SetParameters(Params);
     if (RunProjectTool(Process) == 0) {
-      AppendEntry(FLicenseResources, LicOut);
+      AppendEntry(FLicenseResources, ObjDir + AssemblyFile + ".licenses");
       Result = true;
     } else {
       SendMessage("Error compiling licenses file : " + LicxFile, stError);
@@ -515,6 +626,6 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
   } catch (const std::exception& E) {
     SendMessage(std::string("Error compiling licenses file : ") + E.what(), stError);
   }
-  if (CopyLc) DeleteFile(OutLc);
+  if (!OutLc.empty()) DeleteFile(OutLc);
   return Result;
 }

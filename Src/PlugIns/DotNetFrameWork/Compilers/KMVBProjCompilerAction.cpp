@@ -37,8 +37,8 @@ bool TKMVBProjCompilerAction::IsCompactFramework() const {
 }
 
 void TKMVBProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
-  FIcon = ToNativePath(GetAttributeValueString("ApplicationIcon", Settings));
-  FKeyContainer = GetAttributeValueString("AssemblyKeyContainerName", Settings);
+  FIcon = ListEntry(ToNativePath(ProjectValue("ApplicationIcon", Settings)));
+  FKeyContainer = ProjectValue("AssemblyKeyContainerName", Settings);
   ProjectCompiler::LoadOutputSettings(*this, Settings);
   FDelaySign = GetAttributeValueBoolean("DelaySign", Settings);
   // Binary unless the project asks for Text.
@@ -47,8 +47,8 @@ void TKMVBProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings)
                        : TVBDotNetOptionCompare::OptCompareBinary;
   FOptionExplicit = GetAttributeValueBoolean("OptionExplicit", Settings);
   FOptionStrict = GetAttributeValueBoolean("OptionStrict", Settings);
-  FRootNameSpace = GetAttributeValueString("RootNamespace", Settings);
-  FMainClass = GetAttributeValueString("StartupObject", Settings);
+  FRootNameSpace = ProjectValue("RootNamespace", Settings);
+  FMainClass = ProjectValue("StartupObject", Settings);
 }
 
 void TKMVBProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
@@ -66,7 +66,7 @@ bool TKMVBProjCompilerAction::LoadCompilerOtherSettings(const TXMLNode& Root) {
   const std::string Lang = GetCompilerTypeInProjectFile(ExpandString(FProjectFile));
   for (const TXMLNode& Import : Root.SelectNodes(Lang + "/Build/Imports/Import")) {
     if (!FImports.empty()) FImports += ",";
-    FImports += GetAttributeValueString("Namespace", Import);
+    FImports += ProjectValue("Namespace", Import);
   }
   return true;
 }

@@ -94,9 +94,9 @@ TEST_F(CSharpCompilerTest, Switches) {
       {"no config stays off the response file", [](TCS& A) { A.FNoConfig = true; },
        Join({"/checked-", "/warn:4"}, Shared)},
       {"library folder with a blank, quoted as a whole", [](TCS& A) { A.FLibLocations = " /my libs "; },
-       Join({"/checked-", "/warn:4", "\"/lib:/my libs\""}, Shared)},
+       Join({"/checked-", "/warn:4", "/lib:\"/my libs\""}, Shared)},
       {"library folders expanded", [](TCS& A) { A.FLibLocations = "%Libs%"; },
-       Join({"/checked-", "/warn:4", "\"/lib:/l1,/l2\""}, Shared)},
+       Join({"/checked-", "/warn:4", "/lib:\"/l1,/l2\""}, Shared)},
       {"two icons", [](TCS& A) { A.FIcon = "a.ico;b c.ico"; },
        Join({"/checked-", "/warn:4", "/win32icon:\"a.ico\"", "/win32icon:\"b c.ico\""}, Shared)},
       {"win32 resources", [](TCS& A) { A.FWin32Resources = "a.res"; },
@@ -118,7 +118,7 @@ TEST_F(CSharpCompilerTest, Switches) {
          A.FWin32Resources = "r.res";
        },
        Join({"/filealign:8192", "/doc:d.xml", "/checked+", "/fullpaths", "/unsafe", "/nostdlib", "/warn:2",
-             "\"/lib:/l\"", "/win32icon:\"i.ico\"", "/win32res:\"r.res\""},
+             "/lib:\"/l\"", "/win32icon:\"i.ico\"", "/win32res:\"r.res\""},
             Shared)},
   };
   const char* Aligns[] = {"512", "1024", "2048", "4096", "8192"};

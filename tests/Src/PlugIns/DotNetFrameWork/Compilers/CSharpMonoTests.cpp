@@ -115,4 +115,29 @@ TEST_F(CSharpMonoTest, RecursionMaskAndNoStandardLibrary) {
   EXPECT_THAT(Log.Messages(stInformation), ::testing::Contains(HasSubstr("error CS0518")));
 }
 
+// Hostile values as Mono's compiler gets them: a symbol ending in a
+// backslash reaches it whole (its warning quotes it), an output name with
+// blanks is one file; a value with quotes that would add a switch of its own
+// is refused before the compiler starts.
+TEST_F(CSharpMonoTest, HostileValuesReachTheCompilerWhole) {
+  auto A = NewCS("Warn.cs", "out dir/my lib.dll");
+  fs::create_directories(Project + "out dir");
+  A->FDefines = "ends with backslash\\";
+  A->FSupressWarnings = "168";
+  ASSERT_TRUE(RealRun(*A)) << ::testing::PrintToString(Log.Messages());
+  EXPECT_THAT(Log.Messages(stInformation),
+              ::testing::Contains(HasSubstr("Invalid conditional define symbol `ends with backslash\\'")));
+  EXPECT_TRUE(fs::exists(Project + "out dir/my lib.dll"));
+
+  Log.Clear();
+  A->FOutputFile = "x.dll";
+  A->FDefines = "x\" /out:evil.dll \"y";
+  EXPECT_FALSE(RealRun(*A));
+  EXPECT_EQ(Log.Messages(stError),
+            std::vector<std::string>{"Define Preprocessor Symbols holds a double quote, which cannot be passed in the "
+                                     "compiler response file : x\" /out:evil.dll \"y"});
+  EXPECT_FALSE(fs::exists(Project + "evil.dll"));
+  EXPECT_FALSE(fs::exists(Project + "x.dll"));
+}
+
 } // namespace

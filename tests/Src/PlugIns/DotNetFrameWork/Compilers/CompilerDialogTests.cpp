@@ -138,13 +138,49 @@ TEST(ResourceListEditorTest, ShowsTheEntriesAndReturnsThemUnchanged) {
 
 TEST(ResourceListEditorTest, AnAddedRowLeftEmptyAddsNoEntry) {
   TEdited Edited = EditList("a.resources", [](TDotNetResourceListEditForm& Form) {
+    EXPECT_EQ(Form.ActionList1.Name(), "ActionList1");
+    EXPECT_EQ(Form.btnAdd.Action(), &Form.actAddVariable);
+    EXPECT_EQ(Form.btnDelete.Action(), &Form.actDeleteVariable);
+    EXPECT_EQ(Form.actAddVariable.Caption(), "&Add");
+    EXPECT_EQ(Form.actDeleteVariable.Caption(), "&Delete");
     Form.ResourceList.UserEditCell(0, 1, "first.resources");
     Application().Idle();
     ASSERT_TRUE(Form.btnAdd.UserClick());
-    Form.ResourceList.UserEditCell(1, 3, "NoFile");  // an identifier alone is no entry either
     Form.btnOK.UserClick();
   });
+  EXPECT_TRUE(Edited.Result);
   EXPECT_EQ(Edited.List, "first.resources,a.resources");
+}
+
+// A row with an identifier and no file stays in the grid, and OK is refused
+// with a message naming the row until the user gives it a file.
+TEST(ResourceListEditorTest, AnIdentifierWithoutAFileRefusesOK) {
+  TMessageCatcher Messages;
+  TEdited Edited = EditList("a.resources", [&](TDotNetResourceListEditForm& Form) {
+    Application().Idle();
+    ASSERT_TRUE(Form.btnAdd.UserClick());
+    Form.ResourceList.UserEditCell(1, 3, "NoFile");
+    Form.btnOK.UserClick();
+    EXPECT_EQ(Form.ModalResult(), mrNone);
+    EXPECT_EQ(Messages.Texts,
+              std::vector<std::string>{
+                  "Row 3 has the identifier NoFile but no resource file. Enter its file or clear the identifier."});
+    EXPECT_EQ(RowsOf(Form.ResourceList), (TRows{{"", ""}, {"a.resources", ""}, {"", "NoFile"}}));
+    Form.ResourceList.UserEditCell(0, 3, "b.resources");
+    Form.btnOK.UserClick();
+  });
+  EXPECT_TRUE(Edited.Result);
+  EXPECT_EQ(Messages.Texts.size(), 1u);
+  EXPECT_EQ(Edited.List, "a.resources,b.resources=NoFile");
+  // An identifier alone in a list given to the editor is shown, not lost.
+  TMessageCatcher Refused;
+  Edited = EditList("a.resources,=Lost", [&](TDotNetResourceListEditForm& Form) {
+    EXPECT_EQ(RowsOf(Form.ResourceList), (TRows{{"", ""}, {"a.resources", ""}, {"", "Lost"}}));
+    Form.btnOK.UserClick();
+  });
+  EXPECT_FALSE(Edited.Result);
+  EXPECT_EQ(Edited.List, "a.resources,=Lost");
+  EXPECT_EQ(Refused.Texts.size(), 1u);
 }
 
 TEST(ResourceListEditorTest, TheFileColumnBrowsesOnTheRowsItWasGiven) {

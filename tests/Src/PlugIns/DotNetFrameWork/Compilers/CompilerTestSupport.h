@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "DotNetTestSupport.h"
 #include "KMDotNetManagedCompilerAction.h"
 #include "RtlFiles.h"
+#include "RtlPaths.h"
 #include "RtlStrings.h"
 
 // Opens the output hooks as well.
@@ -89,18 +91,25 @@ protected:
     return DryRunFile(Action, Project + "kmresp.rsp");
   }
 
-  // The lines a dry run would have written to FileName (from its temporary
-  // copy, which is removed).
+  // The lines a dry run would have written to FileName.
   static std::vector<std::string> DryRunFile(TKMAction& Action, const std::string& FileName) {
-    auto& Files = dynamic_cast<TKMManagedCompilerAction&>(Action).FDryRunFiles;
+    const auto& Files = dynamic_cast<TKMManagedCompilerAction&>(Action).FDryRunFiles;
     const auto It = Files.find(FileName);
     if (It == Files.end()) {
-      ADD_FAILURE() << "no dry-run copy of " << FileName;
+      ADD_FAILURE() << "no dry-run lines of " << FileName;
       return {};
     }
-    auto Lines = ReadResponseFile(It->second);
-    std::filesystem::remove(It->second);
-    return Lines;
+    for (const auto& L : It->second) EXPECT_EQ(L.find_first_of("\r\n"), std::string::npos) << L;
+    return It->second;
+  }
+
+  // The files an older dry run left in the temporary folder.
+  static std::vector<std::string> DryRunTempFiles() {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(GetTempDirectory()))
+      if (E.path().filename().string().rfind("kmhost-dryrun-", 0) == 0) Names.push_back(E.path().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
   }
 
   // Metrics as "Category/Name=Value", in the order sent.

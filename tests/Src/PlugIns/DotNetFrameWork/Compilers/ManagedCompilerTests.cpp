@@ -114,7 +114,7 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
       {"defines", [](A_ A, P_) { A.FDefines = "DEBUG;TRACE"; },
        {"/target:library", "/debug:full", "/define:DEBUG;TRACE", "\"a.cs\""}},
       {"link resources", [](A_ A, P_) { A.FLinkResources = "a.txt, b.txt=Res.B,c.txt=,,\"d e.txt\""; },
-       {"/target:library", "/debug:full", "/linkresource:\"a.txt\"", "/linkresource:\"b.txt,Res.B\"",
+       {"/target:library", "/debug:full", "/linkresource:\"a.txt\"", "/linkresource:\"b.txt\",\"Res.B\"",
         "/linkresource:\"c.txt\"", "/linkresource:\"d e.txt\"", "\"a.cs\""}},
       {"resources without root namespace", [](A_ A, P_) { A.FResources = "img/logo.bmp, \"s p.txt\" ,"; },
        {"/target:library", "/debug:full", "/resource:\"img/logo.bmp\"", "/resource:\"s p.txt\"", "\"a.cs\""}},
@@ -125,7 +125,7 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
        },
        {"/target:library", "/debug:full", "/resource:\"img/logo.bmp\",\"App.img.logo.bmp\"",
         "/resource:\"" + Project + "img/x.png\",\"App.img.x.png\"", "/resource:\"strings.RESOURCES\"",
-        "/resource:\"d.txt,Named\"", "\"a.cs\""}},
+        "/resource:\"d.txt\",\"Named\"", "\"a.cs\""}},
       {"project resources always take the namespace",
        [](A_ A, P_ P) {
          A.FRootNameSpace = "App";
@@ -301,15 +301,20 @@ TEST_F(ManagedCompilerTest, ResponseFileAndCommandLine) {
   A->FProjectDir = "%Proj%";  // the trailing delimiter is added
   const std::string Rsp = Project + "kmresp.rsp";
   // A dry run shows the line of a real run, leaves the earlier response file
-  // as it was, and writes the lines to a temporary file that it names.
+  // as it was, writes no file at all and shows the lines in the log.
   std::ofstream(Rsp) << "old";
+  const auto TempBefore = DryRunTempFiles();
   EXPECT_EQ(DryRun(*A), "@\"" + Rsp + "\"");
+  EXPECT_EQ(DryRunTempFiles(), TempBefore);
   EXPECT_EQ(A->FResponseFileName, Rsp);
   EXPECT_EQ(ReadFileBytes(Rsp), "old");
-  const std::string Shown = A->FDryRunFiles[Rsp];
-  EXPECT_EQ(ReadFileBytes(Shown), "\xEF\xBB\xBF/target:library\r\n/debug:full\r\n\"a.cs\"\r\n");
-  fs::remove(Shown);
-  EXPECT_TRUE(Log.Contains("Dry run: the response file " + Rsp + " is not written; its lines are in " + Shown));
+  EXPECT_EQ(A->FDryRunFiles[Rsp], (std::vector<std::string>{"/target:library", "/debug:full", "\"a.cs\""}));
+  const auto Messages = Log.Messages();
+  const auto Shown = std::find(Messages.begin(), Messages.end(),
+                               "Dry run: the response file " + Rsp + " is not written; its lines:");
+  ASSERT_NE(Shown, Messages.end());
+  EXPECT_EQ(std::vector<std::string>(Shown + 1, Shown + 4),
+            (std::vector<std::string>{"  /target:library", "  /debug:full", "  \"a.cs\""}));
   EXPECT_TRUE(Log.Contains("Using compiler response file : " + Rsp));
   for (const auto& M : Log.Messages()) EXPECT_EQ(M.rfind("Executing : ", 0), std::string::npos) << M;
   EXPECT_EQ(A->GetStartingDir(""), Project);
@@ -320,7 +325,6 @@ TEST_F(ManagedCompilerTest, ResponseFileAndCommandLine) {
   EXPECT_EQ(DryRun(*A), "@\"" + Spaced + "kmresp.rsp\"");
   EXPECT_EQ(SplitCommandLine("@\"" + Spaced + "kmresp.rsp\""),
             std::vector<std::string>{"@" + Spaced + "kmresp.rsp"});
-  fs::remove(A->FDryRunFiles[Spaced + "kmresp.rsp"]);
 }
 
 TEST_F(ManagedCompilerTest, MissingProjectFolderFailsTheRun) {
@@ -338,7 +342,6 @@ TEST_F(ManagedCompilerTest, RelativeProjectFolderGivesAnAbsoluteResponseFile) {
   const std::string Line = DryRun(*A);
   SetCurrentDir(Saved);
   EXPECT_EQ(Line, "@\"" + Project + "kmresp.rsp\"");
-  fs::remove(A->FDryRunFiles[Project + "kmresp.rsp"]);
   EXPECT_EQ(A->GetStartingDir(""), "proj/");
 }
 
@@ -468,12 +471,29 @@ TEST_F(ManagedCompilerTest, ResolveReferenceEventParameters) {
 }
 
 TEST(ResourceEntryTest, Forms) {
-  EXPECT_EQ(ResourceEntry(" a.txt "), "a.txt");
-  EXPECT_EQ(ResourceEntry("\"a b.txt\""), "a b.txt");
-  EXPECT_EQ(ResourceEntry("a.txt = Name"), "a.txt,Name");
-  EXPECT_EQ(ResourceEntry("\"a b.txt\"=\"N\""), "a b.txt,N");
-  EXPECT_EQ(ResourceEntry("a.txt="), "a.txt");
-  EXPECT_EQ(ResourceEntry("  "), "");
+  const struct {
+    const char* Part;
+    std::string File, Name;
+    bool Named;
+  } Cases[] = {
+      {" a.txt ", "a.txt", "", false},
+      {"\"a b.txt\"", "a b.txt", "", false},
+      {"a.txt = Name", "a.txt", "Name", true},
+      {"\"a b.txt\"=\"N\"", "a b.txt", "N", true},
+      {"a.txt=", "a.txt", "", true},
+      {"  ", "", "", false},
+      // A quoted entry is one file, whatever it holds.
+      {"\"x=y;z.txt\"", "x=y;z.txt", "", false},
+      {"\"a=b\"=Id", "a=b", "Id", true},
+      {"=Id", "", "Id", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Part);
+    const TResourceEntry E = ResourceEntry(C.Part);
+    EXPECT_EQ(E.File, C.File);
+    EXPECT_EQ(E.Name, C.Name);
+    EXPECT_EQ(E.Named, C.Named);
+  }
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 // through Mono's lc, and the refusal of values that cannot be passed safely.
 #include <gmock/gmock.h>
 
+#include <chrono>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CompilerTestSupport.h"
 #include "KMCommandLineBuilder.h"
 #include "KMXml.h"
@@ -427,8 +432,7 @@ TEST_F(ResourceTest, ResxCompiledWithResgen) {
       << testing::PrintToString(Lines());
   EXPECT_TRUE(fs::file_size(Obj + "App.Res.Strings.resources") > 0);
   EXPECT_TRUE(fs::file_size(Obj + "App.Forms.MainForm.resources") > 0);
-  EXPECT_EQ(Action->FResources,
-            "\"" + Obj + "App.Res.Strings.resources\",\"" + Obj + "App.Forms.MainForm.resources\"");
+  EXPECT_EQ(Action->FResources, Obj + "App.Res.Strings.resources," + Obj + "App.Forms.MainForm.resources");
   EXPECT_EQ(Process->GetWorkingDirectory(), Project);
   EXPECT_EQ(Process->GetParameters(),
             "\"" + Project + "Forms/Main.resx\" \"" + Obj + "App.Forms.MainForm.resources\"");
@@ -452,7 +456,7 @@ TEST_F(ResourceTest, FormResourceFallbackNames) {
   Action->FResources.clear();
   ASSERT_TRUE(Embedded(Form));
   EXPECT_TRUE(fs::exists(Obj + ".resources"));
-  EXPECT_EQ(Action->FResources, "\"" + Obj + ".resources\"");
+  EXPECT_EQ(Action->FResources, Obj + ".resources");
 }
 
 TEST_F(ResourceTest, OtherEmbeddedItems) {
@@ -527,12 +531,15 @@ TEST_F(ResourceTest, BorlandResources) {
       *Process, Element(R"(<File FileName="Forms\Main.resx" Parent="Forms\Main.cs"/>)"), ProjectFile, Obj));
   ASSERT_TRUE(Action->ProcessBorlandEmbeddedResource(*Process, Element(R"(<File FileName="Strings.resx"/>)"),
                                                      ProjectFile, Obj));
-  EXPECT_EQ(Action->FResources, "\"" + Obj + "Demo.MainForm.resources\",\"" + Obj + "Strings.resources\"");
+  EXPECT_EQ(Action->FResources, Obj + "Demo.MainForm.resources," + Obj + "Strings.resources");
   EXPECT_TRUE(fs::exists(Obj + "Demo.MainForm.resources"));
 }
 
-// Paths from the project file that the resource compiler would read as its
-// own switches, or that could end the quoting, are refused before it runs.
+// Paths from the project file that Mono's resgen would read as its own
+// switches, or that could end the quoting, are refused before it runs; only
+// those: its first argument is a switch when it starts with "-", or with "/"
+// and no other "/" follows, or names its switch "define:"; its second
+// argument is always a file.
 TEST_F(ResourceTest, ResourceValuesThatCannotBePassed) {
   const std::string Args = (Root / "args.txt").string();
   Fake(Sdk, "fake.exe");
@@ -542,21 +549,41 @@ TEST_F(ResourceTest, ResourceValuesThatCannotBePassed) {
   Write(Project + "Main.cs");
   const struct {
     std::string Xml;
-    std::string Error;
+    std::string Error;  // "" when resgen is run with the path
   } Cases[] = {
       {R"(<File FileName="\compile"/>)", "Resource file would be read as a switch by the resource compiler : /compile"},
       {R"(<File FileName="\r:evil.dll"/>)",
        "Resource file would be read as a switch by the resource compiler : /r:evil.dll"},
+      {R"(<File FileName="\define:x\a.resx"/>)",
+       "Resource file would be read as a switch by the resource compiler : /define:x/a.resx"},
+      // A first folder whose name holds ":" is a folder to resgen.
+      {R"(<File FileName="\usesourcepath:x\a.resx"/>)", ""},
+      {R"(<File FileName="\r:x\a.resx"/>)", ""},
       {R"(<File FileName="Main.resx" Parent="Main.cs"/>)",
        "Resource name holds a double quote, which cannot be passed to the resource compiler : My\" /r:evil.resources"},
   };
   Action->Classes["Main.cs"] = "My\" /r:evil";
   for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Xml);
     Log.Clear();
-    EXPECT_FALSE(Action->ProcessBorlandEmbeddedResource(*Process, Element(C.Xml), ProjectFile, Obj)) << C.Xml;
+    fs::remove(Args);
+    const bool Ok = Action->ProcessBorlandEmbeddedResource(*Process, Element(C.Xml), ProjectFile, Obj);
+    if (C.Error.empty()) {
+      EXPECT_TRUE(Ok);
+      const std::string Path = ToNativePath(Element(C.Xml).GetAttribute("FileName"));
+      const auto Seen = ReadLines(Args);
+      ASSERT_EQ(Seen.size(), 2u);
+      EXPECT_EQ(Seen[0], Path);
+      continue;
+    }
+    EXPECT_FALSE(Ok);
     EXPECT_EQ(Log.Messages(stError).at(0), C.Error);
+    EXPECT_FALSE(fs::exists(Args));
   }
-  EXPECT_FALSE(fs::exists(Args));
+  // An output file directly under "/" is resgen's second argument: a file.
+  fs::remove(Args);
+  EXPECT_TRUE(Action->ProcessResx(*Process, Project + "Main.resx", "/", ProjectFile));
+  EXPECT_THAT(ReadLines(Args), ElementsAre(Project + "Main.resx", "/Main.resources"));
 }
 
 // ---------------------------------------------------------------- .licx
@@ -574,6 +601,15 @@ protected:
                                      "System.Drawing.Printing.PageSettings, System.Drawing, Version=4.0.0.0\r\n");
     Write(Output + "System.Drawing.Printing.PageSettings.lic");
   }
+
+  // The names of the copies of lc in the output folder.
+  std::vector<std::string> LcCopies() const {
+    std::vector<std::string> Names;
+    for (const auto& E : fs::directory_iterator(Output))
+      if (E.path().filename().string().find("lc") != std::string::npos) Names.push_back(E.path().filename());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
 };
 
 TEST_F(LicenseTest, LicxCompiledWithLc) {
@@ -581,7 +617,8 @@ TEST_F(LicenseTest, LicxCompiledWithLc) {
       << testing::PrintToString(Lines());
   EXPECT_TRUE(fs::exists(Obj + "App.exe.licenses"));
   EXPECT_FALSE(fs::exists(Output + "lc.exe"));
-  EXPECT_EQ(Action->FLicenseResources, "\"" + Obj + "App.exe.licenses\"");
+  EXPECT_EQ(Action->FLicenseResources, Obj + "App.exe.licenses");
+  EXPECT_EQ(LcCopies(), std::vector<std::string>{});
   EXPECT_EQ(Process->GetWorkingDirectory(), Output);
   EXPECT_EQ(Process->GetParameters(), "/target:\"App.exe\" /complist:\"" + Project +
                                           "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
@@ -617,7 +654,7 @@ TEST_F(LicenseTest, LicxFailures) {
     TFakeToolScript Script("exit:2");
     EXPECT_FALSE(Action->ProcessLicx("App.exe", Output, Sdk, *Process, "licenses.licx", Obj, ProjectFile));
     EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Error compiling licenses file : licenses.licx"});
-    EXPECT_FALSE(fs::exists(Output + "lc.exe"));
+    EXPECT_EQ(LcCopies(), std::vector<std::string>{});
     EXPECT_EQ(Action->FLicenseResources, "");
   }
 
@@ -639,12 +676,64 @@ TEST_F(LicenseTest, DryRunStartsNoTool) {
   ASSERT_TRUE(Embedded(R"(<File RelPath="Strings.resx"/>)"));
   ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)"));
   EXPECT_THAT(Seen, ElementsAre(ResGen + " \"" + Project + "Strings.resx\" \"" + Obj + "Strings.resources\"",
-                                Output + "lc.exe /target:\"App.exe\" /complist:\"" + Project +
+                                Sdk + "lc.exe /target:\"App.exe\" /complist:\"" + Project +
                                     "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
                                     ExcludeTrailingPathDelimiter(Obj) + "\""));
   EXPECT_FALSE(fs::exists(Obj + "Strings.resources"));
   EXPECT_FALSE(fs::exists(Output + "lc.exe"));
+  EXPECT_EQ(LcCopies(), std::vector<std::string>{});
   EXPECT_TRUE(fs::exists(Sdk + "lc.exe"));
+}
+
+// lc runs as a copy in the output folder under a name of its own: the
+// project's own lc.exe there is neither overwritten nor deleted, and copies
+// that killed runs left behind (their process gone) are removed.
+TEST_F(LicenseTest, LcCopyNeverTouchesTheProjectsFiles) {
+  Write(Output + "lc.exe", "the project's own");
+  pid_t Gone = fork();
+  if (Gone == 0) _exit(0);
+  waitpid(Gone, nullptr, 0);
+  const std::string Leftover = Output + ".kmhost-lc-" + std::to_string(Gone) + "-a1B2c3.exe";
+  const std::string Running = Output + ".kmhost-lc-" + std::to_string(getppid()) + "-a1B2c3.exe";
+  const std::string NotOurs = Output + ".kmhost-lc-" + std::to_string(Gone) + "-a1B2c.exe";
+  for (const auto& F : {Leftover, Running, NotOurs}) Write(F);
+  ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)")) << testing::PrintToString(Lines());
+  const std::string Ran = Process->GetExecutable();
+  EXPECT_EQ(ExtractFilePath(Ran), Output);
+  EXPECT_THAT(ExtractFileName(Ran), testing::MatchesRegex("\\.kmhost-lc-" + std::to_string(getpid()) +
+                                                              "-[A-Za-z0-9]{6}\\.exe"));
+  EXPECT_TRUE(fs::exists(Obj + "App.exe.licenses"));
+  EXPECT_EQ(ReadFileBytes(Output + "lc.exe"), "the project's own");
+  std::vector<std::string> Kept{ExtractFileName(NotOurs), ExtractFileName(Running), "lc.exe"};
+  std::sort(Kept.begin(), Kept.end());
+  EXPECT_EQ(LcCopies(), Kept);
+  EXPECT_TRUE(Log.Contains("Removed " + Leftover + ", a copy of lc.exe left by an earlier run"));
+}
+
+// The modules of a .licx are gathered in time linear in its lines: each
+// module was compared with every one before it (15 s at 80,000 lines). Four
+// times the lines take about four times as long, not sixteen.
+TEST_F(LicenseTest, LargeLicxIsLinear) {
+  Write(Output + "N.C.lic");
+  Context.DryRun = true;
+  std::string Seen;
+  Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
+  const auto Seconds = [&](int Count) {
+    std::string Text;
+    for (int I = 0; I < Count; ++I) Text += "N.C, Asm" + std::to_string(I) + "\r\n";
+    Write(Project + "licenses.licx", Text);
+    Log.Clear();
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)"));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  };
+  const int Count = 12000;
+  const double Small = Seconds(Count / 4), Large = Seconds(Count);
+  EXPECT_LT(Large, 8 * Small + 0.2) << Small << " s for " << Count / 4 << " lines, " << Large << " s for " << Count;
+  const auto Arguments = SplitCommandLine(Seen);
+  ASSERT_EQ(Arguments.size(), Count + 3u);
+  EXPECT_EQ(Arguments[2], "/i:Asm0.dll");
+  EXPECT_EQ(Arguments[Count + 1], "/i:Asm" + std::to_string(Count - 1) + ".dll");
 }
 
 } // namespace

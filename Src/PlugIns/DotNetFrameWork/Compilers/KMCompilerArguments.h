@@ -1,0 +1,47 @@
+#pragma once
+// What a compiler response file and the compilers' list fields can carry.
+//
+// Mono's C# compiler reads a response file line by line: blanks separate
+// arguments; a double or a single quote starts a quoted part that ends at
+// the same quote, with no escapes; the parts of an argument join up; an
+// argument that starts with "@" names another response file; there are no
+// comment lines. Values go on their lines in double quotes, so a value can
+// hold neither a double quote nor a line break.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a value is written on its response-file line.
+enum class TResponseQuote {
+  WhenNeeded,  // in double quotes when empty or holding a blank, a tab or a single quote
+  Always,
+};
+
+// Why Value cannot go on a response-file line as (part of) one argument, or
+// would be split by the compiler at one of SplitAt; empty when it can. The
+// text follows "<Caption> holds " in the refusal.
+std::string ResponseValueProblem(std::string_view Value, std::string_view SplitAt = {});
+
+// Value as the compiler reads it back (after ResponseValueProblem).
+std::string QuoteResponseValue(const std::string& Value, TResponseQuote Mode);
+
+// A value enclosed in one pair of double quotes, the user's own quoting,
+// without them; any other value as it is.
+std::string UnquoteValue(const std::string& Value);
+
+// A source file's path as an argument that the compiler reads as that
+// file, never as a switch or a response file: "./" goes before a name that
+// starts with "-" or "@", "/." before a rooted path whose first part reads
+// as a switch ("/doc:/tmp/X" becomes "/./doc:/tmp/X").
+std::string CompilerFileArgument(const std::string& Path);
+
+// The entries of a list field: Text split at Separators outside double
+// quotes, untrimmed.
+std::vector<std::string> SplitListEntries(std::string_view Text, std::string_view Separators);
+// Value as an entry of a list field: in double quotes when it holds ";",
+// "," or "=", or blanks at either end, so that it comes back as one entry.
+std::string ListEntry(const std::string& Value);
+
+// Value with its line breaks shown as "\r" and "\n" (for messages).
+std::string VisibleLineBreaks(std::string_view Value);
