@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "Imapi2Device.h"
-#include "Imapi2LibBurn.h"
 #include "RtlException.h"
 
 namespace {
@@ -103,9 +102,8 @@ void Imapi2Config::SetRecorderProvider(std::shared_ptr<IImapiRecorderProvider> P
 
 void Imapi2Config::ResetRecorderProvider() { SetRecorderProvider(nullptr); }
 
-std::shared_ptr<IImapiRecorderProvider> Imapi2Config::RecorderProvider() {
+std::shared_ptr<IImapiRecorderProvider> Imapi2Config::CustomRecorderProvider() {
   TConfigState& S = State();
   std::lock_guard Guard(S.Lock);
-  if (S.Provider) return S.Provider;
-  return TLibBurnRecorderProvider::Instance();
+  return S.Provider;
 }

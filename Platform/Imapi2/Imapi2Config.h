@@ -38,7 +38,8 @@ public:
 
   static void SetRecorderProvider(std::shared_ptr<IImapiRecorderProvider> Provider);
   static void ResetRecorderProvider();  // back to libburn's
-  static std::shared_ptr<IImapiRecorderProvider> RecorderProvider();
+  // The provider set, or nullptr for libburn's (MsftDiscMaster2 uses it then).
+  static std::shared_ptr<IImapiRecorderProvider> CustomRecorderProvider();
 
   // "X:\" for 'x'; raises EArgumentException for anything but a letter.
   static char ParseDriveLetter(const std::string& DriveLetter);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Imapi2Config.h"
+#include "Imapi2LibBurn.h"
 #include "Imapi2Stream.h"
 
 namespace {
@@ -14,6 +15,12 @@ using TClock = std::chrono::steady_clock;
 
 constexpr std::int32_t QuickVerifyBlocks = 16;
 constexpr std::int32_t ReadChunkBlocks = 32;
+
+// The provider a test set, else libburn's.
+std::shared_ptr<IImapiRecorderProvider> RecorderProvider() {
+  if (auto Custom = Imapi2Config::CustomRecorderProvider()) return Custom;
+  return TLibBurnRecorderProvider::Instance();
+}
 
 std::int32_t SecondsSince(TClock::time_point Start) {
   return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - Start).count());
@@ -117,7 +124,7 @@ private:
 
 // ---- MsftDiscMaster2 ----
 
-MsftDiscMaster2::MsftDiscMaster2() : MsftDiscMaster2(Imapi2Config::RecorderProvider()) {}
+MsftDiscMaster2::MsftDiscMaster2() : MsftDiscMaster2(RecorderProvider()) {}
 
 MsftDiscMaster2::MsftDiscMaster2(std::shared_ptr<IImapiRecorderProvider> Provider) {
   if (!Provider) OleError(E_POINTER, "No recorder provider is set.");
@@ -140,7 +147,7 @@ MsftDiscRecorder2::~MsftDiscRecorder2() {
 }
 
 void MsftDiscRecorder2::InitializeDiscRecorder(const std::string& RecorderUniqueId) {
-  for (const auto& Device : Imapi2Config::RecorderProvider()->Recorders()) {
+  for (const auto& Device : RecorderProvider()->Recorders()) {
     if (Device->Identity().UniqueId == RecorderUniqueId) {
       InitializeDiscRecorder(Device);
       return;

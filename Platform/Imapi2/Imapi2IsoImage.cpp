@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Imapi2FileSystem.h"
+#include "Imapi2Disc.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
 
@@ -837,58 +837,61 @@ void TIsoImageBuilder::ReadChildren(IsoDir* Dir, IFsiDirectoryItem& Folder) {
   iso_dir_iter_free(Iter);
 }
 
-std::int32_t TIsoImageBuilder::Import(MsftFileSystemImage& Image, TIsoImportMode Mode) {
+std::int32_t TIsoImageBuilder::Import(const IMultisessionSequential& Session, TIsoImportMode Mode,
+                                     IFsiDirectoryItem& Root, TFsiImageState& State) {
   EnsureIsofs();
   TakeMessages("NEVER");
   TIsoImagePtr Iso = NewImage("");
-  const std::int32_t Found = ImportInto(Iso.get(), Image.ImportSession(), Mode);
-  ReadChildren(iso_image_get_root(Iso.get()), *Image.FRoot);
-  for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
+  const std::int32_t Found = ImportInto(Iso.get(), Session, Mode);
+  ReadChildren(iso_image_get_root(Iso.get()), Root);
+  for (const std::string& Message : TakeMessages()) State.Warn("libisofs: " + Message);
   return Found;
 }
 
-std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(MsftFileSystemImage& Image) {
+std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageSettings& Settings,
+                                                                 const IFsiDirectoryItem& Root,
+                                                                 TFsiImageState& State) {
   EnsureIsofs();
   TakeMessages("NEVER");
-  TIsoImagePtr Iso = NewImage(Image.VolumeName());
-  const bool Appending = Image.FImportMode >= 0;
+  TIsoImagePtr Iso = NewImage(Settings.VolumeName);
+  const bool Appending = Settings.ImportedSession != nullptr;
   std::int32_t NextWritableAddress = 0;
   if (Appending) {
-    const IMultisessionSequential& Session = Image.ImportSession();
-    ImportInto(Iso.get(), Session, static_cast<TIsoImportMode>(Image.FImportMode));
+    const IMultisessionSequential& Session = *Settings.ImportedSession;
+    ImportInto(Iso.get(), Session, Settings.ImportMode);
     NextWritableAddress = Session.NextWritableAddress();
-    if (!Image.VolumeName().empty()) iso_image_set_volume_id(Iso.get(), Image.VolumeName().c_str());
+    if (!Settings.VolumeName.empty()) iso_image_set_volume_id(Iso.get(), Settings.VolumeName.c_str());
   }
   auto Gate = std::make_shared<TImageReadGate>();
-  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), *Image.Root(), Gate);
-  if (Image.BootImageOptions()) SetBootImage(Iso.get(), *Image.Root(), *Image.BootImageOptions(), Gate);
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate);
+  if (Settings.BootOptions) SetBootImage(Iso.get(), Root, *Settings.BootOptions, Gate);
 
-  std::int32_t Level = Image.ISO9660InterchangeLevel();
-  if (Level < 3 && HasBigFile(*Image.Root())) {
+  std::int32_t Level = Settings.ISO9660InterchangeLevel;
+  if (Level < 3 && HasBigFile(Root)) {
     Level = 3;
-    Image.FState->Warn("A file of 4 GiB or more needs ISO 9660 level 3; the image uses level 3.");
+    State.Warn("A file of 4 GiB or more needs ISO 9660 level 3; the image uses level 3.");
   }
-  const bool Joliet = (Image.FileSystemsToCreate() & FsiFileSystemJoliet) != 0;
+  const bool Joliet = (Settings.FileSystems & FsiFileSystemJoliet) != 0;
   TWriteOptsPtr Options = NewWriteOptions(Level, Joliet, Appending, NextWritableAddress, std::time(nullptr));
   // UDF beside ISO 9660: the session moves up behind the UDF structures.
   std::unique_ptr<TUdfBridge> Udf;
-  if ((Image.FileSystemsToCreate() & FsiFileSystemUDF) != 0 && Appending)
-    Image.FState->Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
-  else if ((Image.FileSystemsToCreate() & FsiFileSystemUDF) != 0)
-    Udf = TUdfBridge::Plan(Image);
+  if ((Settings.FileSystems & FsiFileSystemUDF) != 0 && Appending)
+    State.Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
+  else if ((Settings.FileSystems & FsiFileSystemUDF) != 0)
+    Udf = TUdfBridge::Plan(Settings, Root);
   if (Udf) {
     iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
     iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());
   }
   auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Gate));
-  for (const std::string& Message : TakeMessages()) Image.FState->Warn("libisofs: " + Message);
+  for (const std::string& Message : TakeMessages()) State.Warn("libisofs: " + Message);
   const std::shared_ptr<IStream> Output = Udf ? Udf->Wrap(Stream, Stream->Size()) : Stream;
 
   const std::uint64_t Blocks = Output->Stat().Size / ImapiSectorSize;
   if (Blocks > static_cast<std::uint64_t>(INT32_MAX))
     OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image has more blocks than an image can count.");
-  if (Image.FreeMediaBlocks() > 0 && Blocks > static_cast<std::uint64_t>(Image.FreeMediaBlocks()))
+  if (Settings.FreeMediaBlocks > 0 && Blocks > static_cast<std::uint64_t>(Settings.FreeMediaBlocks))
     OleError(IMAPI_E_IMAGE_SIZE_LIMIT, "The image needs " + std::to_string(Blocks) + " blocks; the media has " +
-                                           std::to_string(Image.FreeMediaBlocks()) + " free.");
+                                           std::to_string(Settings.FreeMediaBlocks) + " free.");
   return std::make_shared<IFileSystemImageResult>(Output, static_cast<std::int32_t>(Blocks));
 }

@@ -1,39 +1,26 @@
 #pragma once
-// Internal: the libisofs side of MsftFileSystemImage.
+// Internal: the libisofs side of MsftFileSystemImage: ISO 9660, Joliet and
+// El Torito images of a tree, and the reading of a previous session.
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "Imapi2FsiTree.h"
 
 struct Iso_Image;
 struct Iso_Dir;
 struct Iso_Node;
-class MsftFileSystemImage;
-class IFileSystemImageResult;
-class IFsiDirectoryItem;
-class IFsiItem;
 class TImageReadGate;
-
-// What the items of one image share.
-struct TFsiImageState {
-  std::vector<std::string> Warnings;
-
-  void Warn(const std::string& Text) {
-    if (std::find(Warnings.begin(), Warnings.end(), Text) == Warnings.end()) Warnings.push_back(Text);
-  }
-};
-
-enum TIsoImportMode : int { iimBest = 0, iimISO9660 = 1, iimJoliet = 2 };
 
 class TIsoImageBuilder {
 public:
-  // Builds the image of the tree and starts generating it.
-  static std::shared_ptr<IFileSystemImageResult> Build(MsftFileSystemImage& Image);
-  // Reads the previous session into the image's empty tree; answers the
-  // FsiFileSystems found.
-  static std::int32_t Import(MsftFileSystemImage& Image, TIsoImportMode Mode);
+  // Builds the image of the tree and starts generating it; the warnings go
+  // to State.
+  static std::shared_ptr<IFileSystemImageResult> Build(const TFsiImageSettings& Settings,
+                                                       const IFsiDirectoryItem& Root, TFsiImageState& State);
+  // Reads the session into the empty tree; answers the FsiFileSystems found.
+  static std::int32_t Import(const IMultisessionSequential& Session, TIsoImportMode Mode, IFsiDirectoryItem& Root,
+                             TFsiImageState& State);
 
 private:
   static void AddChildren(Iso_Image* Image, Iso_Dir* Dir, const IFsiDirectoryItem& Folder,

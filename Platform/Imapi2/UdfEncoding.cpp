@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RtlStrings.h"
+#include "UdfDescriptors.h"
 
 namespace {
 
@@ -68,17 +69,17 @@ std::uint32_t GetU32(std::span<const std::uint8_t> In, std::size_t At) {
 
 void UdfFinishTag(std::span<std::uint8_t> Descriptor, std::size_t Size, TUdfTagId Id, std::uint16_t Version,
                   std::uint32_t Location) {
-  PutU16(Descriptor, 0, Id);
-  PutU16(Descriptor, 2, Version);
-  PutU8(Descriptor, 5, 0);
-  PutU16(Descriptor, 6, 1);  // tag serial number: one value for the volume
-  PutU16(Descriptor, 8, UdfCrc(Descriptor.subspan(16, Size - 16)));
-  PutU16(Descriptor, 10, static_cast<std::uint16_t>(Size - 16));
-  PutU32(Descriptor, 12, Location);
+  PutU16(Descriptor, UdfTag::TagIdentifier, Id);
+  PutU16(Descriptor, UdfTag::DescriptorVersion, Version);
+  PutU8(Descriptor, UdfTag::Reserved, 0);
+  PutU16(Descriptor, UdfTag::TagSerialNumber, 1);  // one value for the volume
+  PutU16(Descriptor, UdfTag::DescriptorCrc, UdfCrc(Descriptor.subspan(UdfTag::Size, Size - UdfTag::Size)));
+  PutU16(Descriptor, UdfTag::DescriptorCrcLength, static_cast<std::uint16_t>(Size - UdfTag::Size));
+  PutU32(Descriptor, UdfTag::TagLocation, Location);
   std::uint8_t Sum = 0;
-  for (std::size_t I = 0; I < 16; ++I)
-    if (I != 4) Sum = static_cast<std::uint8_t>(Sum + Descriptor[I]);
-  Descriptor[4] = Sum;
+  for (std::size_t I = 0; I < UdfTag::Size; ++I)
+    if (I != UdfTag::TagChecksum) Sum = static_cast<std::uint8_t>(Sum + Descriptor[I]);
+  Descriptor[UdfTag::TagChecksum] = Sum;
 }
 
 void UdfPutTimestamp(std::span<std::uint8_t> Out, std::size_t At, TDateTime Utc) {
@@ -89,10 +90,11 @@ void UdfPutTimestamp(std::span<std::uint8_t> Out, std::size_t At, TDateTime Utc)
   } else if (Year > 9999) {
     Year = 9999, Month = 12, Day = 31, Hour = 23, Minute = 59, Second = 59, MSec = 999;
   }
-  PutU16(Out, At, 0x1000);  // type 1 (local time) with an offset of 0 minutes: UTC
-  PutU16(Out, At + 2, static_cast<std::uint16_t>(Year));
+  // Type 1 (local time) with an offset of 0 minutes: UTC.
+  PutU16(Out, At + UdfTimestamp::TypeAndTimezone, 0x1000);
+  PutU16(Out, At + UdfTimestamp::Year, static_cast<std::uint16_t>(Year));
   const int Fields[] = {Month, Day, Hour, Minute, Second, MSec / 10, (MSec % 10) * 10, 0};
-  for (int I = 0; I < 8; ++I) Out[At + 4 + I] = static_cast<std::uint8_t>(Fields[I]);
+  for (int I = 0; I < 8; ++I) Out[At + UdfTimestamp::Month + I] = static_cast<std::uint8_t>(Fields[I]);
 }
 
 std::vector<std::uint8_t> UdfCompressName(std::string_view Utf8) {
@@ -128,16 +130,19 @@ void UdfPutDString(std::span<std::uint8_t> Out, std::size_t At, std::size_t Size
 
 void UdfPutCharspec(std::span<std::uint8_t> Out, std::size_t At) {
   static constexpr char Info[] = "OSTA Compressed Unicode";
-  std::fill(Out.begin() + static_cast<std::ptrdiff_t>(At), Out.begin() + static_cast<std::ptrdiff_t>(At + 64), 0);
-  std::memcpy(Out.data() + At + 1, Info, sizeof Info - 1);
+  std::fill(Out.begin() + static_cast<std::ptrdiff_t>(At),
+            Out.begin() + static_cast<std::ptrdiff_t>(At + UdfCharspec::Size), 0);
+  std::memcpy(Out.data() + At + UdfCharspec::CharacterSetInfo, Info, sizeof Info - 1);  // CS0: type 0
 }
 
 void UdfPutRegid(std::span<std::uint8_t> Out, std::size_t At, std::string_view Identifier,
                  std::span<const std::uint8_t> Suffix, std::uint8_t Flags) {
-  std::fill(Out.begin() + static_cast<std::ptrdiff_t>(At), Out.begin() + static_cast<std::ptrdiff_t>(At + 32), 0);
-  Out[At] = Flags;
-  std::memcpy(Out.data() + At + 1, Identifier.data(), std::min<std::size_t>(Identifier.size(), 23));
-  if (!Suffix.empty()) std::memcpy(Out.data() + At + 24, Suffix.data(), std::min<std::size_t>(Suffix.size(), 8));
+  std::fill(Out.begin() + static_cast<std::ptrdiff_t>(At),
+            Out.begin() + static_cast<std::ptrdiff_t>(At + UdfRegid::Size), 0);
+  Out[At + UdfRegid::Flags] = Flags;
+  std::memcpy(Out.data() + At + UdfRegid::Identifier, Identifier.data(), std::min<std::size_t>(Identifier.size(), 23));
+  if (!Suffix.empty())
+    std::memcpy(Out.data() + At + UdfRegid::IdentifierSuffix, Suffix.data(), std::min<std::size_t>(Suffix.size(), 8));
 }
 
 std::vector<TUdfExtent> UdfSplitExtent(std::uint32_t Lbn, std::uint64_t Size) {

@@ -15,10 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "Imapi2FsiTree.h"
 #include "Imapi2Stream.h"
 
-class MsftFileSystemImage;
-class IFileSystemImageResult;
 class TUdfVolume;
 
 class TUdfBridge {
@@ -26,8 +25,8 @@ public:
   explicit TUdfBridge(std::shared_ptr<TUdfVolume> Volume);
   ~TUdfBridge();
 
-  // The tree of the image, planned for a bridge.
-  static std::unique_ptr<TUdfBridge> Plan(const MsftFileSystemImage& Image);
+  // The tree, planned for a bridge.
+  static std::unique_ptr<TUdfBridge> Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root);
 
   // Where libisofs starts its session (its ms_block).
   std::uint32_t SessionStart() const { return FSessionStart; }
@@ -45,6 +44,7 @@ private:
 
 class TUdfImageBuilder {
 public:
-  // An image holding UDF only.
-  static std::shared_ptr<IFileSystemImageResult> BuildUdfOnly(MsftFileSystemImage& Image);
+  // An image of the tree holding UDF only.
+  static std::shared_ptr<IFileSystemImageResult> BuildUdfOnly(const TFsiImageSettings& Settings,
+                                                              const IFsiDirectoryItem& Root);
 };

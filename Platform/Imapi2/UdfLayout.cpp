@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Imapi2Types.h"
+#include "UdfDescriptors.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ constexpr TUdfTagId Sequence[] = {utiPrimaryVolume, utiImplementationUse, utiPar
 
 void PutLongAd(std::span<std::uint8_t> Out, std::size_t At, std::uint32_t Length, std::uint32_t Lbn,
                std::uint32_t UniqueId = 0) {
-  PutU32(Out, At, Length);
-  PutU32(Out, At + 4, Lbn);
-  PutU16(Out, At + 8, 0);  // partition reference
-  PutU16(Out, At + 10, 0);  // flags of the implementation use
-  PutU32(Out, At + 12, UniqueId);
+  PutU32(Out, At + UdfLongAd::ExtentLength, Length);
+  PutU32(Out, At + UdfLongAd::LogicalBlockNumber, Lbn);
+  PutU16(Out, At + UdfLongAd::PartitionReferenceNumber, 0);
+  PutU16(Out, At + UdfLongAd::ImplementationFlags, 0);
+  PutU32(Out, At + UdfLongAd::UniqueId, UniqueId);
 }
 
 }  // namespace
@@ -156,8 +157,8 @@ void TUdfVolume::RenderRecognition(std::span<std::uint8_t> Out) const {
   const char* Ids[] = {"BEA01", FRevision >= UdfRevision200 ? "NSR03" : "NSR02", "TEA01"};
   for (int I = 0; I < 3; ++I) {
     std::uint8_t* Sector = Out.data() + I * UdfBlockSize;
-    std::memcpy(Sector + 1, Ids[I], 5);
-    Sector[6] = 1;
+    std::memcpy(Sector + UdfVsd::StandardIdentifier, Ids[I], 5);
+    Sector[UdfVsd::StructureVersion] = 1;
   }
 }
 
@@ -174,7 +175,7 @@ void TUdfVolume::RenderSector(std::uint32_t Sector, std::span<std::uint8_t> Out)
   } else if (Sector == UdfPartitionStart) {
     RenderFileSet(Out);
   } else if (Sector == UdfPartitionStart + 1) {
-    UdfFinishTag(Out, 512, utiTerminating, DescriptorVersion(), 1);
+    UdfFinishTag(Out, UdfTd::Size, utiTerminating, DescriptorVersion(), 1);
   } else if (Sector >= UdfPartitionStart + FMetadataStart && Sector < UdfPartitionStart + FMetadataEnd) {
     const std::uint32_t Lbn = Sector - UdfPartitionStart;
     const auto Owner = std::prev(std::upper_bound(FOwners.begin(), FOwners.end(), Lbn,
@@ -188,65 +189,67 @@ void TUdfVolume::RenderSector(std::uint32_t Sector, std::span<std::uint8_t> Out)
 
 void TUdfVolume::RenderVolumeDescriptor(std::uint32_t Index, std::uint32_t Sector, std::span<std::uint8_t> Out) const {
   const TUdfTagId Id = Sequence[Index];
-  std::size_t Size = 512;
-  PutU32(Out, 16, Index + 1);  // volume descriptor sequence number
+  std::size_t Size = UdfTd::Size;
+  PutU32(Out, UdfVolumeDescriptorSequenceNumber, Index + 1);
   const std::uint8_t RevisionSuffix[] = {static_cast<std::uint8_t>(FRevision),
                                          static_cast<std::uint8_t>(FRevision >> 8), OsClassUnix, OsIdLinux};
   switch (Id) {
     case utiPrimaryVolume:
-      PutU32(Out, 20, 0);  // primary volume descriptor number
-      UdfPutDString(Out, 24, 32, FVolumeName);
-      PutU16(Out, 56, 1);  // volume sequence number
-      PutU16(Out, 58, 1);  // maximum volume sequence number
-      PutU16(Out, 60, 2);  // interchange level: one volume
-      PutU16(Out, 62, 3);
-      PutU32(Out, 64, 1);  // character set list: CS0
-      PutU32(Out, 68, 1);
-      UdfPutDString(Out, 72, 128, FVolumeSetId);
-      UdfPutCharspec(Out, 200);
-      UdfPutCharspec(Out, 264);
-      PutImplementation(Out, 344);  // application identifier
-      UdfPutTimestamp(Out, 376, FRecorded);
-      PutImplementation(Out, 388);
+      PutU32(Out, UdfPvd::PrimaryVolumeDescriptorNumber, 0);
+      UdfPutDString(Out, UdfPvd::VolumeIdentifier, 32, FVolumeName);
+      PutU16(Out, UdfPvd::VolumeSequenceNumber, 1);
+      PutU16(Out, UdfPvd::MaximumVolumeSequenceNumber, 1);
+      PutU16(Out, UdfPvd::InterchangeLevel, 2);  // one volume
+      PutU16(Out, UdfPvd::MaximumInterchangeLevel, 3);
+      PutU32(Out, UdfPvd::CharacterSetList, 1);  // CS0
+      PutU32(Out, UdfPvd::MaximumCharacterSetList, 1);
+      UdfPutDString(Out, UdfPvd::VolumeSetIdentifier, 128, FVolumeSetId);
+      UdfPutCharspec(Out, UdfPvd::DescriptorCharacterSet);
+      UdfPutCharspec(Out, UdfPvd::ExplanatoryCharacterSet);
+      PutImplementation(Out, UdfPvd::ApplicationIdentifier);
+      UdfPutTimestamp(Out, UdfPvd::RecordingDateAndTime, FRecorded);
+      PutImplementation(Out, UdfPvd::ImplementationIdentifier);
       break;
     case utiImplementationUse:
-      UdfPutRegid(Out, 20, "*UDF LV Info", RevisionSuffix);
-      UdfPutCharspec(Out, 52);
-      UdfPutDString(Out, 116, 128, FVolumeName);
-      PutImplementation(Out, 352);
+      UdfPutRegid(Out, UdfIuvd::ImplementationIdentifier, "*UDF LV Info", RevisionSuffix);
+      UdfPutCharspec(Out, UdfIuvd::LviCharset);
+      UdfPutDString(Out, UdfIuvd::LogicalVolumeIdentifier, 128, FVolumeName);
+      PutImplementation(Out, UdfIuvd::LviImplementationId);
       break;
     case utiPartition: {
-      PutU16(Out, 20, 1);  // allocated
-      PutU16(Out, 22, 0);  // partition number
-      UdfPutRegid(Out, 24, FRevision >= UdfRevision200 ? "+NSR03" : "+NSR02");
-      PutU32(Out, 184, 1);  // access type: read only
-      PutU32(Out, 188, UdfPartitionStart);
-      PutU32(Out, 192, PartitionLength());
-      PutImplementation(Out, 196);
+      PutU16(Out, UdfPd::PartitionFlags, 1);  // allocated
+      PutU16(Out, UdfPd::PartitionNumber, 0);
+      UdfPutRegid(Out, UdfPd::PartitionContents, FRevision >= UdfRevision200 ? "+NSR03" : "+NSR02");
+      PutU32(Out, UdfPd::AccessType, 1);  // read only
+      PutU32(Out, UdfPd::PartitionStartingLocation, UdfPartitionStart);
+      PutU32(Out, UdfPd::PartitionLength, PartitionLength());
+      PutImplementation(Out, UdfPd::ImplementationIdentifier);
       break;
     }
     case utiLogicalVolume:
-      UdfPutCharspec(Out, 20);
-      UdfPutDString(Out, 84, 128, FVolumeName);
-      PutU32(Out, 212, UdfBlockSize);
-      PutDomain(Out, 216);
-      PutLongAd(Out, 248, 2 * UdfBlockSize, 0);  // the file set descriptor and its terminator
-      PutU32(Out, 264, 6);  // map table length
-      PutU32(Out, 268, 1);  // one partition map
-      PutImplementation(Out, 272);
-      PutU32(Out, 432, 2 * UdfBlockSize);  // integrity sequence
-      PutU32(Out, 436, UdfIntegritySector);
-      Out[440] = 1;  // type 1 map: volume 1, partition 0
-      Out[441] = 6;
-      PutU16(Out, 442, 1);
-      PutU16(Out, 444, 0);
-      Size = 446;
+      UdfPutCharspec(Out, UdfLvd::DescriptorCharacterSet);
+      UdfPutDString(Out, UdfLvd::LogicalVolumeIdentifier, 128, FVolumeName);
+      PutU32(Out, UdfLvd::LogicalBlockSize, UdfBlockSize);
+      PutDomain(Out, UdfLvd::DomainIdentifier);
+      // The file set descriptor and its terminator.
+      PutLongAd(Out, UdfLvd::LogicalVolumeContentsUse, UdfFileSetBlocks * UdfBlockSize, 0);
+      PutU32(Out, UdfLvd::MapTableLength, UdfLvd::Type1MapSize);
+      PutU32(Out, UdfLvd::NumberOfPartitionMaps, 1);
+      PutImplementation(Out, UdfLvd::ImplementationIdentifier);
+      PutU32(Out, UdfLvd::IntegritySequenceLength, 2 * UdfBlockSize);
+      PutU32(Out, UdfLvd::IntegritySequenceLocation, UdfIntegritySector);
+      // Type 1 map: volume 1, partition 0.
+      Out[UdfLvd::PartitionMaps + UdfLvd::MapType] = 1;
+      Out[UdfLvd::PartitionMaps + UdfLvd::MapLength] = UdfLvd::Type1MapSize;
+      PutU16(Out, UdfLvd::PartitionMaps + UdfLvd::MapVolumeSequenceNumber, 1);
+      PutU16(Out, UdfLvd::PartitionMaps + UdfLvd::MapPartitionNumber, 0);
+      Size = UdfLvd::Size;
       break;
     case utiUnallocatedSpace:
-      Size = 24;
+      Size = UdfUsd::Size;
       break;
     default:
-      PutU32(Out, 16, 0);  // the terminator has no sequence number
+      PutU32(Out, UdfVolumeDescriptorSequenceNumber, 0);  // the terminator has no sequence number
       break;
   }
   UdfFinishTag(Out, Size, Id, DescriptorVersion(), Sector);
@@ -254,77 +257,80 @@ void TUdfVolume::RenderVolumeDescriptor(std::uint32_t Index, std::uint32_t Secto
 
 void TUdfVolume::RenderIntegrity(std::uint32_t Sector, std::span<std::uint8_t> Out) const {
   if (Sector != UdfIntegritySector) {
-    UdfFinishTag(Out, 512, utiTerminating, DescriptorVersion(), Sector);
+    UdfFinishTag(Out, UdfTd::Size, utiTerminating, DescriptorVersion(), Sector);
     return;
   }
-  UdfPutTimestamp(Out, 16, FRecorded);
-  PutU32(Out, 28, 1);  // closed
-  PutU64(Out, 40, FNodes.size() > 1 ? FNodes.back().UniqueId + 1 : 16);  // next unique ID
-  PutU32(Out, 72, 1);  // partitions
-  PutU32(Out, 76, 46);  // implementation use bytes
-  PutU32(Out, 80, 0);  // free blocks
-  PutU32(Out, 84, PartitionLength());
-  PutImplementation(Out, 88);
-  PutU32(Out, 120, static_cast<std::uint32_t>(FileCount()));
-  PutU32(Out, 124, static_cast<std::uint32_t>(FolderCount()));
-  for (int I = 0; I < 3; ++I) PutU16(Out, 128 + 2 * I, static_cast<std::uint16_t>(FRevision));
-  UdfFinishTag(Out, 134, utiLogicalVolumeIntegrity, DescriptorVersion(), Sector);
+  UdfPutTimestamp(Out, UdfLvid::RecordingDateAndTime, FRecorded);
+  PutU32(Out, UdfLvid::IntegrityType, 1);  // closed
+  PutU64(Out, UdfLvid::NextUniqueId, FNodes.size() > 1 ? FNodes.back().UniqueId + 1 : 16);
+  PutU32(Out, UdfLvid::NumberOfPartitions, 1);
+  PutU32(Out, UdfLvid::LengthOfImplementationUse, UdfLvid::ImplementationUseBytes);
+  PutU32(Out, UdfLvid::FreeSpaceTable, 0);
+  PutU32(Out, UdfLvid::SizeTable, PartitionLength());
+  PutImplementation(Out, UdfLvid::ImplementationIdentifier);
+  PutU32(Out, UdfLvid::NumberOfFiles, static_cast<std::uint32_t>(FileCount()));
+  PutU32(Out, UdfLvid::NumberOfDirectories, static_cast<std::uint32_t>(FolderCount()));
+  for (const std::size_t At : {UdfLvid::MinimumUdfReadRevision, UdfLvid::MinimumUdfWriteRevision,
+                               UdfLvid::MaximumUdfWriteRevision})
+    PutU16(Out, At, static_cast<std::uint16_t>(FRevision));
+  UdfFinishTag(Out, UdfLvid::Size, utiLogicalVolumeIntegrity, DescriptorVersion(), Sector);
 }
 
 void TUdfVolume::RenderAnchor(std::uint32_t Sector, std::span<std::uint8_t> Out) const {
-  PutU32(Out, 16, 16 * UdfBlockSize);
-  PutU32(Out, 20, UdfMainVdsSector);
-  PutU32(Out, 24, 16 * UdfBlockSize);
-  PutU32(Out, 28, UdfReserveVdsSector);
-  UdfFinishTag(Out, 512, utiAnchor, DescriptorVersion(), Sector);
+  PutU32(Out, UdfAvdp::MainVdsLength, 16 * UdfBlockSize);
+  PutU32(Out, UdfAvdp::MainVdsLocation, UdfMainVdsSector);
+  PutU32(Out, UdfAvdp::ReserveVdsLength, 16 * UdfBlockSize);
+  PutU32(Out, UdfAvdp::ReserveVdsLocation, UdfReserveVdsSector);
+  UdfFinishTag(Out, UdfAvdp::Size, utiAnchor, DescriptorVersion(), Sector);
 }
 
 void TUdfVolume::RenderFileSet(std::span<std::uint8_t> Out) const {
-  UdfPutTimestamp(Out, 16, FRecorded);
-  PutU16(Out, 28, 3);  // interchange level
-  PutU16(Out, 30, 3);
-  PutU32(Out, 32, 1);  // character set list: CS0
-  PutU32(Out, 36, 1);
-  UdfPutCharspec(Out, 48);
-  UdfPutDString(Out, 112, 128, FVolumeName);
-  UdfPutCharspec(Out, 240);
-  UdfPutDString(Out, 304, 32, FVolumeName);
-  PutLongAd(Out, 400, UdfBlockSize, FNodes[0].IcbLbn);
-  PutDomain(Out, 416);
-  UdfFinishTag(Out, 512, utiFileSet, DescriptorVersion(), 0);
+  UdfPutTimestamp(Out, UdfFsd::RecordingDateAndTime, FRecorded);
+  PutU16(Out, UdfFsd::InterchangeLevel, 3);
+  PutU16(Out, UdfFsd::MaximumInterchangeLevel, 3);
+  PutU32(Out, UdfFsd::CharacterSetList, 1);  // CS0
+  PutU32(Out, UdfFsd::MaximumCharacterSetList, 1);
+  UdfPutCharspec(Out, UdfFsd::LogicalVolumeIdentifierCharacterSet);
+  UdfPutDString(Out, UdfFsd::LogicalVolumeIdentifier, 128, FVolumeName);
+  UdfPutCharspec(Out, UdfFsd::FileSetCharacterSet);
+  UdfPutDString(Out, UdfFsd::FileSetIdentifier, 32, FVolumeName);
+  PutLongAd(Out, UdfFsd::RootDirectoryIcb, UdfBlockSize, FNodes[0].IcbLbn);
+  PutDomain(Out, UdfFsd::DomainIdentifier);
+  UdfFinishTag(Out, UdfFsd::Size, utiFileSet, DescriptorVersion(), 0);
 }
 
 void TUdfVolume::RenderFileEntry(const TUdfNode& Node, std::span<std::uint8_t> Out) const {
   // A File Entry in every revision: Extended File Entries are optional from
   // 2.00 on, and readers that know only File Entries still read the volume.
   // ICB tag: strategy 4, one entry, short allocation descriptors.
-  PutU16(Out, 16 + 4, 4);
-  PutU16(Out, 16 + 8, 1);
-  Out[16 + 11] = Node.Directory ? 4 : 5;
-  PutU16(Out, 16 + 18, 0);
-  PutU32(Out, 36, 0xFFFFFFFF);  // no user
-  PutU32(Out, 40, 0xFFFFFFFF);  // no group
-  PutU32(Out, 44, Node.Directory ? DirectoryPermissions : FilePermissions);
+  PutU16(Out, UdfFe::IcbStrategyType, 4);
+  PutU16(Out, UdfFe::IcbMaximumNumberOfEntries, 1);
+  Out[UdfFe::IcbFileType] = Node.Directory ? 4 : 5;
+  PutU16(Out, UdfFe::IcbFlags, 0);
+  PutU32(Out, UdfFe::Uid, 0xFFFFFFFF);  // no user
+  PutU32(Out, UdfFe::Gid, 0xFFFFFFFF);  // no group
+  PutU32(Out, UdfFe::Permissions, Node.Directory ? DirectoryPermissions : FilePermissions);
   // The identifier in the parent, and the parent identifier of every subfolder.
   std::uint32_t Links = 1;
   for (const std::int32_t Child : Node.Children) Links += FNodes[static_cast<std::size_t>(Child)].Directory ? 1 : 0;
-  PutU16(Out, 48, static_cast<std::uint16_t>(std::min(Links, UdfMaxLinkCount)));
-  PutU64(Out, 56, Node.Size);
+  PutU16(Out, UdfFe::FileLinkCount, static_cast<std::uint16_t>(std::min(Links, UdfMaxLinkCount)));
+  PutU64(Out, UdfFe::InformationLength, Node.Size);
   std::uint64_t Blocks = 0;
   for (const TUdfExtent& Extent : Node.Extents) Blocks += UdfBlocks(Extent.Length);
-  PutU64(Out, 64, Blocks);
-  UdfPutTimestamp(Out, 72, Node.Accessed);
-  UdfPutTimestamp(Out, 84, Node.Modified);
-  UdfPutTimestamp(Out, 96, Node.Modified);  // attributes
-  PutU32(Out, 108, 1);  // checkpoint
-  PutImplementation(Out, 128);
-  PutU64(Out, 160, Node.UniqueId);
-  PutU32(Out, 172, static_cast<std::uint32_t>(8 * Node.Extents.size()));  // L_AD; L_EA stays 0
+  PutU64(Out, UdfFe::LogicalBlocksRecorded, Blocks);
+  UdfPutTimestamp(Out, UdfFe::AccessDateAndTime, Node.Accessed);
+  UdfPutTimestamp(Out, UdfFe::ModificationDateAndTime, Node.Modified);
+  UdfPutTimestamp(Out, UdfFe::AttributeDateAndTime, Node.Modified);
+  PutU32(Out, UdfFe::Checkpoint, 1);
+  PutImplementation(Out, UdfFe::ImplementationIdentifier);
+  PutU64(Out, UdfFe::UniqueId, Node.UniqueId);
+  // No extended attributes: the short_ads follow the header.
+  PutU32(Out, UdfFe::LengthOfAllocationDescriptors, static_cast<std::uint32_t>(UdfShortAd::Size * Node.Extents.size()));
   std::size_t Ad = FileEntryHeader;
   for (const TUdfExtent& Extent : Node.Extents) {
-    PutU32(Out, Ad, Extent.Length);
-    PutU32(Out, Ad + 4, Extent.Lbn);
-    Ad += 8;
+    PutU32(Out, Ad + UdfShortAd::ExtentLength, Extent.Length);
+    PutU32(Out, Ad + UdfShortAd::ExtentPosition, Extent.Lbn);
+    Ad += UdfShortAd::Size;
   }
   UdfFinishTag(Out, Ad, utiFileEntry, DescriptorVersion(), Node.IcbLbn);
 }
@@ -339,16 +345,16 @@ void TUdfVolume::RenderIdentifiers(std::int32_t Folder, std::uint32_t Block, std
     const auto Put = [&](const TUdfNode& Target, const std::vector<std::uint8_t>& Name, std::uint8_t Flags) {
       const std::size_t Size = UdfIdentifierSize(Name.size());
       std::span<std::uint8_t> Fid(Bytes.data() + At, Size);
-      PutU16(Fid, 16, 1);  // file version number
-      Fid[18] = static_cast<std::uint8_t>(Flags | (Target.Directory ? 2 : 0));
-      Fid[19] = static_cast<std::uint8_t>(Name.size());
-      PutLongAd(Fid, 20, UdfBlockSize, Target.IcbLbn, static_cast<std::uint32_t>(Target.UniqueId));
-      std::copy(Name.begin(), Name.end(), Fid.begin() + 38);
+      PutU16(Fid, UdfFid::FileVersionNumber, 1);
+      Fid[UdfFid::FileCharacteristics] = static_cast<std::uint8_t>(Flags | (Target.Directory ? UdfFid::Directory : 0));
+      Fid[UdfFid::LengthOfFileIdentifier] = static_cast<std::uint8_t>(Name.size());
+      PutLongAd(Fid, UdfFid::Icb, UdfBlockSize, Target.IcbLbn, static_cast<std::uint32_t>(Target.UniqueId));
+      std::copy(Name.begin(), Name.end(), Fid.begin() + UdfFid::FileIdentifier);
       UdfFinishTag(Fid, Size, utiFileIdentifier, DescriptorVersion(),
                    Start + static_cast<std::uint32_t>(At / UdfBlockSize));
       At += Size;
     };
-    Put(FNodes[static_cast<std::size_t>(Node.Parent)], {}, 8);  // the parent
+    Put(FNodes[static_cast<std::size_t>(Node.Parent)], {}, UdfFid::Parent);
     for (const std::int32_t Child : Node.Children) {
       const TUdfNode& Target = FNodes[static_cast<std::size_t>(Child)];
       Put(Target, Target.Identifier, 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Imapi2Stream.h"
+#include "UdfDescriptors.h"
 #include "UdfEncoding.h"
 
 inline constexpr std::uint32_t UdfMainVdsSector = 32;
@@ -132,7 +133,7 @@ inline constexpr std::uint32_t UdfMaxLinkCount = 0xFFFF;
 
 // A File Entry: its fields, then the allocation descriptors in the rest of
 // its block.
-inline constexpr std::size_t FileEntryHeader = 176;
-inline constexpr std::size_t UdfMaxAllocationDescriptors = (UdfBlockSize - FileEntryHeader) / 8;
+inline constexpr std::size_t FileEntryHeader = UdfFe::Header;
+inline constexpr std::size_t UdfMaxAllocationDescriptors = (UdfBlockSize - FileEntryHeader) / UdfShortAd::Size;
 // The bytes of a File Identifier Descriptor with a name of NameBytes bytes.
-inline std::size_t UdfIdentifierSize(std::size_t NameBytes) { return (38 + NameBytes + 3) / 4 * 4; }
+inline std::size_t UdfIdentifierSize(std::size_t NameBytes) { return (UdfFid::FileIdentifier + NameBytes + 3) / 4 * 4; }

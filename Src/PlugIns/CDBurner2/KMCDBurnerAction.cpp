@@ -93,14 +93,14 @@ bool TKMCDBurnCDAction::Validate(IKMActionValidationError& Errors) {
 }
 
 bool TKMCDBurnCDAction::DoAction() {
-  const TImageRun Run(FParams);
+  const TImageRun Run(*this);
   SendProgress("", 0);
   std::string VolumeLabel, BootImage;
   if (!TryExpandExpression("VolumeLabel", FVolumeLabel, VolumeLabel, false)) return false;
   if (!TryExpandExpression("BootImage", FBootImage, BootImage, false)) return false;
   if (!CollectImageFiles()) return false;
 
-  TKMCDDataWriter Writer(*this, FParams.Aborting, [this](int Ms) { return Pause(Ms); });
+  TKMCDDataWriter Writer(*this, FAborting, [this](int Ms) { return Pause(Ms); });
   if (!Writer.Open(FRecorder, FCloseDisc)) return false;
   Writer.SetVerification(FBurnVerificationLevel);
   if (!Writer.CheckMedia()) return false;
@@ -111,7 +111,7 @@ bool TKMCDBurnCDAction::DoAction() {
       FsiFileSystemISO9660 | (FJolietFS ? FsiFileSystemJoliet : 0) | (FUDFFS ? FsiFileSystemUDF : 0);
   if (!BuildImage(VolumeLabel, BootImage, FileSystems, FMaxImageSize)) return false;
 
-  std::shared_ptr<IStream> Image = std::move(FParams.DataStream);
+  std::shared_ptr<IStream> Image = std::move(FResult.DataStream);
   if (!Writer.Write(Image, FTestWrite)) return false;
   Image.reset();
   Writer.Finish(FEjectAfter);

@@ -142,9 +142,11 @@ bool TKMCDBurnerBaseAction::ValidateFileSource(IKMActionValidationError& Errors,
   return true;
 }
 
-bool TKMCDBurnerBaseAction::RunImageBuilder(TCreateFileSystemParams& Params) {
+bool TKMCDBurnerBaseAction::RunImageBuilder(const TCreateFileSystemParams& Params, const std::atomic<bool>& Aborting,
+                                            TCreateFileSystemResult& Result) {
   try {
-    if (TIMAPI2Utils::CreateMediaFileSystem(Params)) return true;
+    TActionImageReport Report(*this, Aborting);
+    if (TIMAPI2Utils::CreateMediaFileSystem(Params, Report, Result)) return true;
     SendMessage("Failed to create ISO.", stError);
   } catch (const std::exception& E) {
     SendMessage(std::string("Exception while creating ISO file system : ") + E.what(), stError);

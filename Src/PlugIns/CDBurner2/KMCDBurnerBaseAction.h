@@ -3,6 +3,7 @@
 // recorder of this machine, runs the descendant's DoAction with it, and
 // shares one object lock so that two disc actions never run at once.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -11,12 +12,15 @@
 #include "RtlStringList.h"
 
 struct TCreateFileSystemParams;
+struct TCreateFileSystemResult;
 
 class TKMCDBurnerBaseAction : public TKMAction {
 public:
   TKMCDBurnerBaseAction();
 
   bool Execute() override;
+  // The one lock every disc action shares (the host runs no two actions with
+  // the same lock at once); the text is the established identifier, kept as it is.
   std::string GetObjectLockIdentifier() const override { return "ZuzozERIdadav"; }
 
   // The burn list (file-selection lines) of the image-building actions.
@@ -39,8 +43,10 @@ protected:
   bool CollectFileList(bool UseFileSet, const std::string& FileSetName, TStringList& List, std::string& BaseDir);
   // The checks of the image's source: the burn list, or a named file set.
   bool ValidateFileSource(IKMActionValidationError& Errors, bool UseFileSet, const std::string& FileSetName) const;
-  // Builds the image of Params; a failure is logged and answers false.
-  bool RunImageBuilder(TCreateFileSystemParams& Params);
+  // Builds the image of Params into Result, stopping when Aborting is set;
+  // a failure is logged and answers false.
+  bool RunImageBuilder(const TCreateFileSystemParams& Params, const std::atomic<bool>& Aborting,
+                       TCreateFileSystemResult& Result);
 
 public:
   // Pages read and write the fields directly.

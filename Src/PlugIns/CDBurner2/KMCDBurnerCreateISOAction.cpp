@@ -60,7 +60,7 @@ bool TKMCDCreateISOAction::Validate(IKMActionValidationError& Errors) {
 }
 
 bool TKMCDCreateISOAction::DoAction() {
-  const TImageRun Run(FParams);
+  const TImageRun Run(*this);
   std::string VolumeLabel, ISOFile, BootImage;
   if (!TryExpandExpression("VolumeLabel", FVolumeLabel, VolumeLabel, false)) return false;
   if (!TryExpandExpression("ISOFile", FISOFile, ISOFile, false)) return false;
@@ -71,8 +71,8 @@ bool TKMCDCreateISOAction::DoAction() {
       (FUDFFS ? FsiFileSystemUDF : FsiFileSystemISO9660) | (FJolietFS ? FsiFileSystemJoliet : 0);
   if (!BuildImage(VolumeLabel, BootImage, FileSystems, FMaxImageSize)) return false;
   SendMessage("ISO File System OK.", stInformation);
-  if (FParams.Aborting) return false;  // "Waiting to abort..." has said it
-  if (!FParams.DataStream) {
+  if (FAborting) return false;  // "Waiting to abort..." has said it
+  if (!FResult.DataStream) {
     SendMessage("Failed to create ISO.", stError);
     return false;
   }
@@ -83,8 +83,8 @@ bool TKMCDCreateISOAction::DoAction() {
 // target only once every block is written: a failed or aborted run leaves
 // an older image of the same name as it was.
 bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
-  IStream& Image = *FParams.DataStream;
-  const std::uint64_t Expected = static_cast<std::uint64_t>(FParams.BlockSize) * FParams.TotalBlocks;
+  IStream& Image = *FResult.DataStream;
+  const std::uint64_t Expected = static_cast<std::uint64_t>(FResult.BlockSize) * FResult.TotalBlocks;
   if (Image.Stat().Size != Expected) {
     SendMessage("Block size * totalblocks <> totalsize!", stError);
     return false;
@@ -98,7 +98,7 @@ bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
   SendMessage("Writing to file...", stInformation);
   try {
     if (!CopyBlocks(Image, *Output)) return false;
-    if (FParams.Aborting) {
+    if (FAborting) {
       SendMessage("Aborted", stError);
       return false;
     }
@@ -114,11 +114,11 @@ bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
 bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
   Image.Commit();
   const std::uint64_t Size = Image.Stat().Size;
-  std::vector<char> Buffer(static_cast<std::size_t>(FParams.BlockSize));
+  std::vector<char> Buffer(static_cast<std::size_t>(FResult.BlockSize));
   Image.Seek(0, STREAM_SEEK_SET);
   std::uint64_t Copied = 0;
   int LastPercent = -1;
-  for (std::int32_t Block = 0; Block < FParams.TotalBlocks; ++Block) {
+  for (std::int32_t Block = 0; Block < FResult.TotalBlocks; ++Block) {
     std::fill(Buffer.begin(), Buffer.end(), 0);
     const std::size_t Read = Image.Read(Buffer.data(), Buffer.size());
     if (Read == 0) break;
@@ -127,14 +127,14 @@ bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
       return false;
     }
     Copied += Read;
-    const int Percent = FParams.TotalBlocks > 1
-                            ? static_cast<int>(std::nearbyint(100.0 * Block / (FParams.TotalBlocks - 1)))
+    const int Percent = FResult.TotalBlocks > 1
+                            ? static_cast<int>(std::nearbyint(100.0 * Block / (FResult.TotalBlocks - 1)))
                             : 100;
     if (Percent != LastPercent) {
       SendProgress("Writing...", Percent);
       LastPercent = Percent;
     }
-    if (FParams.Aborting) {
+    if (FAborting) {
       SendMessage("Aborted", stError);
       return false;
     }

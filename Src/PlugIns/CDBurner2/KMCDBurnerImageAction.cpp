@@ -1,18 +1,19 @@
 #include "KMCDBurnerImageAction.h"
 
-TKMCDBurnerImageAction::TImageRun::TImageRun(TCreateFileSystemParams& Params) : FParams(Params) {
-  FParams.Aborting = false;
+TKMCDBurnerImageAction::TImageRun::TImageRun(TKMCDBurnerImageAction& Action) : FAction(Action) {
+  FAction.FAborting = false;
 }
 
 TKMCDBurnerImageAction::TImageRun::~TImageRun() {
-  FParams.Cleanup();
-  FParams.FileList.Clear();
-  FParams.MultiSessionInterfaces.clear();
+  FAction.FParams.recorder.reset();
+  FAction.FParams.FileList.Clear();
+  FAction.FParams.MultiSessionInterfaces.clear();
+  FAction.FResult = TCreateFileSystemResult();
 }
 
 void TKMCDBurnerImageAction::TerminateAction() {
   TKMCDBurnerBaseAction::TerminateAction();
-  if (!FParams.Aborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
+  if (!FAborting.exchange(true)) SendMessage("Waiting to abort...", stInformation);
 }
 
 bool TKMCDBurnerImageAction::CollectImageFiles() {
@@ -45,10 +46,8 @@ bool TKMCDBurnerImageAction::ValidateImageAction(IKMActionValidationError& Error
 
 bool TKMCDBurnerImageAction::BuildImage(const std::string& VolumeLabel, const std::string& BootImage,
                                         std::int32_t FileSystems, std::int64_t MaxImageSize) {
-  FParams.Action = this;
   FParams.ReportFilesAdded = FReportFilesAdded;
   FParams.VolumeName = VolumeLabel;
-  FParams.DataStream.reset();
   FParams.FileSystems = FileSystems;
   FParams.PreserveFileDateTime = FPreserveFileDateTime;
   FParams.FailIfFilesMissing = FFailIfFilesMissing;
@@ -57,5 +56,6 @@ bool TKMCDBurnerImageAction::BuildImage(const std::string& VolumeLabel, const st
   FParams.UseFileSet = FUseFileSet;
   FParams.BootImageFile = BootImage;
   FParams.IncludeHiddenFiles = FIncludeHiddenFiles;
-  return RunImageBuilder(FParams);
+  FResult = TCreateFileSystemResult();
+  return RunImageBuilder(FParams, FAborting, FResult);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The base of the two actions that build an image of a burn list or a file
 // set (burn, create ISO): the settings they share, the image builder's
-// record with the abort flag, and the steps up to the built image.
+// settings and result, the abort flag, and the steps up to the built image.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,20 +26,20 @@ public:
   bool FPreserveFileDateTime = false;
 
 protected:
-  // One run's hold on the builder's record: clears the abort flag; when
-  // the run ends, drops the action, recorder, image, files and sessions.
+  // One run's hold on the builder's settings and result: clears the abort
+  // flag; when the run ends, drops the recorder, image, files and sessions.
   class TImageRun {
   public:
-    explicit TImageRun(TCreateFileSystemParams& Params);
+    explicit TImageRun(TKMCDBurnerImageAction& Action);
     ~TImageRun();
     TImageRun(const TImageRun&) = delete;
     TImageRun& operator=(const TImageRun&) = delete;
 
   private:
-    TCreateFileSystemParams& FParams;
+    TKMCDBurnerImageAction& FAction;
   };
 
-  // The burn list or the file set's files into the record; false (logged)
+  // The burn list or the file set's files into the settings; false (logged)
   // when they cannot be had or there are none.
   bool CollectImageFiles();
   // The host's checks, then (Caption, Message) when the action's target is
@@ -47,11 +48,13 @@ protected:
   // holds, is an error.
   bool ValidateImageAction(IKMActionValidationError& Errors, bool TargetMissing, const char* Caption,
                            const char* Message, std::int64_t MaxImageSize);
-  // Fills the record from the settings and builds the image with the given
+  // Fills the builder's settings and builds the image with the given
   // file systems (a sum of FsiFileSystems); a failure is logged. The caller
   // sets the recorder and the sessions to import, when there are any.
   bool BuildImage(const std::string& VolumeLabel, const std::string& BootImage, std::int32_t FileSystems,
                   std::int64_t MaxImageSize);
 
   TCreateFileSystemParams FParams;
+  TCreateFileSystemResult FResult;
+  std::atomic<bool> FAborting{false};
 };

@@ -99,7 +99,8 @@ TFolderListing ReadFolder(const std::string& Folder, const std::string& Mask, in
 // Builds one image: the working state of CreateMediaFileSystem.
 class TImageBuilder {
 public:
-  explicit TImageBuilder(TCreateFileSystemParams& Params) : P(Params) {}
+  TImageBuilder(const TCreateFileSystemParams& Params, IImageBuildReport& Report, TCreateFileSystemResult& Result)
+      : P(Params), R(Report), FResult(Result) {}
   bool Build();
 
 private:
@@ -132,7 +133,9 @@ private:
   bool CreateResult();
   void ForceDestination(const std::string& Destination, const std::string& FailedText);
 
-  TCreateFileSystemParams& P;
+  const TCreateFileSystemParams& P;
+  IImageBuildReport& R;
+  TCreateFileSystemResult& FResult;
   std::unique_ptr<MsftFileSystemImage> FImage;
   std::set<std::string> FFolders;
   std::string FLastDir;
@@ -141,8 +144,8 @@ private:
 };
 
 bool TImageBuilder::Aborted() const {
-  if (!P.Aborting) return false;
-  P.SendMessage("Aborting.", stError);
+  if (!R.Aborting()) return false;
+  R.SendMessage("Aborting.", stError);
   return true;
 }
 
@@ -150,16 +153,16 @@ bool TImageBuilder::Aborted() const {
 // FailIfFilesMissing, else it is a warning.
 bool TImageBuilder::Missing(const std::string& ErrorPrefix, const std::string& Name) const {
   if (P.FailIfFilesMissing) {
-    P.SendMessage(ErrorPrefix + Name + " does not exist", stError);
+    R.SendMessage(ErrorPrefix + Name + " does not exist", stError);
     return false;
   }
-  P.SendMessage("Warning: " + Name + " does not exist", stWarning);
+  R.SendMessage("Warning: " + Name + " does not exist", stWarning);
   return true;
 }
 
 bool TImageBuilder::Build() {
   if (P.FileList.Empty()) {
-    P.SendMessage("No files selected to burn!", stError);
+    R.SendMessage("No files selected to burn!", stError);
     return false;
   }
   FImage = std::make_unique<MsftFileSystemImage>();
@@ -173,10 +176,10 @@ bool TImageBuilder::Build() {
 
   if (!P.BootImageFile.empty() && !SetBootImage(P.BootImageFile)) return false;
   if (!P.MultiSessionInterfaces.empty()) {
-    P.SendMessage("Importing previous sessions...", stInformation);
+    R.SendMessage("Importing previous sessions...", stInformation);
     FImage->SetMultisessionInterfaces(P.MultiSessionInterfaces);
     FImage->ImportFileSystem();
-    P.SendMessage("Importing previous sessions...done", stInformation);
+    R.SendMessage("Importing previous sessions...done", stInformation);
   }
   if (!(P.UseFileSet ? AddFileSet() : AddSelections())) return false;
   if (!AllFilesAdded()) return false;
@@ -191,10 +194,10 @@ bool TImageBuilder::AllFilesAdded() const {
   const auto Summary = [&](int Count, const std::string& What) {
     if (Count == 0) return;
     if (P.FailIfFilesMissing) {
-      P.SendMessage("Error : " + std::to_string(Count) + What, stError);
+      R.SendMessage("Error : " + std::to_string(Count) + What, stError);
       Ok = false;
     } else {
-      P.SendMessage("Warning: " + std::to_string(Count) + What, stWarning);
+      R.SendMessage("Warning: " + std::to_string(Count) + What, stWarning);
     }
   };
   Summary(FNotAdded, " file(s) could not be added to the image");
@@ -204,27 +207,27 @@ bool TImageBuilder::AllFilesAdded() const {
 
 bool TImageBuilder::CreateResult() {
   const std::shared_ptr<IFileSystemImageResult> Result = FImage->CreateResultImage();
-  for (const std::string& Warning : FImage->Warnings()) P.SendMessage(Warning, stWarning);
+  for (const std::string& Warning : FImage->Warnings()) R.SendMessage(Warning, stWarning);
   const std::int64_t Size = static_cast<std::int64_t>(Result->BlockSize()) * Result->TotalBlocks();
   if (P.FailIfImageTooBig && P.MaxImageSize < 0) {
-    P.SendMessage("Invalid Max Image Size : " + std::to_string(P.MaxImageSize) + "MB", stError);
+    R.SendMessage("Invalid Max Image Size : " + std::to_string(P.MaxImageSize) + "MB", stError);
     return false;
   }
   // A limit beyond what bytes can count is no limit.
   if (P.FailIfImageTooBig && P.MaxImageSize <= MaxImageSizeMB && P.MaxImageSize * OneMB < Size) {
-    P.SendMessage("Image Size is too big : " + std::to_string(Size / OneMB) + "MB - Max set at " +
+    R.SendMessage("Image Size is too big : " + std::to_string(Size / OneMB) + "MB - Max set at " +
                       std::to_string(P.MaxImageSize) + "MB",
                   stError);
     return false;
   }
   if (Aborted()) return false;
   if (Size <= OneMB)
-    P.SendMessage("Image Size is : " + std::to_string(Size / 1024) + "KB", stInformation);
+    R.SendMessage("Image Size is : " + std::to_string(Size / 1024) + "KB", stInformation);
   else
-    P.SendMessage("Image Size is : " + std::to_string(Size / OneMB) + "MB", stInformation);
-  P.BlockSize = Result->BlockSize();
-  P.TotalBlocks = Result->TotalBlocks();
-  P.DataStream = Result->ImageStream();
+    R.SendMessage("Image Size is : " + std::to_string(Size / OneMB) + "MB", stInformation);
+  FResult.BlockSize = Result->BlockSize();
+  FResult.TotalBlocks = Result->TotalBlocks();
+  FResult.DataStream = Result->ImageStream();
   return true;
 }
 
@@ -247,7 +250,7 @@ bool TImageBuilder::AddFileSet() {
       if (ForceImageDirectories(Dir))
         FLastDir = Dir;
       else if (P.ReportFilesAdded)
-        P.SendMessage("Failed to create Directory : " + Dir, stInformation);
+        R.SendMessage("Failed to create Directory : " + Dir, stInformation);
     }
     AddFileToImage(Name, Dir);
   }
@@ -277,18 +280,18 @@ void TImageBuilder::ForceDestination(const std::string& Destination, const std::
   if (ForceImageDirectories(Destination))
     FLastDir = Destination;
   else if (P.ReportFilesAdded)
-    P.SendMessage(FailedText + Destination, stInformation);
+    R.SendMessage(FailedText + Destination, stInformation);
 }
 
 bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
   std::string Path, Pattern;
-  if (!P.TryExpandExpression("Path", Entry.Path(), Path, false)) return false;
-  if (!P.TryExpandExpression("Regular Expression", Entry.RegExprPattern(), Pattern, false)) return false;
+  if (!R.TryExpandExpression("Path", Entry.Path(), Path)) return false;
+  if (!R.TryExpandExpression("Regular Expression", Entry.RegExprPattern(), Pattern)) return false;
   TStringList Files;
   try {
     TFileSelection::ProcessFolder(Files, Path, Pattern, Entry.Recurse(), true, P.IncludeHiddenFiles);
   } catch (const std::exception& E) {
-    P.SendMessage(std::string("Error processing folder: ") + E.what(), stError);
+    R.SendMessage(std::string("Error processing folder: ") + E.what(), stError);
     return false;
   }
   std::set<TFolderId> Seen;
@@ -299,8 +302,8 @@ bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
   for (int I = 0; I < Files.Count(); ++I) {
     if (Aborted()) return false;
     std::string Destination, EntryPath;
-    if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
-    if (!P.TryExpandExpression("path", Entry.Path(), EntryPath, false)) return false;
+    if (!R.TryExpandExpression("Destination", Entry.Destination(), Destination)) return false;
+    if (!R.TryExpandExpression("path", Entry.Path(), EntryPath)) return false;
     const std::string& File = Files[I];
     if (!FileExists(File)) {
       if (!Missing("Error: ", File)) return false;
@@ -314,9 +317,9 @@ bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
 
 bool TImageBuilder::AddMaskSelection(TFileSelection& Entry) {
   std::string Destination, Mask, Folder;
-  if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
-  if (!P.TryExpandExpression("RegExpr", Entry.RegExprPattern(), Mask, false)) return false;
-  if (!P.TryExpandExpression("Path", Entry.Path(), Folder, false)) return false;
+  if (!R.TryExpandExpression("Destination", Entry.Destination(), Destination)) return false;
+  if (!R.TryExpandExpression("RegExpr", Entry.RegExprPattern(), Mask)) return false;
+  if (!R.TryExpandExpression("Path", Entry.Path(), Folder)) return false;
   if (Mask.empty()) Mask = "*.*";
   if (!DirectoryExists(Folder)) return Missing("Error: ", Folder);
   if (Destination != "\\" && Destination != FLastDir) ForceDestination(Destination, "Failed to create Directory : ");
@@ -326,18 +329,18 @@ bool TImageBuilder::AddMaskSelection(TFileSelection& Entry) {
   const std::string Source = IncludeTrailingPathDelimiter(Folder);
   FirstVisit(Destination, Source, Walk);  // a fresh walk: always true
   if (!AddFolderToImage(Destination, Source, Mask, Entry.Recurse(), Attributes, Walk)) return false;
-  if (P.ReportFilesAdded) P.SendMessage("Added FileSpec : " + Source + Mask, stInformation);
+  if (P.ReportFilesAdded) R.SendMessage("Added FileSpec : " + Source + Mask, stInformation);
   return true;
 }
 
 bool TImageBuilder::AddFileSelection(TFileSelection& Entry) {
   std::string Destination, File;
-  if (!P.TryExpandExpression("Destination", Entry.Destination(), Destination, false)) return false;
-  if (!P.TryExpandExpression("Path", Entry.Path(), File, false)) return false;
+  if (!R.TryExpandExpression("Destination", Entry.Destination(), Destination)) return false;
+  if (!R.TryExpandExpression("Path", Entry.Path(), File)) return false;
   if (!FileExists(File)) return Missing("Error: ", File);
   if (Destination != "\\") ForceDestination(Destination, "Error : Failed to create Directory : ");
   if (AddFileToImage(File, Destination, "Failed to add File: ") && P.ReportFilesAdded)
-    P.SendMessage("Added File: " + File + " to : " + Destination, stInformation);
+    R.SendMessage("Added File: " + File + " to : " + Destination, stInformation);
   return true;
 }
 
@@ -348,14 +351,14 @@ bool TImageBuilder::SetBootImage(const std::string& FileName) {
   Options->SetManufacturer(ProductName);
   Options->SetEmulation(EmulationNone);
   Options->SetPlatformId(PlatformX86);
-  P.SendMessage("Opening boot image", stInformation);
+  R.SendMessage("Opening boot image", stInformation);
   std::shared_ptr<IStream> Stream;
   const HRESULT Code = SHCreateStreamOnFile(FileName, STGM_READ, Stream);
   if (Failed(Code)) {
-    P.SendMessage(TIMAPI2Utils::GetSystemErrorString(Code), stError);
+    R.SendMessage(TIMAPI2Utils::GetSystemErrorString(Code), stError);
     return false;
   }
-  P.SendMessage("Assigning boot image", stInformation);
+  R.SendMessage("Assigning boot image", stInformation);
   Options->AssignBootImage(Stream);
   FImage->SetBootImageOptions(Options);
   return true;
@@ -385,9 +388,9 @@ bool TImageBuilder::AddImageDirectory(const std::string& Path, const std::string
     return true;
   } catch (const EOleException& E) {
     if (E.ErrorCode() == IMAPI_E_DUP_NAME) return true;  // the folder is there already
-    P.SendMessage("Error : " + E.Message(), stError);
+    R.SendMessage("Error : " + E.Message(), stError);
   } catch (const std::exception& E) {
-    P.SendMessage(std::string("Error in Force Directories  : ") + E.what() + CRLF + "sDir = [" + Component + "]" +
+    R.SendMessage(std::string("Error in Force Directories  : ") + E.what() + CRLF + "sDir = [" + Component + "]" +
                       CRLF + "sFullPath = [" + Rest + "]" + CRLF + "sRoot = [" + Root + "]",
                   stError);
   }
@@ -403,7 +406,7 @@ bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::strin
     std::shared_ptr<IStream> Stream;
     const HRESULT Code = SHCreateStreamOnFile(FileName, STGM_READ | STGM_SHARE_DENY_WRITE, Stream);
     if (Failed(Code)) {
-      P.SendMessage(FailedText + FileName + " to : " + Dest + CRLF + TIMAPI2Utils::GetSystemErrorString(Code),
+      R.SendMessage(FailedText + FileName + " to : " + Dest + CRLF + TIMAPI2Utils::GetSystemErrorString(Code),
                     stWarning);
       ++FNotAdded;
       return false;
@@ -414,10 +417,10 @@ bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::strin
     FImage->Root()->AddFile(ImagePath, Stream);
     if (P.PreserveFileDateTime) PreserveTimes(FileName, ImagePath);
     Stream.reset();
-    if (P.ReportFilesAdded) P.SendMessage("Added: " + FileName + " to : " + Dest, stInformation);
+    if (P.ReportFilesAdded) R.SendMessage("Added: " + FileName + " to : " + Dest, stInformation);
     return true;
   } catch (const std::exception& E) {
-    P.SendMessage("Error adding file : " + FileName + " to : " + Dest + CRLF + E.what(), stWarning);
+    R.SendMessage("Error adding file : " + FileName + " to : " + Dest + CRLF + E.what(), stWarning);
     ++FNotAdded;
     return false;
   }
@@ -444,14 +447,14 @@ bool TImageBuilder::FirstVisit(const std::string& Dest, const std::string& Sub, 
   const auto [Found, Added] = Walk.Walked.emplace(Id, Dest.empty() ? "\\" : Dest);
   if (Added) return true;
   if (std::find(Walk.Chain.begin(), Walk.Chain.end(), Id) == Walk.Chain.end())
-    P.SendMessage("Skipping " + ExcludeTrailingPathDelimiter(Sub) + ": the folder is already in the image as " +
+    R.SendMessage("Skipping " + ExcludeTrailingPathDelimiter(Sub) + ": the folder is already in the image as " +
                       Found->second,
                   stWarning);
   return false;
 }
 
 void TImageBuilder::FolderNotRead(const std::string& Folder, int Error) {
-  P.SendMessage("Failed to read folder: " + ExcludeTrailingPathDelimiter(Folder) + CRLF + std::strerror(Error),
+  R.SendMessage("Failed to read folder: " + ExcludeTrailingPathDelimiter(Folder) + CRLF + std::strerror(Error),
                 stWarning);
   ++FNotRead;
 }
@@ -484,7 +487,7 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   }
   const std::vector<TSearchRec>& Entries = Listing.Entries;
   if (!ForceImageDirectories(Dest)) {
-    P.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
+    R.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
     ++FNotAdded;
     return true;
   }
@@ -514,29 +517,13 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
 
 } // namespace
 
-// ---- TCreateFileSystemParams
+// ---- TActionImageReport
 
-void TCreateFileSystemParams::SendMessage(const std::string& Text, TStatusTag Status) const {
-  if (Action) Action->SendMessage(Text, Status);
-}
+void TActionImageReport::SendMessage(const std::string& Text, TStatusTag Status) { FAction.SendMessage(Text, Status); }
 
-void TCreateFileSystemParams::SendProgress(const std::string& Text, int Percent) const {
-  if (Action) Action->SendProgress(Text, Percent);
-}
-
-bool TCreateFileSystemParams::TryExpandExpression(const std::string& Caption, const std::string& Text,
-                                                  std::string& Result, bool Flag) const {
-  if (!Action) {
-    Result = Text;
-    return true;
-  }
-  return Action->TryExpandExpression(Caption, Text, Result, Flag);
-}
-
-void TCreateFileSystemParams::Cleanup() {
-  Action = nullptr;
-  recorder.reset();
-  DataStream.reset();
+bool TActionImageReport::TryExpandExpression(const std::string& Caption, const std::string& Text,
+                                             std::string& Result) {
+  return FAction.TryExpandExpression(Caption, Text, Result, false);
 }
 
 // ---- TIMAPI2Utils
@@ -546,7 +533,8 @@ std::string TIMAPI2Utils::GetSystemErrorString(HRESULT Code) {
   return Text.empty() ? "Error 0x" + IntToHex(Code, 8) : Text;
 }
 
-bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& Params) {
-  TImageBuilder Builder(Params);
+bool TIMAPI2Utils::CreateMediaFileSystem(const TCreateFileSystemParams& Params, IImageBuildReport& Report,
+                                         TCreateFileSystemResult& Result) {
+  TImageBuilder Builder(Params, Report, Result);
   return Builder.Build();
 }

@@ -17,17 +17,14 @@ enum class TIMAPI2BurnVerificationLevel { None, Quick, Full };
 // The largest MaxImageSize (megabytes) whose bytes a 64-bit count holds.
 inline constexpr std::int64_t MaxImageSizeMB = INT64_MAX / (1024 * 1024);
 
-// What the image builder is given and gives back. The running action owns
-// it, so that its TerminateAction can set Aborting while the build runs.
+// What the image builder is given: the action's settings for one run.
 struct TCreateFileSystemParams {
-  TKMAction* Action = nullptr;
   std::shared_ptr<MsftDiscRecorder2> recorder;   // nullptr for a file image
   TMultisessionInterfaces MultiSessionInterfaces;  // previous sessions to import; empty for none
   bool ReportFilesAdded = false;
   std::string VolumeName;
   // Full file names of a file set (UseFileSet), else file-selection lines.
   TStringList FileList;
-  std::shared_ptr<IStream> DataStream;  // out: the image
   std::int32_t FileSystems = FsiFileSystemISO9660;
   bool UseFileSet = false;
   std::string FileSetBaseDir;  // with a trailing delimiter
@@ -35,17 +32,39 @@ struct TCreateFileSystemParams {
   bool IncludeHiddenFiles = true;
   bool FailIfImageTooBig = false;
   std::int64_t MaxImageSize = 0;  // megabytes
-  std::atomic<bool> Aborting{false};
-  std::int32_t BlockSize = 0;    // out
-  std::int32_t TotalBlocks = 0;  // out
   std::string BootImageFile;
   bool PreserveFileDateTime = false;
+};
 
-  void SendMessage(const std::string& Text, TStatusTag Status) const;
-  void SendProgress(const std::string& Text, int Percent) const;
-  bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result, bool Flag) const;
-  // Drops the action, the recorder and the image stream.
-  void Cleanup();
+// What the image builder gives back: the image, generated as it is read.
+struct TCreateFileSystemResult {
+  std::shared_ptr<IStream> DataStream;
+  std::int32_t BlockSize = 0;
+  std::int32_t TotalBlocks = 0;
+};
+
+// Where the image builder logs its steps, expands the texts of the
+// file-selection lines, and learns that it is to stop.
+class IImageBuildReport {
+public:
+  virtual ~IImageBuildReport() = default;
+  virtual void SendMessage(const std::string& Text, TStatusTag Status) = 0;
+  virtual bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result) = 0;
+  virtual bool Aborting() const = 0;
+};
+
+// The report of a running action: its log, its expressions, and its abort
+// flag, which its TerminateAction sets while the build runs.
+class TActionImageReport final : public IImageBuildReport {
+public:
+  TActionImageReport(TKMAction& Action, const std::atomic<bool>& Aborting) : FAction(Action), FAborting(Aborting) {}
+  void SendMessage(const std::string& Text, TStatusTag Status) override;
+  bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result) override;
+  bool Aborting() const override { return FAborting; }
+
+private:
+  TKMAction& FAction;
+  const std::atomic<bool>& FAborting;
 };
 
 // Texts of the disc-mastering layer's values, and the image builder.
@@ -61,9 +80,10 @@ public:
   // The system's text for a code that a file or stream call answered.
   static std::string GetSystemErrorString(HRESULT Code);
 
-  // Builds the image of Params' files. True: DataStream, BlockSize and
-  // TotalBlocks are set. False: the reason has been logged. Errors of the
-  // imaging layer outside the per-file steps raise EOleException; a
-  // malformed file-selection line raises its parse error.
-  static bool CreateMediaFileSystem(TCreateFileSystemParams& Params);
+  // Builds the image of Params' files. True: Result is set. False: the
+  // reason has been reported. Errors of the imaging layer outside the
+  // per-file steps raise EOleException; a malformed file-selection line
+  // raises its parse error.
+  static bool CreateMediaFileSystem(const TCreateFileSystemParams& Params, IImageBuildReport& Report,
+                                    TCreateFileSystemResult& Result);
 };

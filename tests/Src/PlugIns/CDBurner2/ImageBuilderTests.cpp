@@ -32,7 +32,6 @@ protected:
   void SetUp() override {
     TDiscTest::SetUp();
     Host = Make<TKMCDCreateISOAction>();
-    Params.Action = Host.get();
     Params.FileSystems = FsiFileSystemISO9660 | FsiFileSystemJoliet;
     Params.VolumeName = "TEST";
   }
@@ -40,7 +39,8 @@ protected:
   bool Build(const std::vector<std::string>& Lines) {
     Params.FileList.Clear();
     Params.FileList.AddStrings(Lines);
-    return TIMAPI2Utils::CreateMediaFileSystem(Params);
+    TActionImageReport Report(*Host, Aborting);
+    return TIMAPI2Utils::CreateMediaFileSystem(Params, Report, Image);
   }
 
   // Writes the built image to a file and answers its name.
@@ -48,22 +48,24 @@ protected:
     const std::string File = Dir / Name;
     std::ofstream Out(File, std::ios::binary);
     std::vector<char> Block(2048);
-    Params.DataStream->Seek(0, STREAM_SEEK_SET);
-    for (std::size_t Got; (Got = Params.DataStream->Read(Block.data(), Block.size())) > 0;)
+    Image.DataStream->Seek(0, STREAM_SEEK_SET);
+    for (std::size_t Got; (Got = Image.DataStream->Read(Block.data(), Block.size())) > 0;)
       Out.write(Block.data(), static_cast<std::streamsize>(Got));
     return File;
   }
 
-  std::int64_t Size() const { return std::int64_t(Params.BlockSize) * Params.TotalBlocks; }
+  std::int64_t Size() const { return std::int64_t(Image.BlockSize) * Image.TotalBlocks; }
 
   std::unique_ptr<TKMCDCreateISOAction> Host;
   TCreateFileSystemParams Params;
+  TCreateFileSystemResult Image;
+  std::atomic<bool> Aborting{false};
 };
 
 TEST_F(ImageBuilderTest, AnEmptyListBuildsNothing) {
   EXPECT_FALSE(Build({}));
   EXPECT_THAT(Errors(), ElementsAre("No files selected to burn!"));
-  EXPECT_EQ(Params.DataStream, nullptr);
+  EXPECT_EQ(Image.DataStream, nullptr);
 }
 
 TEST_F(ImageBuilderTest, FileSetFilesLandBelowTheirBase) {
@@ -338,7 +340,7 @@ TEST_F(ImageBuilderTest, FileTimesArePreservedWhenAsked) {
 }
 
 TEST_F(ImageBuilderTest, AnAbortStopsBeforeTheNextFile) {
-  Params.Aborting = true;
+  Aborting = true;
   EXPECT_FALSE(Build({FileLine(Dir.Write("a.txt", "a"), "\\")}));
   EXPECT_THAT(Errors(), ElementsAre("Aborting."));
 }
