@@ -84,6 +84,13 @@ std::string ElfProblem(const std::string& Path) {
   return {};
 }
 
+// The icon resource the class table gives an exported class, or "".
+std::string IconOf(const TKMClassTable& Classes, const std::string& ClassName) {
+  for (const auto& [Name, Icon] : Classes.ActionIcons)
+    if (Name == ClassName) return Icon;
+  return {};
+}
+
 } // namespace
 
 void TKMPackageLoader::LoadFolder(const std::string& Folder) {
@@ -123,36 +130,38 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
     return FPackages.back();
   }
   ActionService().SetCurrentPackage(Package.Name);
-  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) {
-    if (const TKMClassTable* Classes = Table()) {
-      for (const auto& Class : Classes->Actions) ActionService().AddExportedClass(Class, Package.Name);
-      for (const auto& Class : Classes->Options) OptionsService().AddExportedClass(Class, Package.Name);
-    }
+  const TKMClassTable* Classes = nullptr;
+  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) Classes = Table();
+  if (Classes) {
+    for (const auto& Class : Classes->Actions)
+      ActionService().AddExportedClass(Class, Package.Name, IconOf(*Classes, Class.ClassName));
+    for (const auto& Class : Classes->Options) OptionsService().AddExportedClass(Class, Package.Name);
   }
   TLoadContext Context(FHasUserInterface);
   const size_t Before = ActionService().Registrations().size();
   if (Register(&Context) != 0)
     Package.Error = "registration failed: " + (Context.Error.empty() ? std::string("no reason given") : Context.Error);
-  // Every icon a package names must be one of its resources.
+  // Every icon a package names, registered or exported, must be one of its resources.
   auto Find = reinterpret_cast<TKMFindResourceProc>(dlsym(Handle, "KMFindResource"));
+  auto CheckIcon = [&](const std::string& Icon, const std::string& ClassName) {
+    if (Package.Ok() && !Icon.empty() && (!Find || !Find(Icon.c_str(), nullptr)))
+      Package.Error = "icon resource \"" + Icon + "\" of " + ClassName + " is missing";
+  };
   const auto& Registered = ActionService().Registrations();
-  for (size_t I = Before; I < Registered.size() && Package.Ok(); ++I) {
-    const std::string& Icon = Registered[I].IconResource;
-    if (!Icon.empty() && (!Find || !Find(Icon.c_str(), nullptr)))
-      Package.Error = "icon resource \"" + Icon + "\" of " + Registered[I].Class.ClassName + " is missing";
-  }
+  for (size_t I = Before; I < Registered.size(); ++I)
+    CheckIcon(Registered[I].IconResource, Registered[I].Class.ClassName);
+  if (Classes)
+    for (const auto& [ClassName, Icon] : Classes->ActionIcons) CheckIcon(Icon, ClassName);
   ActionService().SetCurrentPackage(std::string());
   // The host keeps one object of every option class a package exports, so
   // the options file applies to it.
-  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) {
-    if (const TKMClassTable* Classes = Table()) {
-      for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
-      if (FHasUserInterface && Package.Ok())
-        for (const auto& [ClassName, Pages] : Classes->Pages)
-          if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
-      if (FHasUserInterface && Package.Ok())
-        for (const auto& [Class, Pages] : Classes->OptionPages) OptionsService().RegisterOptionPages(Class, Pages);
-    }
+  if (Classes) {
+    for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
+    if (FHasUserInterface && Package.Ok())
+      for (const auto& [ClassName, Pages] : Classes->Pages)
+        if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
+    if (FHasUserInterface && Package.Ok())
+      for (const auto& [Class, Pages] : Classes->OptionPages) OptionsService().RegisterOptionPages(Class, Pages);
   }
   FPackages.push_back(Package);
   return FPackages.back();

@@ -291,16 +291,33 @@ bool TKMProjectRunner::RunAction(TKMAction& Action, TResult& Result) {
   if (Next == nasChildren) {
     for (auto& Child : Action.Children())
       if (!RunAction(*Child, Result)) {
-        if (!Context.DryRun) Action.AfterChildActions(false);
+        if (!Context.DryRun) AfterChildren(Action, false);
         Log.CloseGroup(stError);
         return false;
       }
   } else if (Action.IsContainer()) {
     Result.Skipped += static_cast<int>(Action.Children().size());
   }
-  if (Action.IsContainer() && !Context.DryRun) Action.AfterChildActions(true);
+  if (Action.IsContainer() && !Context.DryRun && !AfterChildren(Action, true)) {
+    --Result.Succeeded;
+    ++Result.Failed;
+    Log.CloseGroup(stError);
+    return false;
+  }
   Log.CloseGroup(stSuccess);
   return true;
+}
+
+// A container that cannot finish its own work after its children (it
+// cannot store a value, say) raises; it fails then.
+bool TKMProjectRunner::AfterChildren(TKMAction& Action, bool Succeeded) {
+  try {
+    Action.AfterChildActions(Succeeded);
+    return true;
+  } catch (const std::exception& E) {
+    Action.Log().Message(std::string("Error : ") + E.what(), stError, false);
+    return false;
+  }
 }
 
 TKMProjectRunner::TResult TKMProjectRunner::Run() {

@@ -43,7 +43,8 @@ private:
 };
 
 // Runs a project's actions in order: validation, then execution, stopping
-// at the first failure.
+// at the first failure. A container whose AfterChildActions raises fails
+// with the exception's message.
 class TKMProjectRunner {
 public:
   struct TResult {
@@ -62,6 +63,7 @@ public:
 
 private:
   bool RunAction(TKMAction& Action, TResult& Result);
+  bool AfterChildren(TKMAction& Action, bool Succeeded);
   TKMProject& FProject;
   std::atomic<TKMAction*> FCurrent{nullptr};
   std::atomic<bool> FAbort{false};

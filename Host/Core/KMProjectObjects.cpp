@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -79,11 +80,13 @@ public:
     if (FileName.empty()) return;
     const std::string LockName = FileName + ".lock";
     FFd = ::open(LockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (FFd < 0) throw Exception("Cannot lock the stored values: cannot open \"" + LockName + "\"");
+    if (FFd < 0)
+      throw Exception("Cannot lock the stored values: cannot open \"" + LockName + "\". " + std::strerror(errno));
     while (::flock(FFd, LOCK_EX) != 0)
       if (errno != EINTR) {
+        const int Err = errno;
         ::close(FFd);
-        throw Exception("Cannot lock the stored values: \"" + LockName + "\"");
+        throw Exception("Cannot lock the stored values: \"" + LockName + "\". " + std::strerror(Err));
       }
   }
   ~TValuesLock() {

@@ -19,8 +19,9 @@ void TKMActionService::RegisterPropertyPages(const TKMActionClass& Class, const 
   FPages.emplace_back(Class.ClassName, Pages);
 }
 
-void TKMActionService::AddExportedClass(const TKMActionClass& Class, const std::string& Package) {
-  FExported.push_back({std::string(), Class, std::string(), Package});
+void TKMActionService::AddExportedClass(const TKMActionClass& Class, const std::string& Package,
+                                        const std::string& IconResource) {
+  FExported.push_back({std::string(), Class, IconResource, Package});
 }
 
 const TKMActionClass* TKMActionService::FindByIdentifier(const std::string& Identifier) const {

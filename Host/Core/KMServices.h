@@ -36,8 +36,10 @@ public:
 
   // Host side.
   const std::vector<TRegistration>& Registrations() const { return FRegistrations; }
-  // Classes a package exports without registering them.
-  void AddExportedClass(const TKMActionClass& Class, const std::string& Package);
+  // Classes a package exports without registering them, with their icon
+  // resource (empty for none).
+  void AddExportedClass(const TKMActionClass& Class, const std::string& Package,
+                        const std::string& IconResource = std::string());
   const std::vector<TRegistration>& ExportedClasses() const { return FExported; }
   // A registered class first, then an exported one; nullptr when unknown.
   const TKMActionClass* FindByIdentifier(const std::string& Identifier) const;
@@ -116,6 +118,9 @@ struct TKMClassTable {
   std::vector<std::pair<std::string, std::vector<TKMPageClass>>> Pages;
   // Option pages of exported option classes, bound the same way.
   std::vector<std::pair<TKMOptionsClass, std::vector<TKMOptionPageClass>>> OptionPages;
+  // Icon resources of exported action classes, by class name; a class
+  // without an icon has no entry.
+  std::vector<std::pair<std::string, std::string>> ActionIcons;
 };
 
 #define KM_EXPORT extern "C" __attribute__((visibility("default")))

@@ -28,6 +28,7 @@ TKMClassTable ClassTableOf(const std::vector<TKMActionRow>& Rows, std::vector<TK
   TKMClassTable Table;
   for (const TKMActionRow& Row : Rows) {
     Table.Actions.push_back(Row.Class);
+    if (!Row.Icon.empty()) Table.ActionIcons.emplace_back(Row.Class.ClassName, Row.Icon);
     if (!Row.Registered && !Row.Pages.empty()) Table.Pages.emplace_back(Row.Class.ClassName, Row.Pages);
   }
   Table.Options = std::move(Options);

@@ -37,6 +37,6 @@ void RegisterRowPages(const std::vector<TKMActionRow>& Rows);
 // Each registered row's action followed by its pages when the context,
 // asked once per row, has a user interface.
 void RegisterRowsWithPages(IPackageLoadContext& Context, const std::vector<TKMActionRow>& Rows);
-// The exported class table: every row's class in row order, and the pages
-// of the rows that are only exported.
+// The exported class table: every row's class in row order with its icon,
+// and the pages of the rows that are only exported.
 TKMClassTable ClassTableOf(const std::vector<TKMActionRow>& Rows, std::vector<TKMOptionsClass> Options = {});

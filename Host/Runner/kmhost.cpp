@@ -26,12 +26,18 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitPackageError = 3;
 
 const char* Description =
     "kmhost loads the plug-in packages and runs automation projects.\n"
     "\n"
-    "Exit status: 0 when every action succeeded, 1 when an action failed,\n"
-    "2 for a usage, configuration, package or project error.\n"
+    "Exit status: 0 when every action succeeded, 1 when an action failed or the\n"
+    "options file could not be saved, 2 for a usage, configuration or project error\n"
+    "(a package folder that is missing included), 3 when the command did all its\n"
+    "work but a package could not be loaded. A package that cannot be loaded is\n"
+    "reported on standard error with its file and the reason, and the command goes\n"
+    "on with the other packages; an action of that package is then an unknown\n"
+    "identifier in a project. A status 1 or 2 wins over 3.\n"
     "\n"
     "Configuration (--config FILE or the KMHOST_CONFIG variable), JSON, every key optional:\n"
     "  {\"frameworks\": [{\"version\": \"v4.0\", \"frameworkDir32\": \"...\", \"frameworkDir64\": \"...\",\n"
@@ -75,7 +81,8 @@ void ApplyDrives(const TKMHostConfig& Config) {
   }
 }
 
-// Reads the configuration and loads the packages; reports and answers false on error.
+// Reads the configuration and loads the packages. A package that cannot be
+// loaded is reported and the others are used: answers false then.
 bool Prepare(TSetup& Setup, bool HasUserInterface) {
   if (Setup.ConfigFile.empty())
     if (const char* Env = std::getenv("KMHOST_CONFIG")) Setup.ConfigFile = Env;
@@ -103,18 +110,92 @@ bool Prepare(TSetup& Setup, bool HasUserInterface) {
   return Ok;
 }
 
+// The command's own status, or ExitPackageError when it succeeded but a
+// package could not be loaded.
+int WithPackages(int Status, bool PackagesOk) { return Status == ExitOk && !PackagesOk ? ExitPackageError : Status; }
+
 int List(TSetup& Setup, bool All, const std::string& Search) {
-  if (!Prepare(Setup, false)) return ExitUsage;
+  const bool PackagesOk = Prepare(Setup, false);
   for (const auto* R : ActionService().Search(Search, All))
     std::cout << R->Category << '\t' << R->Class.SerialisationIdentifier << '\t' << R->Class.ClassName << '\t'
               << R->IconResource << '\n';
-  return ExitOk;
+  std::cout.flush();
+  return WithPackages(ExitOk, PackagesOk);
 }
+
+// The registration of a class: the registered one first, else the exported one.
+const TKMActionService::TRegistration* FindRegistration(const std::string& ClassName) {
+  for (const auto& R : ActionService().Registrations())
+    if (R.Class.ClassName == ClassName) return &R;
+  for (const auto& R : ActionService().ExportedClasses())
+    if (R.Class.ClassName == ClassName) return &R;
+  return nullptr;
+}
+
+// One card per action named by its serialisation identifier or class name.
+int Show(TSetup& Setup, const std::vector<std::string>& Names) {
+  const bool PackagesOk = Prepare(Setup, false);
+  int Status = ExitOk;
+  bool First = true;
+  for (const auto& Name : Names) {
+    const TKMActionClass* Class = ActionService().FindByIdentifier(Name);
+    if (!Class) Class = ActionService().FindByClassName(Name);
+    const TKMActionService::TRegistration* R = Class ? FindRegistration(Class->ClassName) : nullptr;
+    if (!R) {
+      std::cerr << "kmhost: unknown action \"" << Name << "\"\n";
+      Status = ExitUsage;
+      continue;
+    }
+    const std::unique_ptr<TKMAction> Action = R->Class.Create();
+    if (!First) std::cout << '\n';
+    First = false;
+    auto Field = [](const char* Key, const std::string& Value) {
+      std::cout << Key << ':' << (Value.empty() ? "" : " ") << Value << '\n';
+    };
+    Field("Name", Action->GetActionName());
+    Field("Identifier", R->Class.SerialisationIdentifier);
+    Field("Class", R->Class.ClassName);
+    Field("Category", R->Category);
+    Field("Package", R->Package);
+    Field("Icon", R->IconResource);
+    Field("Copyright", {});
+    // The text's lines end with CR LF; each is printed indented.
+    std::string Text = Action->GetCopyRight();
+    for (size_t Start = 0; Start <= Text.size();) {
+      size_t End = Text.find('\n', Start);
+      if (End == std::string::npos) End = Text.size();
+      std::string Line = Text.substr(Start, End - Start);
+      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+      if (!Line.empty() || End < Text.size()) std::cout << "  " << Line << '\n';
+      Start = End + 1;
+    }
+  }
+  std::cout.flush();
+  return WithPackages(Status, PackagesOk);
+}
+
+// Stops the signal watcher however the run ends.
+class TWatcherStop {
+public:
+  explicit TWatcherStop(std::thread& Watcher) : FWatcher(Watcher) {}
+  ~TWatcherStop() {
+    if (!FWatcher.joinable()) return;
+    pthread_kill(FWatcher.native_handle(), SIGUSR1);
+    FWatcher.join();
+  }
+  TWatcherStop(const TWatcherStop&) = delete;
+  TWatcherStop& operator=(const TWatcherStop&) = delete;
+
+private:
+  std::thread& FWatcher;
+};
 
 int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose,
         const std::vector<std::string>& Vars) {
-  if (!Prepare(Setup, false)) return ExitUsage;
+  const bool PackagesOk = Prepare(Setup, false);
+  TKMConsoleLog Log(stdout, Verbose, isatty(STDOUT_FILENO) != 0);
   TKMProject Project;
+  Project.Context().Log = &Log;  // warnings of the load (a damaged values file) are shown
   Project.LoadFromFile(ProjectFile);
   for (const auto& Var : Vars) {
     auto Eq = Var.find('=');
@@ -125,9 +206,7 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
     Project.Variables().Set(Var.substr(0, Eq), Var.substr(Eq + 1));
   }
 
-  TKMConsoleLog Log(stdout, Verbose, isatty(STDOUT_FILENO) != 0);
   TKMRunContext& Context = Project.Context();
-  Context.Log = &Log;
   Context.DryRun = DryRun;
   Context.OnDryRunCommand = [](const std::string& Exe, const std::string& CommandLine) {
     std::cout << Exe << (CommandLine.empty() ? "" : " ") << CommandLine << std::endl;
@@ -152,11 +231,18 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
     }
   });
 
-  auto Result = Runner.Run();
-  OptionsService().SaveModified();
-
-  pthread_kill(Watcher.native_handle(), SIGUSR1);
-  Watcher.join();
+  TKMProjectRunner::TResult Result;
+  bool OptionsSaved = true;
+  {
+    TWatcherStop Stop(Watcher);
+    Result = Runner.Run();
+    try {
+      OptionsService().SaveModified();
+    } catch (const std::exception& E) {
+      std::cerr << "kmhost: cannot save the options: " << E.what() << std::endl;
+      OptionsSaved = false;
+    }
+  }
 
   std::string Summary = std::string(Result.Ok() ? "Succeeded" : (Result.Aborted ? "Aborted" : "Failed")) + ": " +
                         std::to_string(Result.Succeeded) + " succeeded, " + std::to_string(Result.Failed) +
@@ -167,7 +253,7 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
   std::string Metrics = Log.MetricsText();
   if (!Metrics.empty()) Summary += "; " + Metrics;
   std::cout << Summary << std::endl;
-  return Result.Ok() ? ExitOk : ExitFailed;
+  return WithPackages(Result.Ok() && OptionsSaved ? ExitOk : ExitFailed, PackagesOk);
 }
 
 } // namespace
@@ -187,6 +273,13 @@ int main(int argc, char** argv) {
   std::string Search;
   ListCmd->add_option("--search", Search,
                       "Only the actions whose name, category or search keywords contain TEXT (any case)");
+
+  std::vector<std::string> ShowNames;
+  auto* ShowCmd = App.add_subcommand(
+      "show", "Print what kmhost knows of actions: name, identifier, class, category, package, icon and copyright");
+  ShowCmd->add_option("action", ShowNames, "Serialisation identifier or class name (one or more)")->required();
+  ShowCmd->add_option("--config", Setup.ConfigFile, "Configuration file (JSON)");
+  ShowCmd->add_option("--packages", Setup.PackageFolder, "Folder of the plug-in packages");
 
   std::string ProjectFile;
   bool DryRun = false, Verbose = false;
@@ -211,6 +304,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (*ListCmd) return List(Setup, All, Search);
+    if (*ShowCmd) return Show(Setup, ShowNames);
     return Run(Setup, ProjectFile, DryRun, Verbose, Vars);
   } catch (const std::exception& E) {
     std::cerr << "kmhost: " << E.what() << "\n";

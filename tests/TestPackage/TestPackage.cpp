@@ -1,5 +1,5 @@
 // A package for the host's own tests: one registered tool action that runs
-// kmfaketool, and one exported in-process action.
+// kmfaketool, one exported in-process action and an option object it writes.
 #include "KMAction.h"
 #include "KMServices.h"
 
@@ -64,20 +64,42 @@ private:
   int64_t FBytes = 0;
 };
 
+// An option object that remembers the last text echoed, as an option
+// object that detects a tool path stores it.
+class TTestOptions : public TKMOptionsObject {
+  KM_DECLARE_CLASS(TTestOptions)
+  std::string GetName() const override { return "Test Options"; }
+  std::string GetCategory() const override { return "Test"; }
+  std::string GetOptionKey() const override { return "Test"; }
+  void LoadOptions(IKMOptionsReader& Reader) override { LastText = Reader.ReadString("LastText", ""); }
+  void SaveOptions(IKMOptionsWriter& Writer) override { Writer.WriteString("LastText", LastText); }
+  std::string LastText;
+};
+
 class TTestEchoAction : public TKMAction {
   KM_DECLARE_ACTION(TTestEchoAction, "action.test.echo")
   std::string GetActionName() const override { return "Test Echo"; }
   std::string GetFormattedDescription() const override { return GetActionName() + " [ " + FText + " ]"; }
-  void DefineProperties(TKMPropertyList& P) const override { P.Str("Text", &TTestEchoAction::FText); }
+  std::string GetCopyRight() const override { return HostCopyrightText() + "\r\nTest echo: Copyright (c) Tester"; }
+  void DefineProperties(TKMPropertyList& P) const override {
+    P.Str("Text", &TTestEchoAction::FText);
+    P.Bool("Remember", &TTestEchoAction::FRemember);
+  }
   bool Execute() override {
     std::string Text;
     if (!TryExpandExpression("Text", FText, Text, true)) return false;
     SendMessage(Text);
+    if (FRemember)
+      if (auto* Options = static_cast<TTestOptions*>(OptionsService().GetOptions("Test", "Test Options"))) {
+        Options->LastText = Text;
+        Options->SetModified(true);
+      }
     return true;
   }
 
 private:
   std::string FText;
+  bool FRemember = false;
 };
 
 } // namespace
@@ -89,6 +111,12 @@ KM_EXPORT int KMRegister(IPackageLoadContext* Context) {
 }
 
 KM_EXPORT const TKMClassTable* KMClassTable() {
-  static const TKMClassTable Table{{ActionClassOf<TTestToolAction>(), ActionClassOf<TTestEchoAction>()}, {}, {}, {}};
+  static const TKMClassTable Table = [] {
+    TKMClassTable T;
+    T.Actions = {ActionClassOf<TTestToolAction>(), ActionClassOf<TTestEchoAction>()};
+    T.Options = {OptionsClassOf<TTestOptions>()};
+    T.ActionIcons = {{"TTestToolAction", "TESTTOOL"}, {"TTestEchoAction", "TESTTOOL"}};
+    return T;
+  }();
   return &Table;
 }

@@ -130,6 +130,19 @@ TEST_F(MiscActionsE2ETest, FileDependencyRunsOrSkipsItsChildren) {
   EXPECT_THAT(Fourth.Out, HasSubstr(Ran));
 }
 
+// A values file that cannot be written fails the run instead of losing the
+// last run time behind a success.
+TEST_F(MiscActionsE2ETest, FileDependencyFailsWhenItsLastRunCannotBeStored) {
+  const std::string Source = Dir.Write("src/main.cs", "class X {}");
+  fs::create_directories(Dir / "project.values.json");
+  auto R = Kmhost(R"({"actions": [{"action": "action.file.dependency", "properties": {"FileNames": )" +
+                  Quoted(Source) + "}}]}");
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("Error : The last run time could not be stored: Cannot create file \"" +
+                               Dir / "project.values.json" + "\""));
+  EXPECT_THAT(R.Out, HasSubstr("Failed: 0 succeeded, 1 failed"));
+}
+
 TEST_F(MiscActionsE2ETest, FileDependencyAgainstTheNewestOutputFails) {
   const std::string Source = Dir.Write("src/main.cs", "class X {}"), Output = Dir.Write("bin/main.dll", "MZ");
   ASSERT_TRUE(FileSetDateTime(Source, EncodeDate(2020, 1, 1)));

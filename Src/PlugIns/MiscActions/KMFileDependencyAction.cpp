@@ -90,12 +90,14 @@ bool TFileDependencyAction::Execute() {
   return RunCheck();
 }
 
+// A last run that cannot be stored fails the action: the next run would
+// otherwise compare with an older time, or none, without a word.
 void TFileDependencyAction::AfterChildActions(bool Succeeded) {
   if (!Succeeded || FMatchMode != dmLastRun) return;
   try {
     SetLastRunDateTime(FStarted);
   } catch (const std::exception& E) {
-    SendMessage(std::string("Error : ") + E.what(), stError);
+    throw Exception(std::string("The last run time could not be stored: ") + E.what());
   }
 }
 

@@ -27,7 +27,8 @@ class TFileDependencyAction : public TKMAction {
 
   bool Execute() override;
   void GetNextActionSource(int State, TKMNextActionSource& Next) override;
-  // In the last-run mode, stores when the check began once the children succeeded.
+  // In the last-run mode, stores when the check began once the children
+  // succeeded. Raises Exception when the value cannot be stored.
   void AfterChildActions(bool Succeeded) override;
 
   // The last run kept in the project's value store, or DateEpoch.

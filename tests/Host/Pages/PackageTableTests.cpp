@@ -68,6 +68,10 @@ TEST_F(PackageTableTest, OnlyRegisteredRowsReachTheServiceAndEveryRowIsExported)
   ASSERT_EQ(Classes.Pages.size(), 1u);
   EXPECT_EQ(Classes.Pages[0].first, "TKeywordAction");
   EXPECT_EQ(Classes.Pages[0].second[0].ClassName, "TPageC");
+  // Every row's icon travels with its class.
+  using TIcon = std::pair<std::string, std::string>;
+  EXPECT_THAT(Classes.ActionIcons, ElementsAre(TIcon("TRecordingToolAction", "REC"), TIcon("TKeywordAction", "KEY"),
+                                               TIcon("TKeywordAction", "KEY2")));
 }
 
 TEST_F(PackageTableTest, WithoutAUserInterfaceNoPageListIsRegistered) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "KMTestSupport.h"
+#include "RtlFiles.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -40,7 +41,81 @@ TEST_F(KmhostTest, ListsRegisteredAndExportedActions) {
   EXPECT_EQ(R.Out, "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n");
   R = Kmhost_("list --all --packages " + TestPackages);
   EXPECT_EQ(R.Out, "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n"
-                   "\taction.test.echo\tTTestEchoAction\t\n");
+                   "\taction.test.echo\tTTestEchoAction\tTESTTOOL\n");
+}
+
+TEST_F(KmhostTest, ShowPrintsAnActionsCardWithItsCopyright) {
+  auto R = Kmhost_("show action.test.echo TTestToolAction --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(R.Out, "Name: Test Echo\nIdentifier: action.test.echo\nClass: TTestEchoAction\nCategory:\n"
+                   "Package: TestPackage\nIcon: TESTTOOL\nCopyright:\n"
+                   "  kmhost and the KM packages. Copyright (c) Orlix. All rights reserved.\n"
+                   "  Test echo: Copyright (c) Tester\n"
+                   "\n"
+                   "Name: Test Tool\nIdentifier: action.test.tool\nClass: TTestToolAction\nCategory: Test Tools\n"
+                   "Package: TestPackage\nIcon: TESTTOOL\nCopyright:\n"
+                   "  kmhost and the KM packages. Copyright (c) Orlix. All rights reserved.\n");
+  R = Kmhost_("show action.none --packages " + TestPackages);
+  EXPECT_EQ(R.ExitCode, 2);
+  EXPECT_EQ(R.Out, "kmhost: unknown action \"action.none\"\n");
+}
+
+// A cut copy of a real package beside a healthy one: the broken one is
+// reported, the command goes on with the other, and the status says so.
+TEST_F(KmhostTest, ABrokenPackageIsReportedAndTheOthersAreUsed) {
+  const std::string Folder = Dir / "packages";
+  fs::create_directories(Folder);
+  fs::copy_file(TestPackages + "/libTestPackage.so", Folder + "/libTestPackage.so");
+  const std::string Real = KM_PACKAGE_DIR "/libKMMiscActions.so";
+  fs::copy_file(Real, Folder + "/libKMMiscActions.so");
+  fs::resize_file(Folder + "/libKMMiscActions.so", fs::file_size(Real) / 2);
+  const std::string Report =
+      "kmhost: package " + Folder + "/libKMMiscActions.so: cannot load: the file is not a complete ELF shared object";
+
+  auto R = Kmhost_("list --all --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 3) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(Report));
+  EXPECT_THAT(R.Out, HasSubstr("Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n"));
+  EXPECT_THAT(R.Out, HasSubstr("\taction.test.echo\tTTestEchoAction\tTESTTOOL\n"));
+
+  R = Kmhost_("run " + ToolProject("out:done") + " --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 3) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(Report));
+  EXPECT_THAT(R.Out, HasSubstr("Succeeded: 1 succeeded, 0 failed"));
+
+  // A failed action keeps its own status.
+  R = Kmhost_("run " + ToolProject("exit:4") + " --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+
+  const std::string Project = Write("dep.json", R"({"actions": [{"action": "action.file.dependency"}]})");
+  R = Kmhost_("run " + Project + " --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 2) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(Report));
+  EXPECT_THAT(R.Out, HasSubstr(Project + ": actions[0]: unknown action identifier \"action.file.dependency\""));
+}
+
+// An option object changed by a run is saved into the options file; a file
+// that cannot be written is an error naming it, after the run's summary.
+TEST_F(KmhostTest, OptionsAreSavedAndAFailedSaveIsAnError) {
+  const std::string Options = Write("options.json", "{}\n");
+  const std::string Config = Write("config.json", R"({"options": "options.json", "frameworks": []})");
+  const std::string Project = Write(
+      "echo.json", R"({"actions": [{"action": "action.test.echo", "properties": {"Text": "hi", "Remember": true}}]})");
+  const std::string Args = "run " + Project + " --config " + Config + " --packages " + TestPackages;
+
+  auto R = Kmhost_(Args);
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_THAT(ReadFileBytes(Options), HasSubstr("\"LastText\": \"hi\""));
+
+  Write("options.json", "{}\n");
+  fs::permissions(Options, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  R = Kmhost_(Args);
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("kmhost: cannot save the options: Cannot create file \"" + Options + "\""));
+  EXPECT_THAT(R.Out, HasSubstr("Succeeded: 1 succeeded, 0 failed"));
+  EXPECT_EQ(ReadFileBytes(Options), "{}\n");
+  for (const auto& Entry : fs::directory_iterator(Dir.Path()))
+    EXPECT_EQ(Entry.path().filename().string().rfind(".options.json", 0), std::string::npos) << Entry.path();
 }
 
 TEST_F(KmhostTest, ListSearchesNamesCategoriesAndKeywords) {
@@ -130,12 +205,12 @@ TEST_F(KmhostTest, BadInputExitsWithTwoAndSaysWhere) {
   EXPECT_THAT(R.Out, HasSubstr("Package folder not found"));
 
   R = Kmhost_("list --packages " KM_BINARY_DIR "/testpackages/BadPackage");
-  EXPECT_EQ(R.ExitCode, 2);
-  EXPECT_THAT(R.Out, HasSubstr("exports no KMRegister"));
+  EXPECT_EQ(R.ExitCode, 3);
+  EXPECT_THAT(R.Out, HasSubstr("libBadPackage.so: not a package: it exports no KMRegister"));
 
   R = Kmhost_("list --packages " KM_BINARY_DIR "/testpackages/ThrowingPackage");
-  EXPECT_EQ(R.ExitCode, 2);
-  EXPECT_THAT(R.Out, HasSubstr("registration failed: no licence"));
+  EXPECT_EQ(R.ExitCode, 3);
+  EXPECT_THAT(R.Out, HasSubstr("libThrowingPackage.so: registration failed: no licence"));
 
   R = Kmhost_("run");
   EXPECT_EQ(R.ExitCode, 2);

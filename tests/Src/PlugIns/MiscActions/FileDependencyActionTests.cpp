@@ -55,6 +55,25 @@ TEST_F(FileDependencyTest, LastRunModeStartsAtTheEpochAndThenSkipsTheChildrenWhe
   EXPECT_THAT(Errors(), ElementsAre("No files are newer than dependency"));
 }
 
+// A last run that cannot be written fails the container after its children
+// ran, so the run does not end as a success that forgets it. A folder where
+// the values file should be makes the write fail even for root.
+TEST_F(FileDependencyTest, ALastRunThatCannotBeStoredFailsTheAction) {
+  const std::string Values = Dir / "p.values.json";
+  std::filesystem::create_directories(Values);
+  Project.ValueStore().Open(Values);
+  auto& A = Container(FileAt("a.txt", Day1));
+  auto& Child = AddChild(A);
+  const auto Result = RunProject();
+  EXPECT_FALSE(Result.Ok());
+  EXPECT_EQ(Result.Failed, 1);
+  EXPECT_EQ(Result.Succeeded, 1);  // the child
+  EXPECT_EQ(Child.Runs, 1);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_THAT(Errors()[0], ::testing::StartsWith("Error : The last run time could not be stored: "));
+  EXPECT_THAT(Errors()[0], ::testing::HasSubstr(Values));
+}
+
 // The stored run time is when the check began: a file written while the
 // check runs is newer next time.
 TEST_F(FileDependencyTest, AFileWrittenDuringTheCheckCountsAtTheNextRun) {

@@ -1,6 +1,8 @@
 // Loads the built package as the host does.
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "KMPackageLoader.h"
 #include "KMServices.h"
 
@@ -54,13 +56,13 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
   // Every registered class is exported too, then the classes only exported.
   const auto Exported = Rows(ActionService().ExportedClasses());
   ASSERT_EQ(Exported.size(), 43u);
-  EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|");
-  EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|");
+  EXPECT_EQ(Exported[0], "|action.dotnet.aspnet.iis|TASPIISRegGeneric|RUNASPNETREGIIS");
+  EXPECT_EQ(Exported[7], "|action.dotnet.mage|TKMMageAction|MAGEICON");
   EXPECT_THAT(Exported[19], HasSubstr("|TKMJSharpCompilerAction|"));
-  EXPECT_EQ(Exported[20], "|action.dotnet.csproj|TKMCSProjCompilerAction|");
-  EXPECT_EQ(Exported[21], "|action.vb.net.project|TKMVBProjCompilerAction|");
-  EXPECT_EQ(Exported[22], "|action.dotnet.jsharp.proj|TKMJSProjCompilerAction|");
-  EXPECT_EQ(Exported[23], "|action.borland.csharp.project|TKMBorlandCSBuilderProjCompilerAction|");
+  EXPECT_EQ(Exported[20], "|action.dotnet.csproj|TKMCSProjCompilerAction|CSPROJ");
+  EXPECT_EQ(Exported[21], "|action.vb.net.project|TKMVBProjCompilerAction|VBPROJ");
+  EXPECT_EQ(Exported[22], "|action.dotnet.jsharp.proj|TKMJSProjCompilerAction|JSPROJ");
+  EXPECT_EQ(Exported[23], "|action.borland.csharp.project|TKMBorlandCSBuilderProjCompilerAction|BDSPROJ");
   EXPECT_THAT(Exported[24], HasSubstr("|TMSBuildAction|"));
   EXPECT_THAT(Exported[28], HasSubstr("|TNAntAction|"));
   EXPECT_THAT(Exported[29], HasSubstr("|TKMNDocAction|"));
@@ -89,6 +91,67 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutUserInterface, DotNetRegistrationTest, ::testing::Bool());
+
+// Every exported class carries the icon its Part names (the COM-reference
+// action has none), and the loader found each among the package's resources.
+TEST(DotNetExportedIconsTest, EveryExportedClassCarriesItsIcon) {
+  ActionService().Clear();
+  TKMPackageLoader Loader(false);
+  const auto& Package = Loader.Load(PackageFile);
+  ASSERT_TRUE(Package.Ok()) << Package.Error;
+  const std::map<std::string, std::string> Icons = {
+      {"TASPIISRegGeneric", "RUNASPNETREGIIS"},
+      {"TASPNetCompilerAction", "ASPNETCOMPILER"},
+      {"TGACInstallAction", "GACINSTALL"},
+      {"TGACUninstallAction", "GACUNINSTALL"},
+      {"TGACListAction", "GACLIST"},
+      {"TKMRegasmAction", "RUNREGASM"},
+      {"TRegsvcsAction", "REGSVCS"},
+      {"TKMMageAction", "MAGEICON"},
+      {"TSNGenerateKeyPair", "GENKEYPAIR"},
+      {"TSNVerifyAssembly", "VERIFYSN"},
+      {"TSNInstallKeyPair", "INSTALLKEY"},
+      {"TSNGenericSN", "RUNSN"},
+      {"TSNExtractPublicKey", "EXTRACTKEY"},
+      {"TSNResignAssembly", "RESIGNASS"},
+      {"TALGenericAL", "RUNAL"},
+      {"TTLBExportAction", "RUNTLBEXPORT"},
+      {"TTLBImportAction", "RUNTLBIMPORT"},
+      {"TKMCSharpCompilerAction", "CSHARP"},
+      {"TKMVBDotNetCompilerAction", "VBDOTNET"},
+      {"TKMJSharpCompilerAction", "JSHARP"},
+      {"TKMCSProjCompilerAction", "CSPROJ"},
+      {"TKMVBProjCompilerAction", "VBPROJ"},
+      {"TKMJSProjCompilerAction", "JSPROJ"},
+      {"TKMBorlandCSBuilderProjCompilerAction", "BDSPROJ"},
+      {"TMSBuildAction", "MSBUILDICON"},
+      {"TKMAssemblyInfoUpdaterAction", "ASSEMBLYUPATER"},
+      {"TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET"},
+      {"TKMNUnitAction", "NUNIT"},
+      {"TNAntAction", "NANTICON"},
+      {"TKMNDocAction", "NDOCICON"},
+      {"TKMResGenAction", "RESGEN"},
+      {"TKMFxCopAction", "FXCOPICON"},
+      {"TKMDotfuscatorAction", "DOTFUSCATORICON"},
+      {"TKMDemeanorAction", "DEMEANORICON"},
+      {"TKMXenoCodeAction", "XENOCODEICON"},
+      {"TKMDotNetComReferenceFixAction", ""},
+      {"TKMNGen20InstallAction", "NGENINSTALL"},
+      {"TKMNGen20UninstallAction", "NGENUNINSTALL"},
+      {"TKMNGen20UpdateAction", "NGENUPDATE"},
+      {"TKMMSILAssemblerAction", "MSILASSEMBLER"},
+      {"TKMSandCastleMRefBuilderAction", "SANDCASTLEMREF"},
+      {"TKMSandCastleBuildAssemblerAction", "SANDCASTLEBUILD"},
+      {"TKMSandCastleXslTransformAction", "SANDCASTLEXSL"},
+  };
+  ASSERT_EQ(ActionService().ExportedClasses().size(), Icons.size());
+  for (const auto& R : ActionService().ExportedClasses()) {
+    auto It = Icons.find(R.Class.ClassName);
+    ASSERT_NE(It, Icons.end()) << R.Class.ClassName;
+    EXPECT_EQ(R.IconResource, It->second) << R.Class.ClassName;
+  }
+  ActionService().Clear();
+}
 
 // The VB.NET compilers' search keywords reach the toolbox search; they are
 // exported, not registered.
