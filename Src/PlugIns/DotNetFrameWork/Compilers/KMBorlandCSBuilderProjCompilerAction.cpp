@@ -14,17 +14,17 @@ void TKMBorlandCSBuilderProjCompilerAction::DefineProperties(TKMPropertyList& P)
 }
 
 void TKMBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& OptionSet) {
-  FWarningLevel = ProjectCompiler::WarningLevelOf(GetOptionValueString("Warning", OptionSet));
-  FIncremental = GetOptionValueBoolean("Incremental", OptionSet);
+  FWarningLevel = ProjectCompiler::WarningLevelOf(TKMProjectFileReader::GetOptionValueString("Warning", OptionSet));
+  FIncremental = TKMProjectFileReader::GetOptionValueBoolean("Incremental", OptionSet);
   FDocFile = ToNativePath(ProjectOptionValue("DocumentationFile", OptionSet));
   FRootNameSpace = ProjectOptionValue("DefaultNamespace", OptionSet);
-  FOptimize = GetOptionValueBoolean("Optimization", OptionSet);
-  FChecked = GetOptionValueBoolean("Overflow", OptionSet);
-  FCompileUnsafe = GetOptionValueBoolean("ivUnsafe", OptionSet);
-  FWarnAsError = GetOptionValueBoolean("WarningAsError", OptionSet);
+  FOptimize = TKMProjectFileReader::GetOptionValueBoolean("Optimization", OptionSet);
+  FChecked = TKMProjectFileReader::GetOptionValueBoolean("Overflow", OptionSet);
+  FCompileUnsafe = TKMProjectFileReader::GetOptionValueBoolean("ivUnsafe", OptionSet);
+  FWarnAsError = TKMProjectFileReader::GetOptionValueBoolean("WarningAsError", OptionSet);
   FDefines = ProjectOptionValue("Defines", OptionSet);
   FOutputFile = ProjectOptionValue("TargetName", OptionSet);
-  const std::string Type = GetOptionValueString("TargetType", OptionSet);
+  const std::string Type = TKMProjectFileReader::GetOptionValueString("TargetType", OptionSet);
   if (Type == "Assembly")
     FTarget = TDotNetTarget::Lib;
   else if (Type == "Console")
@@ -36,8 +36,8 @@ void TKMBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFil
   FMainClass = ProjectOptionValue("Main", OptionSet);
   // Projects keep these two as option entries; attributes of the option set
   // are read as well.
-  const bool Debug = GetOptionValueBoolean("DebugInformation", OptionSet) ||
-                     GetAttributeValueBoolean("DebugInformation", OptionSet);
+  const bool Debug = TKMProjectFileReader::GetOptionValueBoolean("DebugInformation", OptionSet) ||
+                     TKMProjectFileReader::GetAttributeValueBoolean("DebugInformation", OptionSet);
   FDebug = Debug ? TDotNetDebugOptions::DebugFull : TDotNetDebugOptions::DebugOff;
   FBaseAddress = ProjectOptionValue("BaseAddress", OptionSet);
   if (FBaseAddress.empty()) FBaseAddress = ProjectValue("BaseAddress", OptionSet);

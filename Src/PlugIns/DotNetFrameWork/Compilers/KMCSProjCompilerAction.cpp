@@ -32,24 +32,25 @@ bool TKMCSProjCompilerAction::IsCompactFramework() const {
 
 void TKMCSProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
   FIcon = ListEntry(ToNativePath(ProjectValue("ApplicationIcon", Settings)));
-  ProjectCompiler::LoadOutputSettings(*this, Settings);
+  ProjectCompiler::LoadOutputSettings(*this, Reader(), Settings);
   FRootNameSpace = ProjectValue("RootNamespace", Settings);
   FMainClass = ProjectValue("StartupObject", Settings);
 }
 
 void TKMCSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
-  ProjectCompiler::LoadSharedConfigOptions(*this, Config);
-  FCompileUnsafe = GetAttributeValueBoolean("AllowUnsafeBlocks", Config);
-  FChecked = GetAttributeValueBoolean("CheckForOverflowUnderflow", Config);
+  ProjectCompiler::LoadSharedConfigOptions(*this, Reader(), Config);
+  FCompileUnsafe = TKMProjectFileReader::GetAttributeValueBoolean("AllowUnsafeBlocks", Config);
+  FChecked = TKMProjectFileReader::GetAttributeValueBoolean("CheckForOverflowUnderflow", Config);
   FDocFile = ToNativePath(ProjectValue("DocumentationFile", Config));
-  const std::string Align = GetAttributeValueString("FileAlignment", Config);
+  const std::string Align = TKMProjectFileReader::GetAttributeValueString("FileAlignment", Config);
   FFileAlign = TCSharpFileAlign::faDefault;
   const char* const Sizes[] = {"512", "1024", "2048", "4096", "8192"};
   for (int I = 0; I < 5; ++I)
     if (Align == Sizes[I]) FFileAlign = static_cast<TCSharpFileAlign>(I + 1);
-  FIncremental = GetAttributeValueBoolean("IncrementalBuild", Config);
-  FNoSTDLib = GetAttributeValueBoolean("NoStdLib", Config);
-  FWarningLevel = ProjectCompiler::WarningLevelOf(GetAttributeValueString("WarningLevel", Config));
+  FIncremental = TKMProjectFileReader::GetAttributeValueBoolean("IncrementalBuild", Config);
+  FNoSTDLib = TKMProjectFileReader::GetAttributeValueBoolean("NoStdLib", Config);
+  FWarningLevel =
+      ProjectCompiler::WarningLevelOf(TKMProjectFileReader::GetAttributeValueString("WarningLevel", Config));
   if (IsCompactFramework()) FNoSTDLib = FNoConfig = true;
 }
 
@@ -57,8 +58,9 @@ bool TKMCSProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std
   return ProjectCompiler::DetectCSharpNameSpace(SourceFile, FormClassString(), Name);
 }
 
-void TKMCSProjCompilerAction::AddProjectArguments(ICommandLineBuilder& Builder) {
-  if (!IsCompactFramework()) return;
-  Builder.AddArgument("/noconfig", "", TQuoteMode::WhenNeeded);
-  Builder.AddArgument("/nostdlib", "", TQuoteMode::WhenNeeded);
+// A Compact Framework project has NoConfig set by its load: "/noconfig"
+// comes from the C# compiler.
+void TKMCSProjCompilerAction::AddCompilerArguments(ICommandLineBuilder& Builder) {
+  TKMProjectCompilerAction::AddCompilerArguments(Builder);
+  if (IsCompactFramework()) Builder.AddArgument("/nostdlib", "", TQuoteMode::WhenNeeded);
 }

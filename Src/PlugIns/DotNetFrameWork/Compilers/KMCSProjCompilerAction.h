@@ -26,5 +26,5 @@ public:
 protected:
   // A Compact Framework project is compiled without csc's own
   // configuration and standard library.
-  void AddProjectArguments(ICommandLineBuilder& Builder) override;
+  void AddCompilerArguments(ICommandLineBuilder& Builder) override;
 };

@@ -42,14 +42,12 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
   return TKMManagedCompilerAction::GenerateResponseFile(ProjectDir, List);
 }
 
-bool TKMCustomCSharpCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
+void TKMCustomCSharpCompilerAction::AddCompilerArguments(ICommandLineBuilder& Builder) {
   if (FNoConfig) Builder.AddArgument("/noconfig", "", TQuoteMode::WhenNeeded);
-  return TKMManagedCompilerAction::GetCommandLine(Builder);
 }
 
-bool TKMCustomCSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
-  const bool Result = TKMManagedCompilerAction::Validate(Errors);
-  return ValidateProjectDirAndFiles(Errors, true) && Result;
+bool TKMCustomCSharpCompilerAction::ValidateSources(IKMActionValidationError& Errors) {
+  return ValidateProjectDirAndFiles(Errors, true);
 }
 
 // -------------------------------------------------- TKMCSharpCompilerAction

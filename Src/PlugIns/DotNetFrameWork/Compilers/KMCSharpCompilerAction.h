@@ -13,7 +13,6 @@ public:
   int GetHelpTopicID() const override { return 2510; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\CSharpCompiler.html"; }
   std::string GetFormattedDescription() const override { return CompilerDescription(); }
-  bool Validate(IKMActionValidationError& Errors) override;
   std::string GetDotNetTool() const override { return "csc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
@@ -34,8 +33,9 @@ public:
   TDotNetWarningLevels FWarningLevel = TDotNetWarningLevels::WarnLevel4;
 
 protected:
+  bool ValidateSources(IKMActionValidationError& Errors) override;
   // "/noconfig" goes on the command line: csc reads it nowhere else.
-  bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  void AddCompilerArguments(ICommandLineBuilder& Builder) override;
 };
 
 // The C# compiler action placed in projects.

@@ -292,7 +292,13 @@ bool TKMManagedCompilerAction::WriteRunFile(const std::string& FileName, const T
   return true;
 }
 
+bool TKMManagedCompilerAction::Validate(IKMActionValidationError& Errors) {
+  const bool Result = TKMDotNetAction::Validate(Errors);
+  return ValidateSources(Errors) && Result;
+}
+
 bool TKMManagedCompilerAction::GetCommandLine(ICommandLineBuilder& Builder) {
+  AddCompilerArguments(Builder);
   std::string Dir;
   if (!ExpandProjectDir(Dir)) return false;
   TStringList List;
@@ -351,6 +357,13 @@ void TKMManagedCompilerAction::OnFailure(int ExitCode) {
 void TKMManagedCompilerAction::DeleteResponseFile() {
   if (!FKeepResponseFile && !FResponseFileName.empty() && FileExists(FResponseFileName))
     DeleteFile(FResponseFileName);
+}
+
+void TKMManagedCompilerAction::PassToolOutput(IProcess& Process, std::string_view Data, bool IsError) {
+  if (IsError)
+    OnStdErrData(Process, Data);
+  else
+    OnStdOutData(Process, Data);
 }
 
 void TKMManagedCompilerAction::OnStdOutData(IProcess& Process, std::string_view Data) {

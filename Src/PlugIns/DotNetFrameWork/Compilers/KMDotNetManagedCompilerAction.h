@@ -1,4 +1,5 @@
 #pragma once
+// The base of the managed compilers: settings, response file and output counting.
 
 #include <cstdint>
 #include <map>
@@ -8,7 +9,6 @@
 
 #include "KMCompilerArguments.h"
 #include "KMDotNetAction.h"
-#include "KMXml.h"
 #include "RtlException.h"
 #include "RtlStringList.h"
 
@@ -117,8 +117,8 @@ public:
   // Appends the response-file lines; the language classes add theirs first.
   // ProjectDir is expanded and ends with the path delimiter.
   virtual bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List);
-  // Puts the compiler settings to their defaults (the project readers call
-  // it before they load a project).
+  // Puts the compiler settings to their defaults (the project reader calls
+  // it before it loads a project).
   virtual void ResetOptions();
   // One line of the compiler's output: counted against the language's markers.
   virtual void OnStdOutLine(const std::string& Line);
@@ -129,90 +129,23 @@ public:
   int FErrorCount = 0;
   int FWarningCount = 0;
 
-  // Seams of the project readers and their reference and resource steps;
-  // the project compilers fill them.
-  // "Config|Platform" as the obj folder's name: the configuration alone for
-  // the ".NET" platform ("Pocket PC" for the Compact Framework), else
-  // Platform + "\" + Config.
-  virtual std::string UnMangleConfigName(const std::string& ConfigName);
+  // A compiler for the Compact Framework; false here.
   virtual bool IsCompactFramework() const { return false; }
-  virtual void LoadSettingsFromProjFile(const TXMLNode&) {}
-  virtual void LoadConfigCompilerOptionsFromProjFile(const TXMLNode&) {}
-  virtual bool LoadCompilerOtherSettings(const TXMLNode&) { return true; }
-  // The full class name of the form in SourceFile, for its .resx.
-  virtual bool DetectNameSpace(const std::string&, std::string&) { return false; }
-  // 0 Visual Studio 2002, 1 Visual Studio 2003, 2 unknown.
-  virtual int DetectVSVersion(const TXMLNode&) { return 2; }
-  // The open-dialog filter of the project compilers; empty here.
-  virtual std::string GetProjectFilter() const { return {}; }
-  // The language element of a Visual Studio project ("CSHARP", ...).
-  virtual std::string GetCompilerTypeInProjectFile(const std::string&) const { return {}; }
+  // Output of a tool run for the compiler (a project's resource compiler),
+  // passed to the action's output handling.
+  void PassToolOutput(IProcess& Process, std::string_view Data, bool IsError);
 
-  // Project readers. Each answers true when the compiler fields are filled
-  // from the project and the run may go on; every false is reported.
-  bool LoadProjectFile(const std::string& FileName);
-  bool LoadVisualStudioProjectFile(const std::string& FileName);
-  bool LoadBorlandProjectFile(const std::string& FileName);
-  // The project's configuration names, in document order; false when the
-  // file is missing or does not parse (List is then empty).
-  bool LoadConfigListFromProject(const std::string& FileName, TStringList& List);
-  int InternalDetectVSVersion(const TXMLNode& Element);
-  static std::string GetAttributeValueString(const std::string& Name, const TXMLNode& Element);
-  // An attribute whose value goes on to the compiler or a tool: a line break
-  // in it raises EProjectValueError (naming the project file, the element
-  // and the attribute), which fails the load.
-  std::string ProjectValue(const std::string& Name, const TXMLNode& Element) const;
-  // The same for an option entry of a C# Builder option set.
-  std::string ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const;
-  static bool GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element);
-  // The text of the option entry "Options/Options" named Name below Element.
-  static std::string GetOptionValueString(const std::string& Name, const TXMLNode& Element);
-  static bool GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element);
-  void ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
-  void ProcessBorlandCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile);
-  // A process for a load's tools (RunProjectTool passes on their output).
-  std::shared_ptr<IProcess> NewProjectToolProcess();
-
-  // What the Visual Studio reader hands to reference resolution.
-  struct TProjectReferenceContext {
-    int VSVersion = 0;
-    std::string Platform;    // the settings' platform; may be empty
-    std::string OutputPath;  // the configuration's output folder, with delimiter
-    std::string SdkDir;      // the Compact Framework folder with delimiter, or empty
-    std::string KeyFile;     // the strong-name key file, absolute, or empty
-    std::string ProjectPath; // the project file's folder, with delimiter
-  };
-  // One Reference element: appended to FReferences, or skipped; false
-  // (reported) ends the load.
-  bool ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context);
-  void ResolveProjReferenceEvent(const std::string& AssemblyName, std::string& Resolved);
-  void GetPrimaryInterop(int VSVersion, const TXMLNode& Reference, std::string& Path);
-  bool GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference, const std::string& KeyFile);
-  bool GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference, const std::string& KeyFile);
-  // The SDK's resource compiler; empty (reported) when there is none.
-  std::string GetResgenPath();
-  bool ProcessVSEmbeddedResource(const std::string& AssemblyFile, const std::string& ResGen,
-                                 const std::string& OutputPath, IProcess& Process, const TXMLNode& FileElement,
-                                 const std::string& ProjectFile, const std::string& ObjDir);
-  bool ProcessBorlandEmbeddedResource(IProcess& Process, const TXMLNode& FileElement,
-                                      const std::string& ProjectFile, const std::string& ObjDir);
-  bool ProcessResx(IProcess& Process, const std::string& ResxFile, const std::string& ObjDir,
-                   const std::string& ProjectFile);
-  bool ProcessFormResx(IProcess& Process, const std::string& ResxFile, const std::string& DependentUpon,
-                       const std::string& ObjDir, const std::string& ProjectFile);
-  // Runs the resource compiler on ResxFile with the output file Output.
-  bool CompileResx(IProcess& Process, const std::string& ResxFile, const std::string& Output);
-  // Compiles the .licx with a copy of the SDK's lc.exe in the output folder
-  // (where lc finds the project's assemblies), under a name of its own,
-  // removed afterwards; copies left by a run that was killed go first.
-  bool ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath, const std::string& SDKPath,
-                   IProcess& Process, const std::string& LicxFile, const std::string& ObjDir,
-                   const std::string& ProjectFile);
-  // Runs a resource or wrapper tool with its output through the action's output hooks; its exit code.
-  int RunProjectTool(IProcess& Process);
+  // The .NET settings, then what the compiler compiles (ValidateSources).
+  bool Validate(IKMActionValidationError& Errors) override;
 
 protected:
+  // Writes the response file and passes "@<file>", after the switches of
+  // AddCompilerArguments.
   bool GetCommandLine(ICommandLineBuilder& Builder) override;
+  // Checks what the compiler is given to compile; nothing here.
+  virtual bool ValidateSources(IKMActionValidationError&) { return true; }
+  // Switches that go on the command line ahead of the response file.
+  virtual void AddCompilerArguments(ICommandLineBuilder&) {}
   std::string GetStartingDir(const std::string& Executable) override;
   bool AfterGetCommandLine(ICommandLineBuilder& Builder) override;
   void BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) override;
@@ -237,11 +170,6 @@ protected:
   bool ValidateProjectDirAndFiles(IKMActionValidationError& Errors, bool RecurseMaskCounts);
 
 private:
-  // Runs one of the readers below for FileName; a value it refuses
-  // (EProjectValueError) is reported and fails the load.
-  bool ReadProject(const std::string& FileName, bool (TKMManagedCompilerAction::*Reader)(const std::string&));
-  bool ReadVisualStudioProjectFile(const std::string& FileName);
-  bool ReadBorlandProjectFile(const std::string& FileName);
   // When an embedded resource is named after the root namespace.
   enum class TResourceNaming { Never, UnlessResourcesFile, Always };
   bool AddResourceLines(const std::string& Caption, const std::string& Switch, const std::string& Value,
@@ -252,17 +180,9 @@ private:
   void SplitOutput(TLineSplitter& Splitter, std::string_view Data);
   void FinishOutput();
 
-  // The project file being read (for the refusals of ProjectValue).
-  std::string FLoadingProjectFile;
   // The output of each stream, split into lines across chunks.
   TLineSplitter FStdOutLines{true};
   TLineSplitter FStdErrLines{true};
-};
-
-// A value of a project file that cannot go on to the compiler.
-class EProjectValueError : public Exception {
-public:
-  using Exception::Exception;
 };
 
 // A resource list entry as the compilers take it: "file=name" (both trimmed
@@ -275,7 +195,3 @@ struct TResourceEntry {
   bool Named = false;
 };
 TResourceEntry ResourceEntry(const std::string& Part);
-
-// A Visual Studio project text with every "&" that starts no entity or
-// character reference escaped, so that it parses.
-std::string RepairProjectAmpersands(const std::string& Text);

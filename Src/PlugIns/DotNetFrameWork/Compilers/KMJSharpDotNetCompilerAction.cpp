@@ -35,9 +35,8 @@ bool TKMCustomJSharpCompilerAction::WriteJcpaFile(TStringList& List) {
   return true;
 }
 
-bool TKMCustomJSharpCompilerAction::Validate(IKMActionValidationError& Errors) {
-  const bool Result = TKMManagedCompilerAction::Validate(Errors);
-  return ValidateProjectDirAndFiles(Errors, false) && Result;
+bool TKMCustomJSharpCompilerAction::ValidateSources(IKMActionValidationError& Errors) {
+  return ValidateProjectDirAndFiles(Errors, false);
 }
 
 // -------------------------------------------------- TKMJSharpCompilerAction

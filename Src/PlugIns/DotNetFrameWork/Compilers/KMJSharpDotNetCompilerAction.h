@@ -11,7 +11,6 @@ public:
   int GetHelpTopicID() const override { return 2550; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\JSharpCompiler.html"; }
   std::string GetFormattedDescription() const override { return CompilerDescription(); }
-  bool Validate(IKMActionValidationError& Errors) override;
   std::string GetDotNetTool() const override { return "vjc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
@@ -27,6 +26,7 @@ public:
   TStringList FJCPA;  // the lines of "jcpa.rsp"
 
 protected:
+  bool ValidateSources(IKMActionValidationError& Errors) override;
 
 private:
   bool WriteJcpaFile(TStringList& List);

@@ -19,13 +19,14 @@ bool TKMJSProjCompilerAction::GenerateResponseFile(const std::string& ProjectDir
 }
 
 void TKMJSProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
-  ProjectCompiler::LoadOutputSettings(*this, Settings);
+  ProjectCompiler::LoadOutputSettings(*this, Reader(), Settings);
   FJSharpRootNamespace = ProjectValue("RootNamespace", Settings);
 }
 
 void TKMJSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
-  ProjectCompiler::LoadSharedConfigOptions(*this, Config);
-  FWarningLevel = ProjectCompiler::WarningLevelOf(GetAttributeValueString("WarningLevel", Config));
+  ProjectCompiler::LoadSharedConfigOptions(*this, Reader(), Config);
+  FWarningLevel =
+      ProjectCompiler::WarningLevelOf(TKMProjectFileReader::GetAttributeValueString("WarningLevel", Config));
   // Free option text, one line of the response file as it stands.
   FAdditionalOptions = ProjectValue("AdditionalOptions", Config);
 }

@@ -7,12 +7,13 @@
 
 namespace ProjectCompiler {
 
-using A = TKMManagedCompilerAction;
+using A = TKMProjectFileReader;
 
 bool HasExtension(const std::string& FileName, const char* Ext) { return LowerCase(ExtractFileExt(FileName)) == Ext; }
 
-void LoadOutputSettings(TKMManagedCompilerAction& Action, const TXMLNode& Settings) {
-  Action.FOutputFile = Action.ProjectValue("AssemblyName", Settings);
+void LoadOutputSettings(TKMManagedCompilerAction& Action, const TKMProjectFileReader& Reader,
+                        const TXMLNode& Settings) {
+  Action.FOutputFile = Reader.ProjectValue("AssemblyName", Settings);
   const std::string Type = A::GetAttributeValueString("OutputType", Settings);
   if (Type == "Library")
     Action.FTarget = TDotNetTarget::Lib;
@@ -24,12 +25,13 @@ void LoadOutputSettings(TKMManagedCompilerAction& Action, const TXMLNode& Settin
     Action.FTarget = TDotNetTarget::WindowsExe;
 }
 
-void LoadSharedConfigOptions(TKMManagedCompilerAction& Action, const TXMLNode& Config) {
-  Action.FBaseAddress = Action.ProjectValue("BaseAddress", Config);
-  Action.FDefines = Action.ProjectValue("DefineConstants", Config);
+void LoadSharedConfigOptions(TKMManagedCompilerAction& Action, const TKMProjectFileReader& Reader,
+                             const TXMLNode& Config) {
+  Action.FBaseAddress = Reader.ProjectValue("BaseAddress", Config);
+  Action.FDefines = Reader.ProjectValue("DefineConstants", Config);
   Action.FDebug = A::GetAttributeValueBoolean("DebugSymbols", Config) ? TDotNetDebugOptions::DebugFull
                                                                        : TDotNetDebugOptions::DebugOff;
-  Action.FSupressWarnings = Action.ProjectValue("NoWarn", Config);
+  Action.FSupressWarnings = Reader.ProjectValue("NoWarn", Config);
   Action.FOptimize = A::GetAttributeValueBoolean("Optimize", Config);
   Action.FWarnAsError = A::GetAttributeValueBoolean("TreatWarningsAsErrors", Config);
 }

@@ -1,22 +1,40 @@
 #pragma once
+// The project compilers' common part over a language compiler, and the
+// helpers the languages share when they read a project.
 
 #include <string>
 
 #include "KMDotNetManagedCompilerAction.h"
+#include "KMProjectFileReader.h"
+#include "KMProjectLanguage.h"
 #include "RtlPaths.h"
 
 // What every project compiler adds to its language's compiler: it is given
-// a project file and a configuration, and reads the project before the
-// response file is written.
-template <class TLanguage> class TKMProjectCompilerAction : public TLanguage {
+// a project file and a configuration, and its project reader fills the
+// compiler's settings from the project before the response file is written.
+template <class TLanguage> class TKMProjectCompilerAction : public TLanguage, public IKMProjectLanguage {
 public:
   std::string GetFormattedDescription() const override {
     return this->GetActionName() + " [ " + this->FProjectFile + " ]";
   }
+  // The version of the project's language element; 2 when there is none.
+  int DetectVSVersion(const TXMLNode& Root) override {
+    const std::string Lang = this->GetCompilerTypeInProjectFile(this->ExpandString(this->FProjectFile));
+    if (Lang.empty()) return IKMProjectLanguage::DetectVSVersion(Root);
+    const TXMLNode Element = Root.SelectSingleNode(Lang);
+    return Element ? TKMProjectFileReader::InternalDetectVSVersion(Element) : 2;
+  }
+  // The text that marks a class declaration in a source line.
+  virtual std::string FormClassString() const = 0;
+
+  // The reader that fills this compiler from its project.
+  TKMProjectFileReader& Reader() { return FReader; }
+
+protected:
   // The project directory and the files come from the project at run time:
   // only the project file and the configuration are checked.
-  bool Validate(IKMActionValidationError& Errors) override {
-    bool Result = TKMManagedCompilerAction::Validate(Errors);
+  bool ValidateSources(IKMActionValidationError& Errors) override {
+    bool Result = true;
     if (this->FProjectFile.empty()) {
       Errors.AddError("Project File", "Project file has not been set");
       Result = false;
@@ -27,30 +45,24 @@ public:
     }
     return Result;
   }
-  // The version of the project's language element; 2 when there is none.
-  int DetectVSVersion(const TXMLNode& Root) override {
-    const std::string Lang = this->GetCompilerTypeInProjectFile(this->ExpandString(this->FProjectFile));
-    if (Lang.empty()) return TLanguage::DetectVSVersion(Root);
-    const TXMLNode Element = Root.SelectSingleNode(Lang);
-    return Element ? this->InternalDetectVSVersion(Element) : 2;
-  }
-  // The text that marks a class declaration in a source line.
-  virtual std::string FormClassString() const = 0;
-
-protected:
   bool GetCommandLine(ICommandLineBuilder& Builder) override {
     std::string FileName;
     if (!this->TryExpandExpression("ProjectFile", this->FProjectFile, FileName, true)) return false;
-    const bool Loaded = this->LoadProjectFile(FileName);
-    AddProjectArguments(Builder);
+    const bool Loaded = FReader.LoadProjectFile(FileName);
     // After the load: the reader resets the project directory.
     this->FProjectDir = ExtractFilePath(FileName);
-    // The shared response-file compile: the language's own command-line
-    // switches come from AddProjectArguments.
-    return Loaded && TKMManagedCompilerAction::GetCommandLine(Builder);
+    return Loaded && TLanguage::GetCommandLine(Builder);
   }
-  // Arguments that go ahead of the response file.
-  virtual void AddProjectArguments(ICommandLineBuilder&) {}
+  // Values of the project being read, refused when they hold a line break.
+  std::string ProjectValue(const std::string& Name, const TXMLNode& Element) const {
+    return FReader.ProjectValue(Name, Element);
+  }
+  std::string ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const {
+    return FReader.ProjectOptionValue(Name, OptionSet);
+  }
+
+private:
+  TKMProjectFileReader FReader{*this, *this};
 };
 
 // Helpers of the project compilers.
@@ -59,9 +71,11 @@ namespace ProjectCompiler {
 // The lower-cased extension of FileName is Ext.
 bool HasExtension(const std::string& FileName, const char* Ext);
 // "AssemblyName" and "OutputType" of a Visual Studio project's settings.
-void LoadOutputSettings(TKMManagedCompilerAction& Action, const TXMLNode& Settings);
+void LoadOutputSettings(TKMManagedCompilerAction& Action, const TKMProjectFileReader& Reader,
+                        const TXMLNode& Settings);
 // The configuration attributes every Visual Studio language reads.
-void LoadSharedConfigOptions(TKMManagedCompilerAction& Action, const TXMLNode& Config);
+void LoadSharedConfigOptions(TKMManagedCompilerAction& Action, const TKMProjectFileReader& Reader,
+                             const TXMLNode& Config);
 // "1" to "4" give the warning levels 1 to 4, anything else none.
 TDotNetWarningLevels WarningLevelOf(const std::string& Value);
 // The lines of a source file; false when it cannot be read.

@@ -1,6 +1,7 @@
 #include "KMProjectCompilerFrame.h"
 
 #include "KMCompilerPageButtons.h"
+#include "KMProjectFileReader.h"
 #include "KMVariables.h"
 #include "RtlStringList.h"
 
@@ -44,7 +45,8 @@ void TProjectCompilerFrame::LoadConfigurations() {
   const std::string Shown = cbConfigs.Text();
   TStringList List;
   try {
-    Action().LoadConfigListFromProject(GetProjectFile(), List);
+    if (auto* Language = dynamic_cast<IKMProjectLanguage*>(&Action()))
+      TKMProjectFileReader(Action(), *Language).LoadConfigListFromProject(GetProjectFile(), List);
   } catch (const EKMExpressionError&) {
     List.Clear();
   }
@@ -58,5 +60,6 @@ void TProjectCompilerFrame::LoadConfigurations() {
 }
 
 void TProjectCompilerFrame::txtProjectFileButtonClick() {
-  if (BrowseFile(txtProjectFile, {Action().GetProjectFilter()})) LoadConfigurations();
+  const auto* Language = dynamic_cast<const IKMProjectLanguage*>(&Action());
+  if (BrowseFile(txtProjectFile, {Language ? Language->GetProjectFilter() : std::string()})) LoadConfigurations();
 }

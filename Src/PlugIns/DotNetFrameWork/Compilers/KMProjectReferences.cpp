@@ -1,6 +1,5 @@
-// References and resources of the project readers: assembly, project and
-// COM references, .resx, .licx and other embedded resources.
-#include "KMDotNetManagedCompilerAction.h"
+// The reference and resource steps of the project reader.
+#include "KMProjectReferences.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,8 +16,10 @@
 
 #include "KMCommandLineBuilder.h"
 #include "KMDotNetInfo.h"
+#include "KMDotNetManagedCompilerAction.h"
 #include "KMDotNetUtils.h"
 #include "KMProcess.h"
+#include "KMProjectFileReader.h"
 #include "KMProjectPaths.h"
 #include "KMToolArguments.h"
 #include "RtlFiles.h"
@@ -186,30 +187,32 @@ std::string FindReferenceTypeLib(TKMAction& Action, const TXMLNode& Reference, i
 // Runs the SDK's tlbimp or aximp with the arguments of Fill and the key
 // file; false (reported) on an exit code other than 0.
 template <class F>
-bool RunWrapperTool(TKMManagedCompilerAction& Action, const std::string& Tool, const std::string& Folder, F Fill,
+bool RunWrapperTool(TKMProjectReferences& Steps, const std::string& Tool, const std::string& Folder, F Fill,
                     const std::string& KeyFile) {
+  TKMManagedCompilerAction& Action = Steps.Action();
   if (!CheckToolValue(Action, "Key file", KeyFile, Tool)) return false;
-  auto Process = Action.NewProjectToolProcess();
+  auto Process = Steps.NewProjectToolProcess();
   Process->SetExecutable(IncludeTrailingPathDelimiter(Action.GetSDKPath()) + Tool + ".exe");
   Process->SetWorkingDirectory(Folder);
   Process->SetParameters(ToolParameters([&](ICommandLineBuilder& B) {
     Fill(B);
     if (!KeyFile.empty()) B.AddSwitchValue("/keyfile:", KeyFile, TQuoteMode::Always);
   }));
-  if (Action.RunProjectTool(*Process) == 0) return true;
+  if (Steps.RunProjectTool(*Process) == 0) return true;
   Action.SendMessage("Interop Assembly Generation Failed!", stError);
   return false;
 }
 
 // Compiles ResxFile into ObjDir + Name and embeds the result.
-bool CompileResource(TKMManagedCompilerAction& Action, IProcess& Process, const std::string& ResxFile,
+bool CompileResource(TKMProjectReferences& Steps, IProcess& Process, const std::string& ResxFile,
                      const std::string& ObjDir, const std::string& Name) {
+  TKMManagedCompilerAction& Action = Steps.Action();
   const std::string Tool = "the resource compiler";
   if (!CheckFileNamePart(Action, "Resource name", Name, Tool) ||
       !CheckToolValue(Action, "Resource output", ObjDir + Name, Tool))
     return false;
   const std::string Out = ObjDir + Name;
-  if (!Action.CompileResx(Process, ResxFile, Out)) {
+  if (!Steps.CompileResx(Process, ResxFile, Out)) {
     Action.SendMessage("Error compiling resource : " + ResxFile, stError);
     return false;
   }
@@ -219,9 +222,17 @@ bool CompileResource(TKMManagedCompilerAction& Action, IProcess& Process, const 
 
 } // namespace
 
-int TKMManagedCompilerAction::RunProjectTool(IProcess& Process) {
-  if (Context().DryRun) {
-    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Process.GetExecutable(), Process.GetParameters());
+TKMProjectReferences::TKMProjectReferences(TKMProjectFileReader& Reader)
+    : FReader(Reader), FAction(Reader.Action()) {}
+
+std::shared_ptr<IProcess> TKMProjectReferences::NewProjectToolProcess() {
+  return FAction.Context().ProcessFactory ? FAction.Context().ProcessFactory() : TProcess::NewProcess();
+}
+
+int TKMProjectReferences::RunProjectTool(IProcess& Process) {
+  if (FAction.Context().DryRun) {
+    if (FAction.Context().OnDryRunCommand)
+      FAction.Context().OnDryRunCommand(Process.GetExecutable(), Process.GetParameters());
     return 0;
   }
   // Whole lines reach the action, the last one too when it has no line end.
@@ -248,17 +259,17 @@ int TKMManagedCompilerAction::RunProjectTool(IProcess& Process) {
       for (const auto& Line : Lines) {
         const std::string Text = Line + "\n";
         if (IsError)
-          FOwner.OnStdErrData(Process, Text);
+          FOwner.PassToolOutput(Process, Text, true);
         else
-          FOwner.OnStdOutData(Process, Text);
+          FOwner.PassToolOutput(Process, Text, false);
       }
     }
     TKMManagedCompilerAction& FOwner;
     TLineSplitter FOut{true}, FErr{true};
   };
-  TToolOutput Output(*this);
+  TToolOutput Output(FAction);
   Process.SetOutputListener(&Output);
-  if (FTerminated) Process.Terminate();
+  if (FAction.Terminated()) Process.Terminate();
   int ExitCode = 0;
   try {
     ExitCode = Process.Run();
@@ -273,10 +284,10 @@ int TKMManagedCompilerAction::RunProjectTool(IProcess& Process) {
 
 // ------------------------------------------------------------- references
 
-bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context) {
+bool TKMProjectReferences::ResolveReference(TXMLNode Reference, const TProjectReferenceContext& Context) {
   const auto AddReference = [this](const std::string& Path) {
-    AppendEntry(FReferences, Path);
-    SendMessage("Adding Reference : " + Path, stInformation);
+    AppendEntry(FAction.FReferences, Path);
+    FAction.SendMessage("Adding Reference : " + Path, stInformation);
   };
   const std::string& OutputPath = Context.OutputPath;
   if (!Context.Platform.empty() && Reference.HasAttribute("Platform") &&
@@ -284,16 +295,16 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
     return true;
 
   if (Reference.HasAttribute("Project") && Reference.HasAttribute("Name")) {
-    const std::string Name = ProjectValue("Name", Reference);
-    SendMessage("Warning! - Attempting to resolve project reference : " + Name, stWarning);
+    const std::string Name = FReader.ProjectValue("Name", Reference);
+    FAction.SendMessage("Warning! - Attempting to resolve project reference : " + Name, stWarning);
     std::string Ref = WithDll(Name);
     if (FileExists(OutputPath + Ref))
       Ref = OutputPath + Ref;
     else
       ResolveProjReferenceEvent(std::string(Ref), Ref);
     if (!FileExists(Ref)) {
-      if (FLibLocations.empty()) {
-        SendMessage("Unable to resolve project reference: " + Name, stError);
+      if (FAction.FLibLocations.empty()) {
+        FAction.SendMessage("Unable to resolve project reference: " + Name, stError);
         return false;
       }
       // The compiler's library folders will find it.
@@ -304,13 +315,13 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
   }
 
   if (Reference.HasAttribute("AssemblyName")) {
-    std::string Ref = WithDll(ProjectValue("AssemblyName", Reference));
+    std::string Ref = WithDll(FReader.ProjectValue("AssemblyName", Reference));
     if (IsPrivate(Reference) && FileExists(OutputPath + Ref)) {
       AddReference(OutputPath + Ref);
       return true;
     }
     const auto FromHintPath = [&] {
-      const std::string Path = ProjectRelativePath(Context.ProjectPath, ProjectValue("HintPath", Reference));
+      const std::string Path = ProjectRelativePath(Context.ProjectPath, FReader.ProjectValue("HintPath", Reference));
       return FileExists(Path) ? Path : ExtractFileName(Path);
     };
     if (Reference.HasAttribute("AssemblyFolderKey")) {
@@ -327,7 +338,7 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
 
   if (!Reference.HasAttribute("WrapperTool")) return true;
   const std::string Wrapper = LowerCase(Reference.GetAttribute("WrapperTool"));
-  const std::string Name = ProjectValue("Name", Reference);
+  const std::string Name = FReader.ProjectValue("Name", Reference);
   if (Wrapper == "primary") {
     std::string Path;
     GetPrimaryInterop(Context.VSVersion, Reference, Path);
@@ -349,20 +360,20 @@ bool TKMManagedCompilerAction::ResolveReference(TXMLNode Reference, const TProje
   return true;
 }
 
-void TKMManagedCompilerAction::ResolveProjReferenceEvent(const std::string& AssemblyName, std::string& Resolved) {
+void TKMProjectReferences::ResolveProjReferenceEvent(const std::string& AssemblyName, std::string& Resolved) {
   Resolved = AssemblyName;
-  TKMScriptEvent* Event = GetScriptByName(ResolveReferenceEvent);
+  TKMScriptEvent* Event = FAction.GetScriptByName(ResolveReferenceEvent);
   if (!Event || Event->ParamCount() == 0 || Event->Script().empty()) return;
-  Event->SetParam("Action", WrapObject(*this));
+  Event->SetParam("Action", WrapObject(FAction));
   Event->SetParam("AssemblyName", AssemblyName);
   Event->SetParam("ResolvedAssemblyFilePath", AssemblyName);
   // A failing script is reported by the host; the name stays unresolved.
-  if (ExecuteScript(*Event)) Resolved = Event->GetParamText("ResolvedAssemblyFilePath");
+  if (FAction.ExecuteScript(*Event)) Resolved = Event->GetParamText("ResolvedAssemblyFilePath");
   // No borrowed object outlives the call.
   for (auto& Param : Event->Params()) Param.Value = TKMScriptValue();
 }
 
-void TKMManagedCompilerAction::GetPrimaryInterop(int VSVersion, const TXMLNode& Reference, std::string& Path) {
+void TKMProjectReferences::GetPrimaryInterop(int VSVersion, const TXMLNode& Reference, std::string& Path) {
   Path.clear();
   const std::string GacDir = GetGACFolder();
   if (GacDir.empty()) throw Exception("Could not detect the location of the GAC!");
@@ -386,18 +397,18 @@ void TKMManagedCompilerAction::GetPrimaryInterop(int VSVersion, const TXMLNode& 
          ItemValue("PublicKeyToken") + PathDelim + Items[0] + ".dll";
 }
 
-bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference,
+bool TKMProjectReferences::GenerateInterop(const std::string& OutputPath, const TXMLNode& Reference,
                                                const std::string& KeyFile) {
-  const std::string Name = ProjectValue("Name", Reference);
-  SendMessage("Resolving Type Library for : " + Name, stInformation);
-  const std::string Tlb = FindReferenceTypeLib(*this, Reference, DecimalAttribute(Reference, "VersionMajor"),
+  const std::string Name = FReader.ProjectValue("Name", Reference);
+  FAction.SendMessage("Resolving Type Library for : " + Name, stInformation);
+  const std::string Tlb = FindReferenceTypeLib(FAction, Reference, DecimalAttribute(Reference, "VersionMajor"),
                                                DecimalAttribute(Reference, "VersionMinor"), Name);
   if (Tlb.empty()) return false;
-  SendMessage("Generating Interop for TypeLib : " + Tlb, stInformation);
+  FAction.SendMessage("Generating Interop for TypeLib : " + Tlb, stInformation);
   const std::string Out = OutputPath + "Interop." + Name + ".dll";
-  if (!CheckToolValue(*this, "Type library path", Tlb, "tlbimp") ||
-      !CheckFileNamePart(*this, "Reference name", Name, "tlbimp") ||
-      !CheckToolValue(*this, "Output path", OutputPath, "tlbimp"))
+  if (!CheckToolValue(FAction, "Type library path", Tlb, "tlbimp") ||
+      !CheckFileNamePart(FAction, "Reference name", Name, "tlbimp") ||
+      !CheckToolValue(FAction, "Output path", OutputPath, "tlbimp"))
     return false;
   const auto Arguments = [&](ICommandLineBuilder& B) {
     B.AddArgument("", Tlb, TQuoteMode::Always);
@@ -407,22 +418,22 @@ bool TKMManagedCompilerAction::GenerateInterop(const std::string& OutputPath, co
     B.AddSwitchValue("/namespace:", Name, TQuoteMode::Always);
   };
   if (!RunWrapperTool(*this, "tlbimp", "", Arguments, KeyFile)) return false;
-  SendMessage("Interop Assembly Generated : " + Out, stInformation);
-  AppendEntry(FReferences, Out);
-  SendMessage("Adding Reference : " + Out, stInformation);
+  FAction.SendMessage("Interop Assembly Generated : " + Out, stInformation);
+  AppendEntry(FAction.FReferences, Out);
+  FAction.SendMessage("Adding Reference : " + Out, stInformation);
   return true;
 }
 
-bool TKMManagedCompilerAction::GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference,
+bool TKMProjectReferences::GenerateAxInterop(const std::string& OutputPath, const TXMLNode& Reference,
                                                  const std::string& KeyFile) {
-  const std::string Name = ProjectValue("Name", Reference);
+  const std::string Name = FReader.ProjectValue("Name", Reference);
   const std::string N = AxName(Name);
-  SendMessage("Resolving Type Library for : " + N, stInformation);
-  const std::string Tlb = FindReferenceTypeLib(*this, Reference, HexAttribute(Reference, "VersionMajor"),
+  FAction.SendMessage("Resolving Type Library for : " + N, stInformation);
+  const std::string Tlb = FindReferenceTypeLib(FAction, Reference, HexAttribute(Reference, "VersionMajor"),
                                                HexAttribute(Reference, "VersionMinor"), Name);
   if (Tlb.empty()) return false;
-  SendMessage("Generating AxInterop for TypeLib : " + Tlb, stInformation);
-  if (!CheckToolValue(*this, "Type library path", Tlb, "aximp")) return false;
+  FAction.SendMessage("Generating AxInterop for TypeLib : " + Tlb, stInformation);
+  if (!CheckToolValue(FAction, "Type library path", Tlb, "aximp")) return false;
   // aximp writes its two assemblies into its working folder.
   const auto Arguments = [&](ICommandLineBuilder& B) {
     B.AddArgument("", Tlb, TQuoteMode::Always);
@@ -430,44 +441,46 @@ bool TKMManagedCompilerAction::GenerateAxInterop(const std::string& OutputPath, 
     B.AddArgument("/verbose");
   };
   if (!RunWrapperTool(*this, "aximp", OutputPath, Arguments, KeyFile)) return false;
-  SendMessage("Interop Assembly Generated : " + N, stInformation);
+  FAction.SendMessage("Interop Assembly Generated : " + N, stInformation);
   return true;
 }
 
 // -------------------------------------------------------------- resources
 
-std::string TKMManagedCompilerAction::GetResgenPath() {
-  const std::string Version = GetSDKVersion();
+std::string TKMProjectReferences::GetResgenPath() {
+  const std::string Version = FAction.GetSDKVersion();
   const TKMDotNetFrameworkEntry* Entry = DotNetFrameWorkInfoService().FindFramework(Version);
   if (!Entry) {
-    SendMessage(".NET Framework Version " + Version + " - not detected on this machine", stError);
+    FAction.SendMessage(".NET Framework Version " + Version + " - not detected on this machine", stError);
     return {};
   }
   const std::string Dir = Entry->GetSDKDir32();
   const std::string Path = IncludeTrailingPathDelimiter(Dir) + "resgen.exe";
   if (Dir.empty() || !FileExists(Path)) {
-    SendMessage("SDK for .NET Framework " + Entry->GetVersionName() + " - not detected on this machine", stError);
+    FAction.SendMessage("SDK for .NET Framework " + Entry->GetVersionName() + " - not detected on this machine",
+                        stError);
     return {};
   }
   return Path;
 }
 
-bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& AssemblyFile, const std::string& ResGen,
+bool TKMProjectReferences::ProcessVSEmbeddedResource(const std::string& AssemblyFile, const std::string& ResGen,
                                                          const std::string& OutputPath, IProcess& Process,
                                                          const TXMLNode& FileElement, const std::string& ProjectFile,
                                                          const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
   Process.SetWorkingDirectory(Folder);
-  const std::string Path =
-      ProjectRelativePath(Folder, ProjectValue(FileElement.HasAttribute("Link") ? "Link" : "RelPath", FileElement));
+  const std::string Path = ProjectRelativePath(
+      Folder, FReader.ProjectValue(FileElement.HasAttribute("Link") ? "Link" : "RelPath", FileElement));
   if (!FileExists(Path)) {
-    SendMessage("Error - File : " + Path + " - does not exist!", stError);
+    FAction.SendMessage("Error - File : " + Path + " - does not exist!", stError);
     return false;
   }
   const auto ChooseCompiler = [&] {
-    const std::string Compiler = Trim(IsCompactFramework() ? ExpandExpression(FCFResGen, false) : ResGen);
+    const std::string Compiler =
+        Trim(FAction.IsCompactFramework() ? FAction.ExpandExpression(FAction.FCFResGen, false) : ResGen);
     if (Compiler.empty()) {
-      SendMessage("Compact Framework resource compiler not specified!", stError);
+      FAction.SendMessage("Compact Framework resource compiler not specified!", stError);
       return false;
     }
     Process.SetExecutable(Compiler);
@@ -475,67 +488,68 @@ bool TKMManagedCompilerAction::ProcessVSEmbeddedResource(const std::string& Asse
   };
   if (FileElement.HasAttribute("DependentUpon"))
     return ChooseCompiler() &&
-           ProcessFormResx(Process, Path, ProjectValue("DependentUpon", FileElement), ObjDir, ProjectFile);
+           ProcessFormResx(Process, Path, FReader.ProjectValue("DependentUpon", FileElement), ObjDir, ProjectFile);
   const std::string Ext = LowerCase(ExtractFileExt(Path));
   if (Ext == ".resx") return ChooseCompiler() && ProcessResx(Process, Path, ObjDir, ProjectFile);
-  if (Ext == ".licx") return ProcessLicx(AssemblyFile, OutputPath, GetSDKPath(), Process, Path, ObjDir, ProjectFile);
+  if (Ext == ".licx")
+    return ProcessLicx(AssemblyFile, OutputPath, FAction.GetSDKPath(), Process, Path, ObjDir, ProjectFile);
   if (Ext == ".res")
-    AppendEntry(FWin32Resources, Path);
+    AppendEntry(FAction.FWin32Resources, Path);
   else if (Ext == ".resources")
-    AppendEntry(FProjectResources, Path);
+    AppendEntry(FAction.FProjectResources, Path);
   else
-    AppendEntry(FResources, Path);
+    AppendEntry(FAction.FResources, Path);
   return true;
 }
 
-bool TKMManagedCompilerAction::ProcessBorlandEmbeddedResource(IProcess& Process, const TXMLNode& FileElement,
+bool TKMProjectReferences::ProcessBorlandEmbeddedResource(IProcess& Process, const TXMLNode& FileElement,
                                                               const std::string& ProjectFile,
                                                               const std::string& ObjDir) {
   const std::string Folder = ProjectFolder(ProjectFile);
-  const std::string Resx = ProjectRelativePath(Folder, ProjectValue("FileName", FileElement));
+  const std::string Resx = ProjectRelativePath(Folder, FReader.ProjectValue("FileName", FileElement));
   // C# Builder writes Parent="" for a resource that belongs to no form.
-  const std::string Parent = ProjectValue("Parent", FileElement);
+  const std::string Parent = FReader.ProjectValue("Parent", FileElement);
   if (Parent.empty()) return ProcessResx(Process, Resx, ObjDir, ProjectFile);
   const std::string Dep = ExtractRelativePath(ExtractFilePath(Resx), ProjectRelativePath(Folder, Parent));
   return ProcessFormResx(Process, Resx, Dep, ObjDir, ProjectFile);
 }
 
-bool TKMManagedCompilerAction::ProcessResx(IProcess& Process, const std::string& ResxFile, const std::string& ObjDir,
+bool TKMProjectReferences::ProcessResx(IProcess& Process, const std::string& ResxFile, const std::string& ObjDir,
                                            const std::string& ProjectFile) {
   std::string Rel = ExtractRelativePath(ProjectFolder(ProjectFile), ResxFile);
   std::replace(Rel.begin(), Rel.end(), PathDelim, '.');
   std::replace(Rel.begin(), Rel.end(), '\\', '.');
-  const std::string Name = FRootNameSpace.empty() ? Rel : FRootNameSpace + "." + Rel;
+  const std::string Name = FAction.FRootNameSpace.empty() ? Rel : FAction.FRootNameSpace + "." + Rel;
   return CompileResource(*this, Process, ResxFile, ObjDir, ChangeFileExt(Name, ".resources"));
 }
 
-bool TKMManagedCompilerAction::ProcessFormResx(IProcess& Process, const std::string& ResxFile,
+bool TKMProjectReferences::ProcessFormResx(IProcess& Process, const std::string& ResxFile,
                                                const std::string& DependentUpon, const std::string& ObjDir,
                                                const std::string&) {
   const std::string Source = ExtractFilePath(ResxFile) + ToNativePath(DependentUpon);
-  if (!Context().DryRun) ForceDirectories(ObjDir);
-  if (!Context().DryRun && !DirectoryExists(ObjDir)) {
-    SendMessage("Unable to create output directory : " + ObjDir, stError);
+  if (!FAction.Context().DryRun) ForceDirectories(ObjDir);
+  if (!FAction.Context().DryRun && !DirectoryExists(ObjDir)) {
+    FAction.SendMessage("Unable to create output directory : " + ObjDir, stError);
     return false;
   }
   if (!FileExists(Source)) {
-    SendMessage("File : " + Source + " - does not exist", stError);
-    SendMessage("Unable to determine namespace for resource file", stError);
+    FAction.SendMessage("File : " + Source + " - does not exist", stError);
+    FAction.SendMessage("Unable to determine namespace for resource file", stError);
     return false;
   }
   std::string Name;
-  if (!DetectNameSpace(Source, Name)) {
-    SendMessage("Warning - unable to determine resource Namespace from file : " + DependentUpon, stWarning);
-    SendMessage("          using RootNamespace + FileName", stWarning);
-    if (!FRootNameSpace.empty())
-      Name = FRootNameSpace + "." + ExtractFileNameWithoutExt(ToNativePath(DependentUpon));
+  if (!FReader.Language().DetectNameSpace(Source, Name)) {
+    FAction.SendMessage("Warning - unable to determine resource Namespace from file : " + DependentUpon, stWarning);
+    FAction.SendMessage("          using RootNamespace + FileName", stWarning);
+    if (!FAction.FRootNameSpace.empty())
+      Name = FAction.FRootNameSpace + "." + ExtractFileNameWithoutExt(ToNativePath(DependentUpon));
   }
   return CompileResource(*this, Process, ResxFile, ObjDir, Name + ".resources");
 }
 
-bool TKMManagedCompilerAction::CompileResx(IProcess& Process, const std::string& ResxFile,
+bool TKMProjectReferences::CompileResx(IProcess& Process, const std::string& ResxFile,
                                            const std::string& Output) {
-  if (!CheckResxPath(*this, ResxFile)) return false;
+  if (!CheckResxPath(FAction, ResxFile)) return false;
   Process.SetParameters(ToolParameters([&](ICommandLineBuilder& B) {
     B.AddArgument("", ResxFile, TQuoteMode::Always);
     B.AddArgument("", Output, TQuoteMode::Always);
@@ -543,39 +557,40 @@ bool TKMManagedCompilerAction::CompileResx(IProcess& Process, const std::string&
   try {
     const int ExitCode = RunProjectTool(Process);
     if (ExitCode == 0) return true;
-    SendMessage("ResGen returned : " + IntToStr(ExitCode), stError);
+    FAction.SendMessage("ResGen returned : " + IntToStr(ExitCode), stError);
   } catch (const std::exception& E) {
-    SendMessage(std::string("Error executing ResGen : ") + E.what(), stError);
-    SendMessage("Executable : [" + Process.GetExecutable() + "]", stError);
-    SendMessage("Starting Directory : [" + Process.GetWorkingDirectory() + "]", stError);
-    SendMessage("Parameters : [" + Process.GetParameters() + "]", stError);
+    FAction.SendMessage(std::string("Error executing ResGen : ") + E.what(), stError);
+    FAction.SendMessage("Executable : [" + Process.GetExecutable() + "]", stError);
+    FAction.SendMessage("Starting Directory : [" + Process.GetWorkingDirectory() + "]", stError);
+    FAction.SendMessage("Parameters : [" + Process.GetParameters() + "]", stError);
   }
   return false;
 }
 
-bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath,
+bool TKMProjectReferences::ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath,
                                            const std::string& SDKPath, IProcess& Process, const std::string& LicxFile,
                                            const std::string& ObjDir, const std::string& ProjectFile) {
   const std::string LicxFull = ProjectRelativePath(ProjectFolder(ProjectFile), LicxFile);
   const std::string SdkLc = IncludeTrailingPathDelimiter(SDKPath) + "lc.exe";
   const std::string OutFolder = IncludeTrailingPathDelimiter(OutputPath);
   if (!FileExists(SdkLc)) {
-    SendMessage("Error compiling licenses file : License Compiler not found at : " + SdkLc, stError);
+    FAction.SendMessage("Error compiling licenses file : License Compiler not found at : " + SdkLc, stError);
     return false;
   }
   const std::string OutDir = ExcludeTrailingPathDelimiter(ObjDir);
-  if (!CheckFileNamePart(*this, "Target assembly", AssemblyFile, "lc") ||
-      !CheckToolValue(*this, "Licenses file", LicxFull, "lc") || !CheckToolValue(*this, "Output folder", OutDir, "lc"))
+  if (!CheckFileNamePart(FAction, "Target assembly", AssemblyFile, "lc") ||
+      !CheckToolValue(FAction, "Licenses file", LicxFull, "lc") ||
+      !CheckToolValue(FAction, "Output folder", OutDir, "lc"))
     return false;
   Process.SetWorkingDirectory(OutputPath);
-  SendMessage("Processing Licenses file : " + LicxFull, stInformation);
+  FAction.SendMessage("Processing Licenses file : " + LicxFull, stInformation);
 
   TStringList Lines;
   Lines.LoadFromFile(LicxFull);
   std::vector<std::string> Modules;
   std::unordered_set<std::string> Seen;  // upper-cased, as modules compare
   for (const std::string& Line : Lines) {
-    SendMessage("Processing License string : " + Line, stInformation);
+    FAction.SendMessage("Processing License string : " + Line, stInformation);
     if (Trim(Line).empty()) continue;
     const auto Comma = Line.find(',');
     const std::string Class = Trim(Line.substr(0, Comma));
@@ -583,23 +598,24 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
     if (Comma != std::string::npos) Asm = Trim(Line.substr(Comma + 1, Line.find(',', Comma + 1) - Comma - 1));
     if (!Asm.empty()) {
       const std::string Module = Asm + ".dll";
-      if (!CheckToolValue(*this, "Module name", Module, "lc")) return false;
+      if (!CheckToolValue(FAction, "Module name", Module, "lc")) return false;
       if (Seen.insert(UpperCase(Module)).second) Modules.push_back(Module);
     }
     const std::string Lic = OutputPath + Class + ".lic";
     if (!FileExists(Lic)) {
-      SendMessage("Warning : Unable to locate Lic file : " + Lic, stWarning);
-      SendMessage("Lic files need to be copied to the Bin\\<ConfigName> folder otherwise the license compiler will "
-                  "not find them!",
-                  stWarning);
-      SendMessage("If the control does not use .lic files then ignore this warning.", stWarning);
+      FAction.SendMessage("Warning : Unable to locate Lic file : " + Lic, stWarning);
+      FAction.SendMessage(
+          "Lic files need to be copied to the Bin\\<ConfigName> folder otherwise the license compiler will "
+          "not find them!",
+          stWarning);
+      FAction.SendMessage("If the control does not use .lic files then ignore this warning.", stWarning);
     }
   }
   const std::string Params = ToolParameters([&](ICommandLineBuilder& B) {
     B.AddSwitchValue("/target:", AssemblyFile, TQuoteMode::Always);
     B.AddSwitchValue("/complist:", LicxFull, TQuoteMode::Always);
     for (const std::string& Module : Modules) {
-      SendMessage("Adding Module : " + Module, stInformation);
+      FAction.SendMessage("Adding Module : " + Module, stInformation);
       B.AddSwitchValue("/i:", Module, TQuoteMode::Always);
     }
     B.AddSwitchValue("/outdir:", OutDir, TQuoteMode::Always);
@@ -611,20 +627,20 @@ bool TKMManagedCompilerAction::ProcessLicx(const std::string& AssemblyFile, cons
   std::string OutLc;
   bool Result = false;
   try {
-    if (!Context().DryRun) {
-      RemoveLeftoverLcCopies(*this, OutFolder);
+    if (!FAction.Context().DryRun) {
+      RemoveLeftoverLcCopies(FAction, OutFolder);
       OutLc = CopyLc(SdkLc, OutFolder);
     }
     Process.SetExecutable(OutLc.empty() ? SdkLc : OutLc);
     Process.SetParameters(Params);
     if (RunProjectTool(Process) == 0) {
-      AppendEntry(FLicenseResources, ObjDir + AssemblyFile + ".licenses");
+      AppendEntry(FAction.FLicenseResources, ObjDir + AssemblyFile + ".licenses");
       Result = true;
     } else {
-      SendMessage("Error compiling licenses file : " + LicxFile, stError);
+      FAction.SendMessage("Error compiling licenses file : " + LicxFile, stError);
     }
   } catch (const std::exception& E) {
-    SendMessage(std::string("Error compiling licenses file : ") + E.what(), stError);
+    FAction.SendMessage(std::string("Error compiling licenses file : ") + E.what(), stError);
   }
   if (!OutLc.empty()) DeleteFile(OutLc);
   return Result;

@@ -34,9 +34,8 @@ bool TKMCustomVBDotNetCompilerAction::GenerateResponseFile(const std::string& Pr
   return TKMManagedCompilerAction::GenerateResponseFile(ProjectDir, List);
 }
 
-bool TKMCustomVBDotNetCompilerAction::Validate(IKMActionValidationError& Errors) {
-  const bool Result = TKMManagedCompilerAction::Validate(Errors);
-  return ValidateProjectDirAndFiles(Errors, false) && Result;
+bool TKMCustomVBDotNetCompilerAction::ValidateSources(IKMActionValidationError& Errors) {
+  return ValidateProjectDirAndFiles(Errors, false);
 }
 
 // ------------------------------------------------ TKMVBDotNetCompilerAction

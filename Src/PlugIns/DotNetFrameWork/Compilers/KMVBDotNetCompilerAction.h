@@ -15,7 +15,6 @@ public:
   // Search keywords of the designer's toolbox.
   std::string GetActionKeywords() const override { return "Visual Basic"; }
   std::string GetFormattedDescription() const override { return CompilerDescription(); }
-  bool Validate(IKMActionValidationError& Errors) override;
   std::string GetDotNetTool() const override { return "vbc.exe"; }
   bool GenerateResponseFile(const std::string& ProjectDir, TStringList& List) override;
   void ResetOptions() override;
@@ -39,6 +38,7 @@ public:
   std::string FKeyFile;
 
 protected:
+  bool ValidateSources(IKMActionValidationError& Errors) override;
 };
 
 // The VB.NET compiler action placed in projects.

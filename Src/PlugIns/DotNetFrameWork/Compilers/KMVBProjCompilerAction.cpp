@@ -39,25 +39,25 @@ bool TKMVBProjCompilerAction::IsCompactFramework() const {
 void TKMVBProjCompilerAction::LoadSettingsFromProjFile(const TXMLNode& Settings) {
   FIcon = ListEntry(ToNativePath(ProjectValue("ApplicationIcon", Settings)));
   FKeyContainer = ProjectValue("AssemblyKeyContainerName", Settings);
-  ProjectCompiler::LoadOutputSettings(*this, Settings);
-  FDelaySign = GetAttributeValueBoolean("DelaySign", Settings);
+  ProjectCompiler::LoadOutputSettings(*this, Reader(), Settings);
+  FDelaySign = TKMProjectFileReader::GetAttributeValueBoolean("DelaySign", Settings);
   // Binary unless the project asks for Text.
-  FOptionCompare = GetAttributeValueString("OptionCompare", Settings) == "Text"
+  FOptionCompare = TKMProjectFileReader::GetAttributeValueString("OptionCompare", Settings) == "Text"
                        ? TVBDotNetOptionCompare::OptCompareText
                        : TVBDotNetOptionCompare::OptCompareBinary;
-  FOptionExplicit = GetAttributeValueBoolean("OptionExplicit", Settings);
-  FOptionStrict = GetAttributeValueBoolean("OptionStrict", Settings);
+  FOptionExplicit = TKMProjectFileReader::GetAttributeValueBoolean("OptionExplicit", Settings);
+  FOptionStrict = TKMProjectFileReader::GetAttributeValueBoolean("OptionStrict", Settings);
   FRootNameSpace = ProjectValue("RootNamespace", Settings);
   FMainClass = ProjectValue("StartupObject", Settings);
 }
 
 void TKMVBProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) {
-  ProjectCompiler::LoadSharedConfigOptions(*this, Config);
-  FRemoveIntChecks = GetAttributeValueBoolean("RemoveIntegerChecks", Config);
+  ProjectCompiler::LoadSharedConfigOptions(*this, Reader(), Config);
+  FRemoveIntChecks = TKMProjectFileReader::GetAttributeValueBoolean("RemoveIntegerChecks", Config);
   TStringList Defines;
   Defines.SetCommaText(FDefines);
-  if (GetAttributeValueBoolean("DefineDebug", Config)) DefineTrue(Defines, "DEBUG");
-  if (GetAttributeValueBoolean("DefineTrace", Config)) DefineTrue(Defines, "TRACE");
+  if (TKMProjectFileReader::GetAttributeValueBoolean("DefineDebug", Config)) DefineTrue(Defines, "DEBUG");
+  if (TKMProjectFileReader::GetAttributeValueBoolean("DefineTrace", Config)) DefineTrue(Defines, "TRACE");
   FDefines = Defines.CommaText();
 }
 
@@ -99,6 +99,7 @@ bool TKMVBProjCompilerAction::DetectNameSpace(const std::string& SourceFile, std
   return Result;
 }
 
-void TKMVBProjCompilerAction::AddProjectArguments(ICommandLineBuilder& Builder) {
+void TKMVBProjCompilerAction::AddCompilerArguments(ICommandLineBuilder& Builder) {
+  TKMProjectCompilerAction::AddCompilerArguments(Builder);
   if (IsCompactFramework()) Builder.AddArgument("/netcf", "", TQuoteMode::WhenNeeded);
 }

@@ -28,5 +28,5 @@ public:
 
 protected:
   // "/netcf" for a Compact Framework project, on the command line as well.
-  void AddProjectArguments(ICommandLineBuilder& Builder) override;
+  void AddCompilerArguments(ICommandLineBuilder& Builder) override;
 };

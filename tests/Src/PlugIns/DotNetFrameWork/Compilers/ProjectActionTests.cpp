@@ -33,6 +33,11 @@ TXMLNode Element(const std::string& Xml) {
   return Document.DocumentElement();
 }
 
+// The project compiler's language part, which its reader asks.
+IKMProjectLanguage& ProjectLanguage(TKMManagedCompilerAction& Action) {
+  return dynamic_cast<IKMProjectLanguage&>(Action);
+}
+
 void WriteText(const std::string& FileName, const std::string& Text) { std::ofstream(FileName) << Text; }
 
 std::vector<std::string> Lines(const TStringList& List) {
@@ -50,11 +55,11 @@ class ProjectSeamTest : public TCompilerFixture {
 protected:
   void SetUp() override {
     TCompilerFixture::SetUp();
-    using M = TKMManagedCompilerAction;
+    using M = TKMProjectFileReader;
     const bool ReadersIn =
         M::GetAttributeValueString("A", Element("<S A='v'/>")) == "v" &&
         M::GetOptionValueString("N", Element("<S><Options><Options Name='N'>v</Options></Options></S>")) == "v" &&
-        NewCompiler<TCSP>()->InternalDetectVSVersion(Element("<L SchemaVersion='1.0'/>")) == 0;
+        M::InternalDetectVSVersion(Element("<L SchemaVersion='1.0'/>")) == 0;
     if (!ReadersIn) GTEST_SKIP() << "until the readers are in";
   }
 
@@ -100,7 +105,7 @@ TEST_F(ProjectActionTest, IdentityAndProperties) {
     EXPECT_EQ(A->GetActionName(), C.Name);
     EXPECT_EQ(A->GetHelpTopicID(), C.Help);
     EXPECT_EQ(A->GetQuickHelpFilename(), C.QuickHelp);
-    EXPECT_EQ(A->GetProjectFilter(), C.Filter);
+    EXPECT_EQ(ProjectLanguage(*A).GetProjectFilter(), C.Filter);
     EXPECT_EQ(A->GetActionKeywords(), C.Keywords);
     EXPECT_EQ(PropertyNames(*A), Join({"OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile"}, C.Own));
     // A new action holds no project settings and keeps its response file.
@@ -143,7 +148,7 @@ TEST_F(ProjectActionTest, LanguageElementAndCompactFramework) {
     auto A = C.Create();
     SCOPED_TRACE(A->ClassName() + (" " + C.ProjectFile));
     A->FProjectFile = C.ProjectFile;
-    EXPECT_EQ(A->GetCompilerTypeInProjectFile(C.ProjectFile), C.Lang);
+    EXPECT_EQ(ProjectLanguage(*A).GetCompilerTypeInProjectFile(C.ProjectFile), C.Lang);
     EXPECT_EQ(A->IsCompactFramework(), C.Compact);
   }
 }
@@ -244,7 +249,7 @@ TEST_F(ProjectSeamTest, CSharpValueMaps) {
     for (const auto& Create : {Make<TCSP>(), Make<TVBP>(), Make<TJSP>()}) {
       auto A = Create();
       A->FTarget = TDotNetTarget::Module;
-      A->LoadSettingsFromProjFile(Element("<Settings " + Attribute + "/>"));
+      ProjectLanguage(*A).LoadSettingsFromProjFile(Element("<Settings " + Attribute + "/>"));
       EXPECT_EQ(A->FTarget, Target) << A->ClassName();
     }
   }
@@ -468,7 +473,7 @@ TEST_F(ProjectSeamTest, VisualStudioVersion) {
     auto A = C.Create();
     A->SetContext(&Context);
     A->FProjectFile = C.ProjectFile;
-    EXPECT_EQ(A->DetectVSVersion(Element(Project2003)), C.Version) << C.ProjectFile;
+    EXPECT_EQ(ProjectLanguage(*A).DetectVSVersion(Element(Project2003)), C.Version) << C.ProjectFile;
   }
   // The language is found from the expanded project file.
   Context.Variables.Set("P", "App.csdproj");
@@ -517,14 +522,14 @@ TEST_F(ProjectActionTest, FormClassNames) {
     JS->FJSharpRootNamespace = C.Root;
     WriteText(Project + "Form.src", C.Source);
     std::string Name = "<unset>";
-    EXPECT_EQ(C.Action->DetectNameSpace(Project + "Form.src", Name), C.Found);
+    EXPECT_EQ(ProjectLanguage(*C.Action).DetectNameSpace(Project + "Form.src", Name), C.Found);
     EXPECT_EQ(Name, C.ClassName);
   }
   // A source file that cannot be read finds nothing.
   VB->FRootNameSpace = JS->FJSharpRootNamespace = "";
   for (TKMManagedCompilerAction* A : std::vector<TKMManagedCompilerAction*>{CS.get(), BDS.get(), VB.get(), JS.get()}) {
     std::string Name = "<unset>";
-    EXPECT_FALSE(A->DetectNameSpace(Project + "missing.src", Name)) << A->ClassName();
+    EXPECT_FALSE(ProjectLanguage(*A).DetectNameSpace(Project + "missing.src", Name)) << A->ClassName();
     EXPECT_EQ(Name, "");
   }
 }

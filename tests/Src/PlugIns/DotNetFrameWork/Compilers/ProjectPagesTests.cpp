@@ -6,6 +6,7 @@
 
 #include "CompilerPagesTestSupport.h"
 #include "KMProjectCompilerFrame.h"
+#include "KMProjectLanguage.h"
 #include "PageTestSupport.h"
 
 namespace {
@@ -14,7 +15,7 @@ const char* const CSharpFilter =
     "C# Project Files (*.csproj)|*.csproj|C# CF Project Files(*.csdproj)|*.csdproj|All Files (*.*)|*.*";
 
 // A compiler of C# projects, as the page sees one.
-class TCSharpProjectCompiler : public TKMManagedCompilerAction {
+class TCSharpProjectCompiler : public TKMManagedCompilerAction, public IKMProjectLanguage {
   KM_DECLARE_CLASS(TCSharpProjectCompiler)
   std::string GetDotNetTool() const override { return "csc.exe"; }
   std::string GetProjectFilter() const override { return CSharpFilter; }

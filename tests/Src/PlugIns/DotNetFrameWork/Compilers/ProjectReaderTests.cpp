@@ -1,12 +1,12 @@
-// The project file readers of the compiler base: Visual Studio 2002/2003
-// and C# Builder project files, the configuration list, the ampersand
-// repair, configuration names, version codes, output and obj folders and
-// the *.config copies.
+// The project file reader: Visual Studio 2002/2003 and C# Builder project
+// files, the configuration list, the ampersand repair, configuration names,
+// version codes, output and obj folders and the *.config copies.
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
 
 #include "CompilerTestSupport.h"
+#include "KMProjectFileReader.h"
 #include "RtlPaths.h"
 
 namespace {
@@ -15,35 +15,38 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using R = TKMProjectFileReader;
 
-// The base with the seams a project compiler fills, as simply as the
-// project compilers fill them, recording what the reader hands over.
-class TReaderCompiler : public TKMManagedCompilerAction {
+// The base with the language part a project compiler gives its reader, as
+// simply as the project compilers give it, recording what the reader hands
+// over.
+class TReaderCompiler : public TKMManagedCompilerAction, public IKMProjectLanguage {
   KM_DECLARE_CLASS(TReaderCompiler)
 public:
   std::string GetDotNetTool() const override { return "csc.exe"; }
+  std::string GetProjectFilter() const override { return {}; }
   std::string GetCompilerTypeInProjectFile(const std::string&) const override { return Lang; }
   bool IsCompactFramework() const override { return CompactFramework; }
   int DetectVSVersion(const TXMLNode& Root) override {
-    return InternalDetectVSVersion(Root.SelectSingleNode(Lang));
+    return R::InternalDetectVSVersion(Root.SelectSingleNode(Lang));
   }
   void LoadSettingsFromProjFile(const TXMLNode& Settings) override {
     SettingsSeen = Settings.NodeName();
-    FOutputFile = GetAttributeValueString("AssemblyName", Settings);
-    const std::string Type = GetAttributeValueString("OutputType", Settings);
+    FOutputFile = R::GetAttributeValueString("AssemblyName", Settings);
+    const std::string Type = R::GetAttributeValueString("OutputType", Settings);
     if (Type == "Library") FTarget = TDotNetTarget::Lib;
     if (Type == "Exe") FTarget = TDotNetTarget::Exe;
     if (Type == "WinExe") FTarget = TDotNetTarget::WindowsExe;
     if (Type == "Module") FTarget = TDotNetTarget::Module;
   }
   void LoadConfigCompilerOptionsFromProjFile(const TXMLNode& Config) override {
-    ConfigSeen = GetAttributeValueString("Name", Config);
+    ConfigSeen = R::GetAttributeValueString("Name", Config);
     if (Config.NodeName() == "OptionsSet") {
-      FOutputFile = GetOptionValueString("TargetName", Config);
-      if (GetOptionValueString("TargetType", Config) == "Console") FTarget = TDotNetTarget::Exe;
-      FOptimize = GetOptionValueBoolean("Optimization", Config);
+      FOutputFile = R::GetOptionValueString("TargetName", Config);
+      if (R::GetOptionValueString("TargetType", Config) == "Console") FTarget = TDotNetTarget::Exe;
+      FOptimize = R::GetOptionValueBoolean("Optimization", Config);
     } else {
-      FOptimize = GetAttributeValueBoolean("Optimize", Config);
+      FOptimize = R::GetAttributeValueBoolean("Optimize", Config);
     }
   }
   bool LoadCompilerOtherSettings(const TXMLNode& Root) override {
@@ -57,6 +60,7 @@ public:
   bool OtherSettingsResult = true;
   std::string SettingsSeen, ConfigSeen, OtherSettingsSeen;
   std::vector<std::string> Lines;
+  TKMProjectFileReader Reader{*this, *this};
 };
 
 // A Visual Studio 2003 C# project: Settings attributes, Config elements and
@@ -116,7 +120,9 @@ protected:
     return Project + Name;
   }
 
-  bool Load(const std::string& Name, const std::string& Text) { return Action->LoadProjectFile(Write(Name, Text)); }
+  bool Load(const std::string& Name, const std::string& Text) {
+    return Action->Reader.LoadProjectFile(Write(Name, Text));
+  }
 
   std::vector<std::string> Errors() const { return Log.Messages(stError); }
 
@@ -142,7 +148,7 @@ protected:
   // resource steps yet (the test is then skipped).
   bool HaveResGen() {
     Touch(Folder("v2.0", "sdk32"), "resgen.exe");
-    return !Action->GetResgenPath().empty();
+    return !Action->Reader.References().GetResgenPath().empty();
   }
 
   std::unique_ptr<TOpenCompiler<TReaderCompiler>> Action;
@@ -171,7 +177,7 @@ TEST_F(ProjectReaderTest, AmpersandsReadBackAsWritten) {
   Write("p.csproj", VSProject("AssemblyName=\"App\"",
                               "<Config Name=\"Tom & Jerry\"/><Config Name=\"&lt;all&gt; &#65;\"/>", ""));
   TStringList List;
-  ASSERT_TRUE(Action->LoadConfigListFromProject(Project + "p.csproj", List));
+  ASSERT_TRUE(Action->Reader.LoadConfigListFromProject(Project + "p.csproj", List));
   EXPECT_THAT(List.ToStringArray(), ElementsAre("Tom & Jerry", "<all> A"));
 }
 
@@ -180,28 +186,28 @@ TEST_F(ProjectReaderTest, AmpersandsReadBackAsWritten) {
 TEST_F(ProjectReaderTest, ConfigListOfBothFormatsInDocumentOrder) {
   TStringList List;
   Write("p.csproj", VSProject("AssemblyName=\"App\"", DebugAndRelease, ""));
-  ASSERT_TRUE(Action->LoadConfigListFromProject(Project + "p.csproj", List));
+  ASSERT_TRUE(Action->Reader.LoadConfigListFromProject(Project + "p.csproj", List));
   EXPECT_THAT(List.ToStringArray(), ElementsAre("Debug", "Release"));
 
   Write("b.BdsProj", BorlandProject(OptionsSet("Release", "") + OptionsSet("Debug", ""), ""));
-  ASSERT_TRUE(Action->LoadConfigListFromProject(Project + "b.BdsProj", List));
+  ASSERT_TRUE(Action->Reader.LoadConfigListFromProject(Project + "b.BdsProj", List));
   EXPECT_THAT(List.ToStringArray(), ElementsAre("Release", "Debug"));
 }
 
 TEST_F(ProjectReaderTest, ConfigListFailuresLeaveTheListEmpty) {
   TStringList List;
   List.Add("stale");
-  EXPECT_FALSE(Action->LoadConfigListFromProject(Project + "missing.csproj", List));
+  EXPECT_FALSE(Action->Reader.LoadConfigListFromProject(Project + "missing.csproj", List));
   EXPECT_TRUE(List.ToStringArray().empty());
 
   List.Add("stale");
   Write("bad.csproj", "<VisualStudioProject><CSHARP>");
-  EXPECT_FALSE(Action->LoadConfigListFromProject(Project + "bad.csproj", List));
+  EXPECT_FALSE(Action->Reader.LoadConfigListFromProject(Project + "bad.csproj", List));
   EXPECT_TRUE(List.ToStringArray().empty());
 
   // A project without settings loads, with no configurations.
   Write("none.csproj", "<VisualStudioProject><CSHARP/></VisualStudioProject>");
-  EXPECT_TRUE(Action->LoadConfigListFromProject(Project + "none.csproj", List));
+  EXPECT_TRUE(Action->Reader.LoadConfigListFromProject(Project + "none.csproj", List));
   EXPECT_TRUE(List.ToStringArray().empty());
 }
 
@@ -214,11 +220,10 @@ TEST(ProjectReaderMethods, VersionCodes) {
       {"<CSHARP SchemaVersion=\"\"/>", 1},
       {"<CSHARP/>", 2},
   };
-  auto A = NewAction<TReaderCompiler>();
   for (const auto& [Xml, Code] : Cases) {
     TXMLDocument Document;
     ASSERT_TRUE(Document.LoadXML(Xml));
-    EXPECT_EQ(A->InternalDetectVSVersion(Document.DocumentElement()), Code) << Xml;
+    EXPECT_EQ(R::InternalDetectVSVersion(Document.DocumentElement()), Code) << Xml;
   }
 }
 
@@ -239,7 +244,7 @@ TEST(ProjectReaderMethods, UnMangleConfigName) {
   auto A = NewAction<TReaderCompiler>();
   for (const auto& C : Cases) {
     A->CompactFramework = C.CompactFramework;
-    EXPECT_EQ(A->UnMangleConfigName(C.Name), C.Expected) << C.Name << " " << C.CompactFramework;
+    EXPECT_EQ(A->Reader.UnMangleConfigName(C.Name), C.Expected) << C.Name << " " << C.CompactFramework;
   }
 }
 
@@ -253,7 +258,7 @@ TEST(ProjectReaderMethods, AttributeAndOptionValues) {
                                "<Options Name=\"OnFlag\">on</Options>"
                                "</Options></OptionsSet>"));
   const TXMLNode Set = Document.DocumentElement();
-  using A = TKMManagedCompilerAction;
+  using A = TKMProjectFileReader;
   EXPECT_EQ(A::GetAttributeValueString("Name", Set), "Debug");
   EXPECT_EQ(A::GetAttributeValueString("Missing", Set), "");
   EXPECT_EQ(A::GetAttributeValueString("Name", TXMLNode()), "");
@@ -291,7 +296,7 @@ TEST_F(ProjectReaderTest, VisualStudioRefusals) {
 }
 
 TEST_F(ProjectReaderTest, VisualStudioFileErrors) {
-  EXPECT_FALSE(Action->LoadProjectFile(Project + "new/missing.csproj"));
+  EXPECT_FALSE(Action->Reader.LoadProjectFile(Project + "new/missing.csproj"));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_THAT(Errors()[0], StartsWith("Error Opening Project File : "));
   EXPECT_THAT(Errors()[0], HasSubstr("missing.csproj"));
@@ -506,10 +511,10 @@ TEST_F(ProjectReaderTest, ConfigFileCopyThatFailsStopsTheLoad) {
 
 // The resource tools' output goes through the action's output handling.
 TEST_F(ProjectReaderTest, ToolProcessOutputReachesTheAction) {
-  std::shared_ptr<IProcess> Process = Action->NewProjectToolProcess();
+  std::shared_ptr<IProcess> Process = Action->Reader.References().NewProjectToolProcess();
   Process->SetExecutable("/bin/sh");
   Process->SetParameters("-c \"echo out; echo err >&2\"");
-  EXPECT_EQ(Action->RunProjectTool(*Process), 0);
+  EXPECT_EQ(Action->Reader.References().RunProjectTool(*Process), 0);
   EXPECT_THAT(Action->Lines, testing::UnorderedElementsAre("out", "err"));
 }
 

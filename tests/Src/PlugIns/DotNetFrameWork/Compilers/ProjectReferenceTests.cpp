@@ -1,4 +1,4 @@
-// References and resources of the project readers: assembly, project and COM
+// References and resources of the project reader: assembly, project and COM
 // references (tlbimp and aximp stood in by kmfaketool), primary interop
 // assemblies from a .reg registry, .resx through Mono's resgen, .licx
 // through Mono's lc, and the refusal of values that cannot be passed safely.
@@ -11,6 +11,7 @@
 
 #include "CompilerTestSupport.h"
 #include "KMCommandLineBuilder.h"
+#include "KMProjectFileReader.h"
 #include "KMXml.h"
 #include "Registry.h"
 #include "RtlPaths.h"
@@ -28,9 +29,11 @@ const std::string PiaGuid = "{00062FFF-0000-0000-C000-000000000046}";
 
 // A project compiler as the languages make one: the reference event, the
 // Compact Framework switch and the form class names are the test's.
-class TProjectCompiler : public TKMManagedCompilerAction {
+class TProjectCompiler : public TKMManagedCompilerAction, public IKMProjectLanguage {
   KM_DECLARE_CLASS(TProjectCompiler)
   std::string GetDotNetTool() const override { return "tool.exe"; }
+  std::string GetProjectFilter() const override { return {}; }
+  std::string GetCompilerTypeInProjectFile(const std::string&) const override { return {}; }
   void AddScripts() override { RegisterScriptEvent("OnResolveProjectReference"); }
   bool IsCompactFramework() const override { return CompactFramework; }
   // Known sources give their class; others leave a partial name and fail.
@@ -44,6 +47,7 @@ public:
   bool CompactFramework = false;
   std::map<std::string, std::string> Classes;
   std::string PartialName;
+  TKMProjectFileReader Reader{*this, *this};
 };
 
 // One element of a project file.
@@ -110,10 +114,10 @@ protected:
     return Result;
   }
 
-  bool Resolve(const std::string& Xml) { return Action->ResolveReference(Element(Xml), Ctx); }
+  bool Resolve(const std::string& Xml) { return Action->Reader.References().ResolveReference(Element(Xml), Ctx); }
 
   std::string Sdk, Output, Obj;
-  TKMManagedCompilerAction::TProjectReferenceContext Ctx;
+  TKMProjectReferences::TProjectReferenceContext Ctx;
   std::unique_ptr<TProjectCompiler> Action;
   std::shared_ptr<IProcess> Process;
 };
@@ -171,7 +175,7 @@ TEST_F(ProjectReferenceTest, CompactFrameworkSystemAssemblies) {
 TEST_F(ProjectReferenceTest, ProjectReferenceBuiltInTheOutputFolder) {
   Write(Output + "Lib.dll");
   const TXMLNode R = Element(R"(<Reference Name="Lib" Project="{1}" Package="{2}"/>)");
-  ASSERT_TRUE(Action->ResolveReference(R, Ctx));
+  ASSERT_TRUE(Action->Reader.References().ResolveReference(R, Ctx));
   EXPECT_EQ(Action->FReferences, Output + "Lib.dll");
   EXPECT_EQ(R.GetAttribute("AssemblyName"), "Lib.dll");
   EXPECT_EQ(R.GetAttribute("HintPath"), Output + "Lib.dll");
@@ -189,7 +193,7 @@ TEST_F(ProjectReferenceTest, ProjectReferenceNotBuilt) {
 
   Action->FLibLocations = "/libs";
   const TXMLNode R = Element(R"(<Reference Name="Lib" Project="{1}"/>)");
-  EXPECT_TRUE(Action->ResolveReference(R, Ctx));
+  EXPECT_TRUE(Action->Reader.References().ResolveReference(R, Ctx));
   EXPECT_EQ(Action->FReferences, "Lib.dll");
   EXPECT_EQ(R.GetAttribute("AssemblyName"), "Lib.dll");
   EXPECT_FALSE(R.HasAttribute("HintPath"));
@@ -201,14 +205,14 @@ TEST_F(ProjectReferenceTest, ScriptResolvesAProjectReference) {
       ->SetScript("if Action ~= nil and AssemblyName == 'Lib.dll' then ResolvedAssemblyFilePath = '" +
                   (Root / "elsewhere/").string() + "' .. AssemblyName end");
   std::string Resolved;
-  Action->ResolveProjReferenceEvent("Other.dll", Resolved);
+  Action->Reader.References().ResolveProjReferenceEvent("Other.dll", Resolved);
   EXPECT_EQ(Resolved, "Other.dll");
   EXPECT_TRUE(Resolve(R"(<Reference Name="Lib" Project="{1}"/>)"));
   EXPECT_EQ(Action->FReferences, Built);
 
   // A failing script is reported and leaves the name as it was.
   Action->GetScriptByName("OnResolveProjectReference")->SetScript("error('no way')");
-  Action->ResolveProjReferenceEvent("Lib.dll", Resolved);
+  Action->Reader.References().ResolveProjReferenceEvent("Lib.dll", Resolved);
   EXPECT_EQ(Resolved, "Lib.dll");
   EXPECT_THAT(Log.Messages(stError), ElementsAre(HasSubstr("no way")));
 }
@@ -365,7 +369,7 @@ TEST_F(ComReferenceTest, PrimaryInteropAssemblies) {
   const auto Raised = [&](int Version) {
     std::string Path;
     try {
-      Action->GetPrimaryInterop(Version, Element(Pia), Path);
+      Action->Reader.References().GetPrimaryInterop(Version, Element(Pia), Path);
     } catch (const Exception& E) {
       return std::string(E.what());
     }
@@ -379,14 +383,14 @@ TEST_F(ComReferenceTest, PrimaryInteropAssemblies) {
 // ----------------------------------------------------------- resources
 
 TEST_F(ProjectReferenceTest, ResgenPath) {
-  EXPECT_EQ(Action->GetResgenPath(), "");
+  EXPECT_EQ(Action->Reader.References().GetResgenPath(), "");
   EXPECT_THAT(Log.Messages(stError), ElementsAre("SDK for .NET Framework v2.0 - not detected on this machine"));
   Touch(Sdk, "resgen.exe");
-  EXPECT_EQ(Action->GetResgenPath(), Sdk + "resgen.exe");
+  EXPECT_EQ(Action->Reader.References().GetResgenPath(), Sdk + "resgen.exe");
   Log.Clear();
   Action->SetOverrideSDKDefault(true);
   Action->SetSDKVersion("v9.9");
-  EXPECT_EQ(Action->GetResgenPath(), "");
+  EXPECT_EQ(Action->Reader.References().GetResgenPath(), "");
   EXPECT_THAT(Log.Messages(stError), ElementsAre(".NET Framework Version v9.9 - not detected on this machine"));
 }
 
@@ -412,7 +416,8 @@ protected:
   }
 
   bool Embedded(const std::string& Xml) {
-    return Action->ProcessVSEmbeddedResource("App.exe", ResGen, Output, *Process, Element(Xml), ProjectFile, Obj);
+    return Action->Reader.References().ProcessVSEmbeddedResource("App.exe", ResGen, Output, *Process, Element(Xml),
+                                                                 ProjectFile, Obj);
   }
 
   std::string ProjectFile, ResGen;
@@ -527,10 +532,10 @@ TEST_F(ResourceTest, BorlandResources) {
   Write(Project + "Strings.resx", Resx);
   Action->Classes["Main.cs"] = "Demo.MainForm";
   Process->SetExecutable(ResGen);
-  ASSERT_TRUE(Action->ProcessBorlandEmbeddedResource(
+  ASSERT_TRUE(Action->Reader.References().ProcessBorlandEmbeddedResource(
       *Process, Element(R"(<File FileName="Forms\Main.resx" Parent="Forms\Main.cs"/>)"), ProjectFile, Obj));
-  ASSERT_TRUE(Action->ProcessBorlandEmbeddedResource(*Process, Element(R"(<File FileName="Strings.resx"/>)"),
-                                                     ProjectFile, Obj));
+  ASSERT_TRUE(Action->Reader.References().ProcessBorlandEmbeddedResource(
+      *Process, Element(R"(<File FileName="Strings.resx"/>)"), ProjectFile, Obj));
   EXPECT_EQ(Action->FResources, Obj + "Demo.MainForm.resources," + Obj + "Strings.resources");
   EXPECT_TRUE(fs::exists(Obj + "Demo.MainForm.resources"));
 }
@@ -567,7 +572,8 @@ TEST_F(ResourceTest, ResourceValuesThatCannotBePassed) {
     SCOPED_TRACE(C.Xml);
     Log.Clear();
     fs::remove(Args);
-    const bool Ok = Action->ProcessBorlandEmbeddedResource(*Process, Element(C.Xml), ProjectFile, Obj);
+    const bool Ok =
+        Action->Reader.References().ProcessBorlandEmbeddedResource(*Process, Element(C.Xml), ProjectFile, Obj);
     if (C.Error.empty()) {
       EXPECT_TRUE(Ok);
       const std::string Path = ToNativePath(Element(C.Xml).GetAttribute("FileName"));
@@ -582,7 +588,7 @@ TEST_F(ResourceTest, ResourceValuesThatCannotBePassed) {
   }
   // An output file directly under "/" is resgen's second argument: a file.
   fs::remove(Args);
-  EXPECT_TRUE(Action->ProcessResx(*Process, Project + "Main.resx", "/", ProjectFile));
+  EXPECT_TRUE(Action->Reader.References().ProcessResx(*Process, Project + "Main.resx", "/", ProjectFile));
   EXPECT_THAT(ReadLines(Args), ElementsAre(Project + "Main.resx", "/Main.resources"));
 }
 
@@ -652,7 +658,8 @@ TEST_F(LicenseTest, LicxFailures) {
   Fake(Sdk, "lc.exe");
   {
     TFakeToolScript Script("exit:2");
-    EXPECT_FALSE(Action->ProcessLicx("App.exe", Output, Sdk, *Process, "licenses.licx", Obj, ProjectFile));
+    EXPECT_FALSE(
+        Action->Reader.References().ProcessLicx("App.exe", Output, Sdk, *Process, "licenses.licx", Obj, ProjectFile));
     EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Error compiling licenses file : licenses.licx"});
     EXPECT_EQ(LcCopies(), std::vector<std::string>{});
     EXPECT_EQ(Action->FLicenseResources, "");

@@ -1,11 +1,12 @@
-// The project readers of the managed compilers: Visual Studio 2002/2003
-// project files and C# Builder project files.
-#include "KMDotNetManagedCompilerAction.h"
+// The project reader: Visual Studio 2002/2003 project files and C# Builder
+// project files.
+#include "KMProjectFileReader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
+#include "KMDotNetManagedCompilerAction.h"
 #include "KMHostUtils.h"
 #include "KMProcess.h"
 #include "KMProjectPaths.h"
@@ -97,12 +98,12 @@ bool SetProjectOutput(TKMManagedCompilerAction& Action, const std::string& FileN
 
 // The resource compiler, when there are files to compile; false (reported)
 // otherwise.
-bool FilesAndResGen(TKMManagedCompilerAction& Action, const TXMLNodeList& Files, std::string& ResGen) {
+bool FilesAndResGen(TKMProjectReferences& Steps, const TXMLNodeList& Files, std::string& ResGen) {
   if (Files.empty()) {
-    Action.SendMessage("No Files to compile!", stError);
+    Steps.Action().SendMessage("No Files to compile!", stError);
     return false;
   }
-  ResGen = Action.GetResgenPath();
+  ResGen = Steps.GetResgenPath();
   return !ResGen.empty();
 }
 
@@ -115,7 +116,7 @@ TXMLNode SelectConfiguration(TKMManagedCompilerAction& Action, const TXMLNodeLis
     return {};
   }
   for (const TXMLNode& Node : Nodes)
-    if (AnsiSameText(TKMManagedCompilerAction::GetAttributeValueString("Name", Node), Config)) return Node;
+    if (AnsiSameText(TKMProjectFileReader::GetAttributeValueString("Name", Node), Config)) return Node;
   Action.SendMessage(Kind + " : " + Config + " - not found in project file", stError);
   return {};
 }
@@ -154,22 +155,25 @@ bool CopyProjectConfigFiles(TKMManagedCompilerAction& Action, const std::string&
 
 } // namespace
 
-std::string TKMManagedCompilerAction::UnMangleConfigName(const std::string& ConfigName) {
+TKMProjectFileReader::TKMProjectFileReader(TKMManagedCompilerAction& Action, IKMProjectLanguage& Language)
+    : FAction(Action), FLanguage(Language), FReferences(*this) {}
+
+std::string TKMProjectFileReader::UnMangleConfigName(const std::string& ConfigName) const {
   const auto Bar = ConfigName.find('|');
   if (Bar == std::string::npos) return ConfigName;
   const std::string Config = ConfigName.substr(0, Bar);
   const std::string Platform = ConfigName.substr(Bar + 1);
-  if (Platform == (IsCompactFramework() ? "Pocket PC" : ".NET")) return Config;
+  if (Platform == (FAction.IsCompactFramework() ? "Pocket PC" : ".NET")) return Config;
   return Platform + "\\" + Config;
 }
 
-bool TKMManagedCompilerAction::LoadProjectFile(const std::string& FileName) {
+bool TKMProjectFileReader::LoadProjectFile(const std::string& FileName) {
   if (UpperCase(ExtractFileExt(FileName)) == ".BDSPROJ") return LoadBorlandProjectFile(FileName);
   return LoadVisualStudioProjectFile(FileName);
 }
 
-bool TKMManagedCompilerAction::ReadProject(const std::string& FileName,
-                                           bool (TKMManagedCompilerAction::*Reader)(const std::string&)) {
+bool TKMProjectFileReader::ReadProject(const std::string& FileName,
+                                           bool (TKMProjectFileReader::*Reader)(const std::string&)) {
   FLoadingProjectFile = FileName;
   try {
     const bool Result = (this->*Reader)(FileName);
@@ -177,7 +181,7 @@ bool TKMManagedCompilerAction::ReadProject(const std::string& FileName,
     return Result;
   } catch (const EProjectValueError& E) {
     FLoadingProjectFile.clear();
-    SendMessage(E.Message(), stError);
+    FAction.SendMessage(E.Message(), stError);
     return false;
   } catch (...) {
     FLoadingProjectFile.clear();
@@ -188,12 +192,12 @@ bool TKMManagedCompilerAction::ReadProject(const std::string& FileName,
 namespace {
 // The element as a refusal names it: its tag, and its name when it has one.
 std::string ElementText(const TXMLNode& Element) {
-  const std::string Name = TKMManagedCompilerAction::GetAttributeValueString("Name", Element);
+  const std::string Name = TKMProjectFileReader::GetAttributeValueString("Name", Element);
   return Element.NodeName() + (Name.empty() ? std::string() : " named " + Name);
 }
 } // namespace
 
-std::string TKMManagedCompilerAction::ProjectValue(const std::string& Name, const TXMLNode& Element) const {
+std::string TKMProjectFileReader::ProjectValue(const std::string& Name, const TXMLNode& Element) const {
   std::string Value = GetAttributeValueString(Name, Element);
   if (Value.find_first_of("\r\n") == std::string::npos) return Value;
   throw EProjectValueError("Project file " + FLoadingProjectFile + " : the attribute " + Name + " of the element " +
@@ -201,7 +205,7 @@ std::string TKMManagedCompilerAction::ProjectValue(const std::string& Name, cons
                            " holds a line break, which cannot be passed to the compiler or its tools");
 }
 
-std::string TKMManagedCompilerAction::ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const {
+std::string TKMProjectFileReader::ProjectOptionValue(const std::string& Name, const TXMLNode& OptionSet) const {
   std::string Value = GetOptionValueString(Name, OptionSet);
   if (Value.find_first_of("\r\n") == std::string::npos) return Value;
   throw EProjectValueError("Project file " + FLoadingProjectFile + " : the option " + Name + " of the element " +
@@ -209,59 +213,56 @@ std::string TKMManagedCompilerAction::ProjectOptionValue(const std::string& Name
                            " holds a line break, which cannot be passed to the compiler or its tools");
 }
 
-std::shared_ptr<IProcess> TKMManagedCompilerAction::NewProjectToolProcess() {
-  return Context().ProcessFactory ? Context().ProcessFactory() : TProcess::NewProcess();
+bool TKMProjectFileReader::LoadVisualStudioProjectFile(const std::string& FileName) {
+  return ReadProject(FileName, &TKMProjectFileReader::ReadVisualStudioProjectFile);
 }
 
-bool TKMManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& FileName) {
-  return ReadProject(FileName, &TKMManagedCompilerAction::ReadVisualStudioProjectFile);
+bool TKMProjectFileReader::LoadBorlandProjectFile(const std::string& FileName) {
+  return ReadProject(FileName, &TKMProjectFileReader::ReadBorlandProjectFile);
 }
 
-bool TKMManagedCompilerAction::LoadBorlandProjectFile(const std::string& FileName) {
-  return ReadProject(FileName, &TKMManagedCompilerAction::ReadBorlandProjectFile);
-}
-
-bool TKMManagedCompilerAction::ReadVisualStudioProjectFile(const std::string& FileName) {
+bool TKMProjectFileReader::ReadVisualStudioProjectFile(const std::string& FileName) {
   std::string Config;
-  if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
+  if (!FAction.TryExpandExpression("ConfigName", FAction.FConfigName, Config, true)) return false;
   const std::string ProjectPath = ProjectFolder(FileName);
-  ResetOptions();
-  FSettingsFromProject = true;
-  const std::string SdkDir =
-      IsCompactFramework() && !FSDKPath.empty() ? IncludeTrailingPathDelimiter(FSDKPath) : std::string();
+  FAction.ResetOptions();
+  FAction.FSettingsFromProject = true;
+  const std::string SdkDir = FAction.IsCompactFramework() && !FAction.FSDKPath.empty()
+                                 ? IncludeTrailingPathDelimiter(FAction.FSDKPath)
+                                 : std::string();
 
   std::string Text;
   try {
     Text = TFileReader::LoadFromFile(FileName);
   } catch (const Exception& E) {
-    SendMessage("Error Opening Project File : " + E.Message(), stError);
+    FAction.SendMessage("Error Opening Project File : " + E.Message(), stError);
     return false;
   }
   // Only for a project that exists: no folders are left for a wrong name.
-  if (!Context().DryRun) ForceDirectories(ProjectPath + "obj");
+  if (!FAction.Context().DryRun) ForceDirectories(ProjectPath + "obj");
   TXMLDocument Document;
   Document.SetPreserveWhiteSpace(false);
   if (!Document.LoadXML(RepairProjectAmpersands(Text))) {
-    ReportParseError(*this, FileName, Document);
+    ReportParseError(FAction, FileName, Document);
     return false;
   }
   const TXMLNode Root = Document.DocumentElement();
-  const int Version = Root ? DetectVSVersion(Root) : 2;
+  const int Version = Root ? FLanguage.DetectVSVersion(Root) : 2;
   if (Version == 2) {
     if (Root && StartsStr(MSBuildNamespace, Root.GetAttribute("xmlns")))
-      SendMessage(ExtractFileName(FileName) +
+      FAction.SendMessage(ExtractFileName(FileName) +
                       " is a Visual Studio 2005 project file (MSBuild.) It needs to be compiled with the MSBuild "
                       "action.",
                   stError);
     else
-      SendMessage("Invalid Visual Studio Project Version", stError);
+      FAction.SendMessage("Invalid Visual Studio Project Version", stError);
     return false;
   }
 
-  const std::string Lang = GetCompilerTypeInProjectFile(FileName);
+  const std::string Lang = FLanguage.GetCompilerTypeInProjectFile(FileName);
   const TXMLNode Settings = Root.SelectSingleNode(Lang + "/Build/Settings");
   if (!Settings) {
-    SendMessage("Unable to find Settings node in project document", stError);
+    FAction.SendMessage("Unable to find Settings node in project document", stError);
     return false;
   }
   const std::string AssemblyFile =
@@ -270,76 +271,77 @@ bool TKMManagedCompilerAction::ReadVisualStudioProjectFile(const std::string& Fi
   const std::string KeyFile =
       ProjectRelativePath(ProjectPath, ProjectValue("AssemblyOriginatorKeyFile", Settings));
   const std::string Platform = GetAttributeValueString("Name", Settings.SelectSingleNode("Platform"));
-  LoadSettingsFromProjFile(Settings);
+  FLanguage.LoadSettingsFromProjFile(Settings);
 
   const TXMLNodeList Configs = Settings.ChildElements("Config");
-  const TXMLNode Selected = SelectConfiguration(*this, Configs, Config, "Configuration");
+  const TXMLNode Selected = SelectConfiguration(FAction, Configs, Config, "Configuration");
   if (!Selected) return false;
-  LoadConfigCompilerOptionsFromProjFile(Selected);
+  FLanguage.LoadConfigCompilerOptionsFromProjFile(Selected);
   std::string OutputPath;
-  if (!SetProjectOutput(*this, FileName, ProjectValue("OutputPath", Selected), OutputPath)) return false;
+  if (!SetProjectOutput(FAction, FileName, ProjectValue("OutputPath", Selected), OutputPath)) return false;
 
-  SendMessage("Resolving References....", stInformation);
-  const TProjectReferenceContext RefContext{Version, Platform, OutputPath, SdkDir, KeyFile, ProjectPath};
+  FAction.SendMessage("Resolving References....", stInformation);
+  const TKMProjectReferences::TProjectReferenceContext RefContext{Version, Platform, OutputPath,
+                                                                  SdkDir,  KeyFile,  ProjectPath};
   for (const TXMLNode& Reference : Root.SelectNodes(Lang + "/Build/References/Reference"))
-    if (!ResolveReference(Reference, RefContext)) return false;
+    if (!FReferences.ResolveReference(Reference, RefContext)) return false;
 
   const TXMLNodeList Files = Root.SelectNodes(Lang + "/Files/Include/File");
   std::string ResGen;
-  if (!FilesAndResGen(*this, Files, ResGen)) return false;
-  const auto Process = NewProjectToolProcess();
+  if (!FilesAndResGen(FReferences, Files, ResGen)) return false;
+  const auto Process = FReferences.NewProjectToolProcess();
   const std::string ObjDir = ProjectPath + "obj" + PathDelim + ToNativePath(UnMangleConfigName(Config)) + PathDelim;
-  if (!ForceFolder(*this, ObjDir)) return false;
+  if (!ForceFolder(FAction, ObjDir)) return false;
   for (const TXMLNode& File : Files) {
     const std::string BuildAction = GetAttributeValueString("BuildAction", File);
     if (BuildAction == "Compile")
       ProcessVSCompilerFile(File, FileName);
     else if (BuildAction == "EmbeddedResource" &&
-             !ProcessVSEmbeddedResource(AssemblyFile, ResGen, OutputPath, *Process, File, FileName, ObjDir))
+             !FReferences.ProcessVSEmbeddedResource(AssemblyFile, ResGen, OutputPath, *Process, File, FileName, ObjDir))
       return false;
   }
 
-  if (!LoadCompilerOtherSettings(Root)) {
-    SendMessage("Error loading compiler setttings!", stError);
+  if (!FLanguage.LoadCompilerOtherSettings(Root)) {
+    FAction.SendMessage("Error loading compiler setttings!", stError);
     return false;
   }
-  return !FCopyConfigFiles || CopyProjectConfigFiles(*this, ProjectPath, OutputPath, AssemblyFile);
+  return !FAction.FCopyConfigFiles || CopyProjectConfigFiles(FAction, ProjectPath, OutputPath, AssemblyFile);
 }
 
-bool TKMManagedCompilerAction::ReadBorlandProjectFile(const std::string& FileName) {
+bool TKMProjectFileReader::ReadBorlandProjectFile(const std::string& FileName) {
   std::string Config;
-  if (!TryExpandExpression("ConfigName", FConfigName, Config, true)) return false;
+  if (!FAction.TryExpandExpression("ConfigName", FAction.FConfigName, Config, true)) return false;
   const std::string ProjectPath = ProjectFolder(FileName);
-  ResetOptions();
-  FSettingsFromProject = true;
+  FAction.ResetOptions();
+  FAction.FSettingsFromProject = true;
 
   TXMLDocument Document;
   Document.SetPreserveWhiteSpace(false);
   if (!Document.Load(FileName)) {
-    ReportParseError(*this, FileName, Document);
+    ReportParseError(FAction, FileName, Document);
     return false;
   }
   const TXMLNode Root = Document.DocumentElement();
   const TXMLNode Options = Root ? Root.SelectSingleNode("CSharp.Personality/Options") : TXMLNode();
   if (!Options) {
-    SendMessage("Unable to find Settings node in project document", stError);
+    FAction.SendMessage("Unable to find Settings node in project document", stError);
     return false;
   }
   const TXMLNodeList Sets = Options.ChildElements("OptionsSet");
-  const TXMLNode Selected = SelectConfiguration(*this, Sets, Config, "OptionSet");
+  const TXMLNode Selected = SelectConfiguration(FAction, Sets, Config, "OptionSet");
   if (!Selected) return false;
-  LoadConfigCompilerOptionsFromProjFile(Selected);
+  FLanguage.LoadConfigCompilerOptionsFromProjFile(Selected);
   std::string OutputDir;
-  if (!SetProjectOutput(*this, FileName, ProjectOptionValue("OutputDirectory", Selected), OutputDir)) return false;
+  if (!SetProjectOutput(FAction, FileName, ProjectOptionValue("OutputDirectory", Selected), OutputDir)) return false;
 
   const TXMLNodeList Files = Root.SelectNodes("CSharp.Personality/FileList/File");
   std::string ResGen;
-  if (!FilesAndResGen(*this, Files, ResGen)) return false;
-  const auto Process = NewProjectToolProcess();
+  if (!FilesAndResGen(FReferences, Files, ResGen)) return false;
+  const auto Process = FReferences.NewProjectToolProcess();
   Process->SetExecutable(ResGen);
   Process->SetWorkingDirectory(ProjectPath);
   const std::string ObjDir = ProjectPath + "obj" + PathDelim + Config + PathDelim;
-  if (!ForceFolder(*this, ObjDir)) return false;
+  if (!ForceFolder(FAction, ObjDir)) return false;
 
   static const std::vector<std::string> ImageContainers{"jpg", "jpeg", "bmp", "gif", "png", "icon", "cur", "dib"};
   for (const TXMLNode& File : Files) {
@@ -348,19 +350,19 @@ bool TKMManagedCompilerAction::ReadBorlandProjectFile(const std::string& FileNam
     if (Container == "CSharpCompiler") {
       ProcessBorlandCompilerFile(File, FileName);
     } else if (Container == "ResXCompiler") {
-      if (!ProcessBorlandEmbeddedResource(*Process, File, FileName, ObjDir)) return false;
+      if (!FReferences.ProcessBorlandEmbeddedResource(*Process, File, FileName, ObjDir)) return false;
     } else if (Container == "DotNetAssemblyCompiler") {
       const bool HasDll = UpperCase(Name).find(".DLL") != std::string::npos;
-      AppendEntry(FReferences, ToNativePath(Name) + (HasDll ? "" : ".dll"));
+      AppendEntry(FAction.FReferences, ToNativePath(Name) + (HasDll ? "" : ".dll"));
     } else if (std::find(ImageContainers.begin(), ImageContainers.end(), LowerCase(Container)) !=
                ImageContainers.end()) {
-      AppendEntry(FResources, ProjectRelativePath(ProjectPath, Name));
+      AppendEntry(FAction.FResources, ProjectRelativePath(ProjectPath, Name));
     }
   }
   return true;
 }
 
-bool TKMManagedCompilerAction::LoadConfigListFromProject(const std::string& FileName, TStringList& List) {
+bool TKMProjectFileReader::LoadConfigListFromProject(const std::string& FileName, TStringList& List) {
   List.Clear();
   if (!FileExists(FileName)) return false;
   TXMLDocument Document;
@@ -377,7 +379,7 @@ bool TKMManagedCompilerAction::LoadConfigListFromProject(const std::string& File
       return false;
     }
     if (!Document.LoadXML(RepairProjectAmpersands(Text))) return false;
-    const std::string Lang = GetCompilerTypeInProjectFile(FileName);
+    const std::string Lang = FLanguage.GetCompilerTypeInProjectFile(FileName);
     if (Lang.empty()) return true;
     Settings = Lang + "/Build/Settings/Config";
   }
@@ -387,39 +389,40 @@ bool TKMManagedCompilerAction::LoadConfigListFromProject(const std::string& File
   return true;
 }
 
-int TKMManagedCompilerAction::InternalDetectVSVersion(const TXMLNode& Element) {
+int TKMProjectFileReader::InternalDetectVSVersion(const TXMLNode& Element) {
   if (!Element || !Element.HasAttribute("SchemaVersion")) return 2;
   return Element.GetAttribute("SchemaVersion") == "1.0" ? 0 : 1;
 }
 
-std::string TKMManagedCompilerAction::GetAttributeValueString(const std::string& Name, const TXMLNode& Element) {
+std::string TKMProjectFileReader::GetAttributeValueString(const std::string& Name, const TXMLNode& Element) {
   return Element && Element.HasAttribute(Name) ? Element.GetAttribute(Name) : std::string();
 }
 
-bool TKMManagedCompilerAction::GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element) {
+bool TKMProjectFileReader::GetAttributeValueBoolean(const std::string& Name, const TXMLNode& Element) {
   const std::string Value = UpperCase(GetAttributeValueString(Name, Element));
   return Value == "TRUE" || Value == "ON";
 }
 
 // The names are compared here, not in an XPath built from Name.
-std::string TKMManagedCompilerAction::GetOptionValueString(const std::string& Name, const TXMLNode& Element) {
+std::string TKMProjectFileReader::GetOptionValueString(const std::string& Name, const TXMLNode& Element) {
   if (!Element) return {};
   for (const TXMLNode& Option : Element.SelectNodes("Options/Options"))
     if (Option.GetAttribute("Name") == Name) return Option.Text();
   return {};
 }
 
-bool TKMManagedCompilerAction::GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element) {
+bool TKMProjectFileReader::GetOptionValueBoolean(const std::string& Name, const TXMLNode& Element) {
   return UpperCase(GetOptionValueString(Name, Element)) == "TRUE";
 }
 
-void TKMManagedCompilerAction::ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile) {
+void TKMProjectFileReader::ProcessVSCompilerFile(const TXMLNode& FileElement, const std::string& ProjectFile) {
   std::string Path = ProjectValue("Link", FileElement);
   if (Path.empty()) Path = ProjectValue("RelPath", FileElement);
-  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), Path), ";");
+  AppendEntry(FAction.FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), Path), ";");
 }
 
-void TKMManagedCompilerAction::ProcessBorlandCompilerFile(const TXMLNode& FileElement,
+void TKMProjectFileReader::ProcessBorlandCompilerFile(const TXMLNode& FileElement,
                                                           const std::string& ProjectFile) {
-  AppendEntry(FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), ProjectValue("FileName", FileElement)), ";");
+  AppendEntry(FAction.FFiles, ProjectRelativePath(ProjectFolder(ProjectFile), ProjectValue("FileName", FileElement)),
+              ";");
 }
