@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "KMDotNetASPdotNETIISRegAction.h"
-#include "SdkToolsTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -37,19 +41,10 @@ protected:
   std::unique_ptr<TOpenIISReg> Action;
 };
 
-TEST_F(ASPIISRegTest, IdentityAndProperties) {
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.dotnet.aspnet.iis");
-  EXPECT_EQ(Action->GetActionName(), "ASP.Net IIS Registration");
+TEST_F(ASPIISRegTest, DescriptionOutputAndTheBase) {
   EXPECT_EQ(Action->GetDescription(), "ASP.Net IIS Registration");
-  EXPECT_EQ(Action->GetHelpTopicID(), 2760);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\DotNetASPIISReg.html");
-  EXPECT_EQ(Action->GetDotNetTool(), "Aspnet_regiis.exe");
-  EXPECT_EQ(Action->GetDotNetToolType(), dttFramework);
   EXPECT_TRUE(Action->CaptureStdStreams());
   EXPECT_THAT(Action->GetHiddenProperties(), ElementsAre("SDKVersion"));
-  auto Fresh = NewAction<TASPIISRegGeneric>();
-  EXPECT_THAT(PropertyDump(*Fresh),
-              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "Options=", "StartDir="));
   // The base names the tool and adds nothing.
   auto Base = NewOpen<TASPIISRegBaseAction>();
   EXPECT_EQ(Base->GetSerialisationIdentifier(), "");

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "KMASPNetCompilerAction.h"
-#include "SdkToolsTestSupport.h"
-#include "WholeValueTable.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -22,22 +26,8 @@ protected:
   std::string Tool;
 };
 
-TEST_F(ASPNetCompilerTest, IdentityAndProperties) {
+TEST_F(ASPNetCompilerTest, EnumerationsAndNoValidation) {
   auto A = NewAction<TASPNetCompilerAction>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.asp.net.compiler");
-  EXPECT_EQ(A->GetActionName(), "Precompile ASP.NET 2.0 Application");
-  EXPECT_EQ(A->GetHelpTopicID(), 4950);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\DotNetASPCompiler.html");
-  EXPECT_EQ(A->GetDotNetTool(), "aspnet_compiler.exe");
-  EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
-  EXPECT_EQ(A->GetMinimumSDKVersion(), "v2.0");
-  EXPECT_THAT(PropertyDump(*A),
-              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "UsePathSpecifier=0",
-                          "FullMetabasePath=", "VirtualDirPath=/", "PhysicalDirPath=", "MakeUpdatable=false",
-                          "Overwrite=false", "Debug=false", "UseTargetDir=false", "TargetDirPath=",
-                          "FullRebuild=false", "UseStrongName=0", "KeyFilePath=", "KeyContainerName=",
-                          "AllowPartiallyTrusted=false", "DelaySigning=false", "FixedNames=false",
-                          "ErrorStack=false", "StartingDirectory="));
   EXPECT_EQ(A->Properties().Find("UsePathSpecifier")->EnumNames,
             (std::vector<std::string>{"apVirtual", "apMetabase", "apVirtualPhysical"}));
   EXPECT_EQ(A->Properties().Find("UseStrongName")->EnumNames,

@@ -1,9 +1,9 @@
 // The ASP.NET IIS registration and ASP.NET compiler pages, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMASPNetCompilerFrames.h"
 #include "KMDotNetASPdotNETIISRegFrame.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

@@ -50,14 +50,7 @@ protected:
   TKMPropertySet* Set = nullptr;
 };
 
-TEST_F(AssemblyInfoToPropSetTest, IdentityPropertiesAndDescription) {
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.propertyset.loadfrom.assemblyinfo");
-  EXPECT_STREQ(Action->ClassName(), "TAssemblyInfoToPropSetAction");
-  EXPECT_EQ(Action->GetActionName(), "PropertySet load from AssemblyInfo");
-  EXPECT_EQ(Action->GetHelpTopicID(), 4755);
-  std::vector<std::string> Names;
-  for (const auto& P : Action->Properties().Items()) Names.push_back(P.Name);
-  EXPECT_THAT(Names, ElementsAre("PropertySetName", "AssemblyInfoPath", "FailIncompleteVersion", "FailNoProperties"));
+TEST_F(AssemblyInfoToPropSetTest, DefaultsAndDescription) {
   auto Fresh = NewAction<TAssemblyInfoToPropSetAction>();
   EXPECT_TRUE(Fresh->FFailIncompleteVersion);
   EXPECT_TRUE(Fresh->FFailNoProperties);

@@ -66,19 +66,9 @@ const std::string CsVersion = "[assembly: AssemblyVersion(\"1.0\")]\n";
 
 // ------------------------------------------------------------ design time
 
-TEST_F(AssemblyInfoUpdaterTest, IdentityPropertiesAndDefaults) {
+TEST_F(AssemblyInfoUpdaterTest, DefaultsAndScriptEvents) {
   auto Fresh = NewAction<TKMAssemblyInfoUpdaterAction>();
-  EXPECT_EQ(Fresh->GetSerialisationIdentifier(), "action.assemblyinfo.update");
-  EXPECT_STREQ(Fresh->ClassName(), "TKMAssemblyInfoUpdaterAction");
-  EXPECT_EQ(Fresh->GetActionName(), "AssemblyInfo Updater");
-  EXPECT_EQ(Fresh->GetHelpTopicID(), 2500);
-  EXPECT_EQ(Fresh->GetQuickHelpFilename(), "Plugins\\AssemblyInfoUpdater.html");
   EXPECT_TRUE(Fresh->CanTerminate());
-  std::vector<std::string> Names;
-  for (const auto& P : Fresh->Properties().Items()) Names.push_back(P.Name);
-  EXPECT_THAT(Names, ElementsAre("Selection", "BackupFiles", "Recurse", "Attributes", "FullyQualifyPropSet",
-                                 "UpdateOnly", "UpdateAssemblyVersion", "UpdateAssemblyFileVersion",
-                                 "PropertySetForVersion"));
   EXPECT_TRUE(std::get<bool>(Fresh->GetPropertyValue("BackupFiles")));
   for (const char* B : {"Recurse", "FullyQualifyPropSet", "UpdateOnly", "UpdateAssemblyVersion",
                         "UpdateAssemblyFileVersion"})

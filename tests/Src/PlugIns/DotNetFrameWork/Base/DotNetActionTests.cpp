@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetAction.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

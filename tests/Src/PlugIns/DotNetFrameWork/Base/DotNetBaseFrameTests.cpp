@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
 
-#include "DotNetTestSupport.h"
+#include "KMActionPage.h"
 #include "KMDotNetAction.h"
 #include "KMDotNetBaseFrame.h"
 #include "KMPageHost.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(BaseFrameTest, AStoredVersionThatIsNotInstalledIsKept) {
   EXPECT_EQ(Action->GetSDKVersion(), "v3.0");
 }
 
-TEST_F(BaseFrameTest, GetFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
+TEST_F(BaseFrameTest, BrowseFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
   Install({{"v2.0"}}, "v2.0");
   auto Action = NewAction<TPageToolAction<dttSDK>>();
   Context.Variables.Set("Dir", "/opt");
@@ -110,12 +111,12 @@ TEST_F(BaseFrameTest, GetFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
       D.SetFileName("/chosen/b.dll");
       return true;
     });
-    EXPECT_TRUE(GetFile(*Action, Edit, "All Files (*.*)|*.*"));
+    EXPECT_TRUE(KMBrowseFile(Action.get(), Edit, {"All Files (*.*)|*.*"}));
   }
   EXPECT_EQ(Seen, "/opt/a.dll");
   EXPECT_EQ(Edit.Text(), "/chosen/b.dll");
   Edit.SetText("%Nope%");
-  EXPECT_FALSE(GetFile(*Action, Edit, "All Files (*.*)|*.*"));
+  EXPECT_FALSE(KMBrowseFile(Action.get(), Edit, {"All Files (*.*)|*.*"}));
   EXPECT_EQ(Edit.Text(), "%Nope%");
 }
 

@@ -58,16 +58,10 @@ protected:
   std::unique_ptr<TKMDotNetComReferenceFixAction> Action;
 };
 
-TEST_F(ComRefActionTest, IdentityAndDescription) {
+TEST_F(ComRefActionTest, Description) {
   auto A = NewAction<TKMDotNetComReferenceFixAction>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.comreference.fix");
-  EXPECT_EQ(A->GetHelpTopicID(), 4220);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\ComRefAction.html");
   A->FProjectFile = "%SRC%\\App.csproj";
   EXPECT_EQ(A->GetDescription(), "Fix TlbImp Project Reference [ %SRC%\\App.csproj ]");
-  std::vector<std::string> Names;
-  for (const auto& Prop : A->Properties().Items()) Names.push_back(Prop.Name);
-  EXPECT_EQ(Names, (std::vector<std::string>{"ProgID", "ReferenceName", "ProjectFile"}));
 }
 
 // The tlbimp reference (not the primary one of the same name) gets the

@@ -1,8 +1,8 @@
 // The COM reference fix page, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetComRefFrame.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 #include "VclModal.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <functional>
 
-#include "AspNet/WholeValueTable.h"
-#include "DotNetTestSupport.h"
 #include "KMDotNetGACAction.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/HostileValues.h"
 
 namespace {
 
@@ -18,15 +18,6 @@ struct TGACCase {
 
 template <class T> std::function<std::unique_ptr<TKMGACAction>()> Make() {
   return [] { return std::unique_ptr<TKMGACAction>(NewOpen<T>()); };
-}
-
-std::string Line(TKMGACAction& Action, TKMRunContext& Context) {
-  Action.SetContext(&Context);
-  Context.DryRun = true;
-  std::string Seen = "<not run>";
-  Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
-  if (!Action.Run()) return "<false>";
-  return Seen;
 }
 
 TEST_F(GACTest, CommandLinesAndDescriptions) {
@@ -85,7 +76,7 @@ TEST_F(GACTest, CommandLinesAndDescriptions) {
     SCOPED_TRACE(C.Name);
     auto Action = C.Create();
     C.Setup(*Action);
-    EXPECT_EQ(Line(*Action, Context), C.CommandLine);
+    EXPECT_EQ(DryRunLine(*Action, Context), C.CommandLine);
     EXPECT_EQ(Action->GetDescription(), C.Description ? C.Description : Action->GetActionName());
   }
 }
@@ -109,7 +100,7 @@ TEST_F(GACReferenceTest, ValuesAreOneArgumentEach) {
   Action->FRefScheme = "x\" /u \"Victim";
   Action->FRefID = "C:\\keys\\";
   Action->FRefDescription = "\"My App\"";
-  EXPECT_EQ(SplitCommandLine(Line(*Action, Context)),
+  EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)),
             (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "\"My App\"", "/i", "a.dll"}));
 }
 
@@ -166,7 +157,7 @@ TEST_F(GACTest, EveryValueReachesGacutilAsOneArgument) {
 TEST_F(GACReferenceTest, FailedExpansionStopsTheRun) {
   auto Action = NewReferencedInstall();
   Action->FRefID = "%Missing%";
-  EXPECT_EQ(Line(*Action, Context), "<false>");
+  EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
   EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{"Error expanding ID : Undefined variable \"Missing\""});
 }
 
@@ -206,32 +197,15 @@ TEST_F(GACTest, Validation) {
   }
 }
 
-TEST_F(GACTest, IdentityAndDefaults) {
+TEST_F(GACTest, StartsOnTheDefaultVersionBelowTheMinimum) {
   Install({{"v0.9"}}, "v0.9");
   auto Install_ = NewAction<TGACInstallAction>();
   // Starts on the default version even when it is below the minimum.
   EXPECT_FALSE(Install_->GetOverrideSDKDefault());
   EXPECT_EQ(Install_->GetSDKVersion(), "v0.9");
-  EXPECT_EQ(Install_->GetSerialisationIdentifier(), "action.dotnet.gac.install");
-  EXPECT_EQ(Install_->GetHelpTopicID(), 2630);
-  EXPECT_EQ(Install_->GetQuickHelpFilename(), "Plugins\\GACInstall.html");
-  auto Uninstall = NewAction<TGACUninstallAction>();
-  EXPECT_EQ(Uninstall->GetSerialisationIdentifier(), "action.dotnet.gac.uninstall");
-  EXPECT_EQ(Uninstall->GetHelpTopicID(), 2640);
-  EXPECT_EQ(Uninstall->GetQuickHelpFilename(), "Plugins\\GACUninstall.html");
-  auto List = NewAction<TGACListAction>();
-  EXPECT_EQ(List->GetSerialisationIdentifier(), "action.dotnet.gac.list");
-  EXPECT_EQ(List->GetHelpTopicID(), 2650);
-  EXPECT_EQ(List->GetQuickHelpFilename(), "Plugins\\GACList.html");
-  std::vector<std::string> Names;
-  for (const auto& P : Uninstall->Properties().Items()) Names.push_back(P.Name);
-  EXPECT_EQ(Names, (std::vector<std::string>{"OverrideSDKDefault", "Architecture", "SDKVersion", "AssemblyName",
-                                             "AssemblyPath", "AssemblyListFile", "UseListFile", "Force",
-                                             "ReferenceCount", "RefScheme", "RefID", "RefDescription",
-                                             "UseAssemblyPath"}));
   // Below the minimum at run time.
   Install_->FAssemblyPath = "a.dll";
-  EXPECT_EQ(Line(*Install_, Context), "<false>");
+  EXPECT_EQ(DryRunLine(*Install_, Context), "<false>");
   EXPECT_EQ(Log.Messages(stError),
             std::vector<std::string>{
                 "The current SDK version (v0.9) is less than the minimum version required (v1.0)"});

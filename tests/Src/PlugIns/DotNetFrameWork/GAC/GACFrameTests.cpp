@@ -1,7 +1,7 @@
-#include "DotNetTestSupport.h"
 #include "KMDotNetGACAction.h"
 #include "KMDotNetGACFrames.h"
 #include "KMPageHost.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The MSIL assembler page, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMMSILAssemblerFrame.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

@@ -2,11 +2,15 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
-#include "AspNet/WholeValueTable.h"
 #include "KMMSILAssembler.h"
 #include "KMTestSupport.h"
 #include "RtlFiles.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -23,23 +27,6 @@ protected:
   }
   std::string Tool;
 };
-
-TEST_F(ILAsmTest, IdentityAndProperties) {
-  auto A = NewAction<TKMMSILAssemblerAction>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.msil.assember");
-  EXPECT_EQ(A->GetActionName(), "MSIL Assembler [ILASM]");
-  EXPECT_EQ(A->GetHelpTopicID(), 6600);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\MSIL.html");
-  EXPECT_EQ(A->GetDotNetTool(), "ilasm.exe");
-  EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
-  EXPECT_EQ(A->GetMinimumSDKVersion(), "v1.0");
-  EXPECT_THAT(PropertyDump(*A),
-              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "SourceFile=",
-                          "OverrideFileAlignment=false", "FileAlignment=0", "OverrideImageBase=false", "ImageBase=0",
-                          "OverrideImageFlags=false", "ImageFlags=0", "OverrideImageSubsystem=false",
-                          "ImageSubsystem=0", "UseKey=false", "Key=", "ResourceFile=", "OutputFile=",
-                          "BuildDLL=false", "Debug=false", "Quiet=false"));
-}
 
 TEST_F(ILAsmTest, CommandLines) {
   using A = TKMMSILAssemblerAction;

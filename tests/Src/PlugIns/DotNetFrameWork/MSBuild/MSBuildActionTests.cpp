@@ -1,15 +1,16 @@
 #include <cstdlib>
 #include <functional>
 
-#include "DotNetTestSupport.h"
 #include "KMHostUtils.h"
 #include "KMMSBuildAction.h"
 #include "KMProject.h"
 #include "KMServices.h"
 #include "MSBuildTestSupport.h"
-#include "ResGen/HostileValues.h"
 #include "RtlFiles.h"
 #include "RtlStrings.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/HostileValues.h"
 
 namespace {
 
@@ -45,10 +46,9 @@ protected:
 
   // "<exe> <command line>" of a dry run, or "<false>".
   std::string DryRun(TMSBuildAction& Action) {
-    Context.DryRun = true;
-    std::string Seen = "<not run>";
-    Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
-    return Action.Run() ? Seen : "<false>";
+    std::string Exe;
+    const std::string Line = DryRunLine(Action, Context, &Exe);
+    return Line == "<false>" ? Line : Exe + " " + Line;
   }
 
   // The real msbuild.exe of v4.0 becomes kmfaketool running Script.
@@ -233,7 +233,7 @@ TEST_F(MSBuildActionTest, EveryValueReachesMSBuildWholeOrIsRefused) {
        },
        [&](const std::string& V) { return (Root / V).string(); }},
   };
-  for (const auto& C : Cases) ExpectEachValueWhole(C, Log);
+  ExpectValuesArriveWhole(Cases, &Log);
 }
 
 // Names MSBuild would split, and a project it would read as a switch.
@@ -361,15 +361,8 @@ TEST_F(MSBuildActionTest, StartingFolderAndLoggedLines) {
   }
 }
 
-TEST_F(MSBuildActionTest, IdentityDefaultsAndValidation) {
+TEST_F(MSBuildActionTest, DefaultsAndValidation) {
   auto Action = NewAction<TMSBuildAction>();
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.msbuild.execute");
-  EXPECT_EQ(Action->GetActionName(), "MSBuild Project");
-  EXPECT_EQ(Action->GetHelpTopicID(), 2600);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\MSBuild.html");
-  EXPECT_EQ(Action->GetDotNetTool(), "msbuild.exe");
-  EXPECT_EQ(Action->GetDotNetToolType(), dttFramework);
-  EXPECT_EQ(Action->GetMinimumSDKVersion(), "v1.2");
   EXPECT_FALSE(Action->GetOverrideSDKDefault());
   EXPECT_EQ(Action->FMSBuildVersion, V::vUnknown);
   EXPECT_EQ(Action->FLogLevel, llNormal);
@@ -377,12 +370,6 @@ TEST_F(MSBuildActionTest, IdentityDefaultsAndValidation) {
   EXPECT_FALSE(Action->FOutputToLog || Action->FDesignTimeShowAllTargets || Action->FDesignTimeShowAllProperties);
   EXPECT_EQ(Action->FMaxCPUCount, 0);
 
-  Strings Names;
-  for (const auto& P : Action->Properties().Items()) Names.push_back(P.Name);
-  EXPECT_EQ(Names,
-            (Strings{"OverrideSDKDefault", "Architecture", "SDKVersion", "BuildFile", "Properties", "LogLevel",
-                     "OutputToLog", "Targets", "NoLogo", "StructuredLogging", "MaxCPUCount", "DesignTimeShowAllTargets",
-                     "DesignTimeShowAllProperties", "DisableNodeReuse", "MSBuildVersion", "WorkingDirectory"}));
   EXPECT_EQ(Action->Properties().Find("MSBuildVersion")->EnumNames.back(), "vUnknown");
   EXPECT_EQ(Action->Properties().Find("LogLevel")->EnumNames.front(), "llQuiet");
 

@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "DotNetTestSupport.h"
 #include "Orlix.MSBuild.Locator.h"
 #include "Registry.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DotNetTestSupport.h"
 #include "KMAssemblyCache.h"
 #include "KMMSBuildAction.h"
 #include "KMMSBuildProjectFrame.h"
 #include "KMMSBuildPropertiesFrame.h"
 #include "KMPageHost.h"
 #include "KMTestSupport.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DotNetTestSupport.h"
 #include "KMMSBuildProjectHelper.h"
 #include "KMMSBuildProjectInfo.h"
 #include "RtlException.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "DotNetTestSupport.h"
 #include "KMMSBuildAction.h"
 #include "KMMSBuildStructuredOuput.h"
 #include "MSBuildTestSupport.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

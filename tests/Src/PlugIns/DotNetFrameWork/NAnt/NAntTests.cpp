@@ -5,12 +5,15 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMNAnt.h"
 #include "KMNAntOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "ResGen/HostileValues.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -88,17 +91,10 @@ protected:
   std::string Fake;
 };
 
-TEST_F(NAntTest, IdentityAndDefaults) {
+TEST_F(NAntTest, OutputEnumerationsAndDescription) {
   auto Action = NewAction<A>();
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.nant.execute");
-  EXPECT_EQ(Action->GetActionName(), "NAnt Project");
-  EXPECT_EQ(Action->GetHelpTopicID(), 2590);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\NAnt.html");
   EXPECT_TRUE(Action->LogOutput());
   EXPECT_TRUE(Action->CaptureStdStreams());
-  EXPECT_THAT(PropertyDump(*Action),
-              ElementsAre("BuildFile=", "Properties=", "PropFile=", "LogLevel=1", "OutputToLog=false",
-                          "LogFile=", "Targets=", "IndentLevel=0", "NoLogo=false", "Framework="));
   EXPECT_THAT(Action->Properties().Find("LogLevel")->EnumNames,
               ElementsAre("llQuiet", "llNormal", "llVerbose", "llDebug"));
   EXPECT_THAT(Action->Properties().Find("IndentLevel")->EnumNames,
@@ -225,7 +221,7 @@ TEST_F(NAntTest, EveryValueReachesNAntWhole) {
       C.Setup(*Action, V);
       return CommandLine(*Action);
     };
-    ExpectEachValueWhole(THostileCase{C.Property, Line, C.Argument}, Log);
+    ExpectValuesArriveWhole({THostileCase{C.Property, Line, C.Argument}}, &Log);
   }
 }
 

@@ -2,15 +2,15 @@
 // and the documenter page, driven as a user would through their editors.
 #include <vector>
 
-#include "KMNDOCFrame.h"
 #include "KMNDocAction.h"
 #include "KMNDocDocumenterFrame.h"
 #include "KMNDocEditAssemblyForm.h"
+#include "KMNDOCFrame.h"
 #include "KMNDocOptions.h"
 #include "KMNDocOptionsFrame.h"
 #include "KMPageHost.h"
 #include "KMTestSupport.h"
-#include "PageTestSupport.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

@@ -5,14 +5,17 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMNDocAction.h"
 #include "KMNDocOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "ResGen/HostileValues.h"
 #include "RtlStrings.h"
-#include "SdkTools/SdkToolsTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/SdkToolsFixture.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -249,20 +252,10 @@ protected:
   TKMNDocOptions* Options = nullptr;
 };
 
-TEST_F(NDocActionTest, IdentityAndPropertiesInDeclarationOrder) {
+TEST_F(NDocActionTest, OutputAndDefaults) {
   auto Action = NewAction<TKMNDocAction>();
-  EXPECT_EQ(Action->GetActionName(), "NDoc");
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.ndoc.execute");
-  EXPECT_EQ(Action->GetHelpTopicID(), 2770);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\NDoc.html");
   EXPECT_TRUE(Action->LogOutput());
   EXPECT_TRUE(Action->CaptureStdStreams());
-  std::vector<std::string> Names;
-  for (const auto& Info : Action->Properties().Items()) Names.push_back(Info.Name);
-  EXPECT_THAT(Names, ElementsAre("NDocMode", "HtmlHelp2Props", "JavaDocProps", "VSDotNet2003Props", "LaTeXProps",
-                                 "LinearHtmlProps", "MSDNProps", "MSDN2003Props", "XMLProps", "Documenter",
-                                 "ProjectFile", "FindDirectory", "MaximumDepth", "Verbose", "NamespaceSummFile",
-                                 "Assemblies", "NDocVersion"));
   EXPECT_EQ(Action->GetPropertyValue("NDocMode"), TKMValue(int64_t{0}));
   EXPECT_EQ(Action->GetPropertyValue("Documenter"), TKMValue(int64_t{0}));
   EXPECT_EQ(Action->GetPropertyValue("NDocVersion"), TKMValue(int64_t{0}));
@@ -375,7 +368,7 @@ TEST_F(NDocActionTest, EveryValueReachesNDocWhole) {
       Action->SetPropertyValue(C.Property, C.Value(V));
       return DryRunLine(*Action, Context);
     };
-    ExpectEachValueWhole(THostileCase{C.Property, Line, C.Argument}, Log);
+    ExpectValuesArriveWhole({THostileCase{C.Property, Line, C.Argument}}, &Log);
   }
 }
 

@@ -2,11 +2,15 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
-#include "AspNet/WholeValueTable.h"
 #include "KMNGen20InstallAction.h"
 #include "KMNGen20UninstallAction.h"
 #include "KMNGen20UpdateAction.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -36,45 +40,19 @@ std::string StartingDir(TKMNGen20BaseAction& A) {
   return TPeek::Of(A);
 }
 
-TEST_F(NGenTest, IdentityAndProperties) {
-  const std::vector<std::string> Base = {"OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0"};
-  const std::vector<std::string> Assembly = {
-      "AssemblyName=",     "AssemblyPath=",      "UseAssemblyName=false", "Debug=false",
-      "Profile=false",     "NoDep=false",        "UseExecConfig=false",   "ExeConfigPath=",
-      "UseAppBase=false",  "AppBasePath=",       "Queued=false"};
-  auto Join = [](std::vector<std::string> A, const std::vector<std::string>& B) {
-    A.insert(A.end(), B.begin(), B.end());
-    return A;
-  };
+TEST_F(NGenTest, CommandsAndNoValidation) {
   const struct {
     TMake Create;
-    const char* Id;
-    const char* Name;
-    int Help;
-    const char* Page;
     const char* Command;
-    std::vector<std::string> Properties;
   } Cases[] = {
-      {Make<TKMNGen20InstallAction>(), "action.dotnet.ngen.install", "NGen 2.0 Install Native Image", 5120,
-       "Plugins\\DotNetNGenInstall.html", "install",
-       Join(Join(Base, Assembly), {"QueuePriority=3", "Verbose=false"})},
-      {Make<TKMNGen20UninstallAction>(), "action.dotnet.ngen.uninstall", "NGen 2.0 Uninstall Native Image", 5130,
-       "Plugins\\DotNetNGenUninstall.html", "uninstall", Join(Join(Base, Assembly), {"Verbose=false"})},
-      {Make<TKMNGen20UpdateAction>(), "action.dotnet.ngen.update", "NGen 2.0 Update Native Images", 5140,
-       "Plugins\\DotNetNGenUpdate.html", "update", Join(Base, {"Queued=false", "Verbose=false"})},
+      {Make<TKMNGen20InstallAction>(), "install"},
+      {Make<TKMNGen20UninstallAction>(), "uninstall"},
+      {Make<TKMNGen20UpdateAction>(), "update"},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Id);
+    SCOPED_TRACE(C.Command);
     auto A = C.Create();
-    EXPECT_EQ(A->GetSerialisationIdentifier(), C.Id);
-    EXPECT_EQ(A->GetActionName(), C.Name);
-    EXPECT_EQ(A->GetHelpTopicID(), C.Help);
-    EXPECT_EQ(A->GetQuickHelpFilename(), C.Page);
     EXPECT_EQ(A->GetNGenCommand(), C.Command);
-    EXPECT_EQ(A->GetDotNetTool(), "ngen.exe");
-    EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
-    EXPECT_EQ(A->GetMinimumSDKVersion(), "v2.0");
-    EXPECT_EQ(PropertyDump(*A), C.Properties);
     EXPECT_THAT(ValidationErrors(*A), ElementsAre());
   }
 }

@@ -1,11 +1,11 @@
 // The native-image pages, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMNGen20Frames.h"
 #include "KMNGen20InstallAction.h"
 #include "KMNGen20UninstallAction.h"
 #include "KMNGen20UpdateAction.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

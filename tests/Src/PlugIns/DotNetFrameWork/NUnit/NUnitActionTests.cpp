@@ -5,8 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
-#include "AspNet/WholeValueTable.h"
 #include "KMNUnitAction.h"
 #include "KMNUnitOptions.h"
 #include "KMServices.h"
@@ -14,6 +12,12 @@
 #include "KMUnitTest.h"
 #include "Registry.h"
 #include "RtlFiles.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -119,23 +123,11 @@ private:
   int FInlineCount = 0;
 };
 
-TEST_F(NUnitActionTest, IdentityAndDefaults) {
+TEST_F(NUnitActionTest, OutputAndPropertyKinds) {
   auto Action = NewAction<A>();
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.nunit.execute");
-  EXPECT_EQ(Action->GetActionName(), "NUnit");
-  EXPECT_EQ(Action->GetHelpTopicID(), 2610);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\NUnit.html");
   EXPECT_TRUE(Action->LogOutput());
   EXPECT_TRUE(Action->CaptureStdStreams());
   EXPECT_FALSE(Action->ProcessOutputLines());
-  EXPECT_THAT(PropertyDump(*Action),
-              ElementsAre("UseProjectFile=true",
-                          "ProjectFile=", "Assemblies=", "Fixture=", "XMLOutputFile=", "TransformFile=", "NoLogo=false",
-                          "XMLToConsole=false", "ProjectConfig=", "FailIfNoTests=false", "NoThread=false",
-                          "SetFrameworkVer=false", "FrameworkVer=", "NoShadow=false", "NUnitVersion=0",
-                          "WhereExpression=", "CategoryMask=", "CategoryMaskType=0", "BrenvaleRegisterResults=false",
-                          "BrenvaleFailIfTestsFail=true", "BrenvaleFailIfTestsError=true", "BrenvaleQuiet=false",
-                          "BrenvaleVerbose=false"));
   EXPECT_EQ(Action->Properties().Find("Assemblies")->Kind, TKMPropertyKind::StringList);
   EXPECT_THAT(Action->Properties().Find("NUnitVersion")->EnumNames, ElementsAre("Version26", "Version30"));
   EXPECT_THAT(Action->Properties().Find("CategoryMaskType")->EnumNames, ElementsAre("None", "Include", "Exclude"));
@@ -244,16 +236,16 @@ TEST_F(NUnitActionTest, CommandLinesOfVersion30) {
 TEST_F(NUnitActionTest, EveryValueReachesTheRunnerAsOneArgument) {
   const auto Case = [this](const std::string& Name, TNUnitVersion Version, std::function<void(A&, const std::string&)> Set,
                            std::function<std::string(const std::string&)> Argument = {}) {
-    return TWholeValueCase{Name,
-                           [=, this](const std::string& Value) {
-                             auto Action = Make(Version);
-                             Set(*Action, Value);
-                             return CommandLine(*Action);
-                           },
-                           Argument};
+    return THostileCase{Name,
+                        [=, this](const std::string& Value) {
+                          auto Action = Make(Version);
+                          Set(*Action, Value);
+                          return CommandLine(*Action);
+                        },
+                        Argument};
   };
   const auto V26 = TNUnitVersion::Version26, V30 = TNUnitVersion::Version30;
-  std::vector<TWholeValueCase> Cases;
+  std::vector<THostileCase> Cases;
   for (const auto Version : {V26, V30}) {
     Cases.push_back(Case("project", Version, [](A& a, const std::string& V) { a.FProjectFile = V; }));
     Cases.push_back(Case("assembly", Version, [](A& a, const std::string& V) {

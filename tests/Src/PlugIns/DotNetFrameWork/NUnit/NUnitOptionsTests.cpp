@@ -2,10 +2,11 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMNUnitOptions.h"
 #include "KMTestSupport.h"
 #include "Registry.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PropertyDump.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "DotNetTestSupport.h"
 #include "KMNUnitAction.h"
 #include "KMNUnitActionFrame.h"
 #include "KMNUnitActionOptionsFrame.h"
@@ -9,6 +8,7 @@
 #include "KMPageHost.h"
 #include "KMTestSupport.h"
 #include "Registry.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

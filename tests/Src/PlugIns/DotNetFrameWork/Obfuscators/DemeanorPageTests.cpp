@@ -1,9 +1,9 @@
 // The Demeanor option page, settings page and exclude page, driven as a user would.
 #include <deque>
 
-#include "DotNetTestSupport.h"
 #include "KMDemeanorFrames.h"
 #include "KMPageHost.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

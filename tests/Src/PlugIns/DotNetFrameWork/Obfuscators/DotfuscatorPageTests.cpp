@@ -1,7 +1,7 @@
 // The Dotfuscator option page and settings page, driven as a user would.
-#include "DotNetTestSupport.h"
 #include "KMDotfuscatorFrames.h"
 #include "KMPageHost.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

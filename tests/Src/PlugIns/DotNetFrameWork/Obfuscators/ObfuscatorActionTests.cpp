@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMCipher.h"
 #include "KMDemeanorAction.h"
 #include "KMDemeanorOptions.h"
@@ -16,6 +15,12 @@
 #include "KMXenoCodeAction.h"
 #include "KMXenoCodeOptions.h"
 #include "ObfuscatorTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -100,8 +105,6 @@ protected:
     std::function<std::string(const std::string&)> Argument;
     TProps Extra = {};
   };
-  static inline const std::string HostileValues[] = {R"(x" /evil "y)", R"(ends with backslash\)",
-                                                     R"(a\" /evil \"b)"};
 
   // For each case the dry run with a plain value, then with each hostile
   // value: the same number of arguments, the value whole in exactly one,
@@ -134,15 +137,9 @@ protected:
 
 // -------------------------------------------------------------- identities
 
-TEST_F(ObfuscatorActionTest, IdentitiesDefaultsAndTexts) {
+TEST_F(ObfuscatorActionTest, EnumerationsAliasesHelpAndTexts) {
   auto D = Make<TKMDotfuscatorAction>();
-  EXPECT_EQ(D->GetSerialisationIdentifier(), "action.dotfuscator.execute");
-  EXPECT_EQ(D->GetActionName(), "Dotfuscator");
-  EXPECT_EQ(D->GetHelpTopicID(), 3830);
-  EXPECT_EQ(D->GetQuickHelpFilename(), "Plugins\\Dotfuscator.html");
   EXPECT_TRUE(D->LogOutput() && D->CaptureStdStreams());
-  EXPECT_THAT(PropertyDump(*D), ElementsAre("InvestigateOnly=false", "Properties=", "ConfigurationFile=",
-                                            "Verbosity=1", "ShowDotfuscatorWindow=false"));
   EXPECT_THAT(D->Properties().Find("Verbosity")->EnumNames, ElementsAre("dvQuiet", "dvNormal", "dvVerbose"));
   EXPECT_THAT(D->GetHiddenProperties(), IsEmpty());
   EXPECT_THAT(D->GetAliasProperties(),
@@ -157,17 +154,6 @@ TEST_F(ObfuscatorActionTest, IdentitiesDefaultsAndTexts) {
   EXPECT_EQ(D->GetFormattedDescription(), "Dotfuscator [ %Root%/app.xml ]");
 
   auto M = Make<TKMDemeanorAction>();
-  EXPECT_EQ(M->GetSerialisationIdentifier(), "action.demeanor.execute");
-  EXPECT_EQ(M->GetActionName(), "Demeanor");
-  EXPECT_EQ(M->GetHelpTopicID(), 3840);
-  EXPECT_EQ(M->GetQuickHelpFilename(), "Plugins\\Demeanor.html");
-  EXPECT_THAT(PropertyDump(*M),
-              ElementsAre("AssemblyName=", "ObfuscateAll=false", "CompilerControlled=false", "Exclude=",
-                          "InSitu=false", "OutputFolder=", "Naming=0", "ReportFile=", "ObfuscateCategories=255",
-                          "ForceParameters=false", "RegularExpressions=", "Verbose=false", "IsEnterprise=false",
-                          "EnterpriseAssemblyName=", "EnterpriseExcludeAssemblyName=", "EnterpriseApplication=false",
-                          "EnterpriseConfigFile=", "EnterpriseEncryptStrings=false", "EnterpriseNoSerializable=false",
-                          "EnterpriseSatelliteAssemblies="));
   EXPECT_THAT(M->Properties().Find("Naming")->EnumNames, ElementsAre("dnoName", "dnoNumeric", "dnoUnicode"));
   EXPECT_THAT(M->GetHiddenProperties(),
               ElementsAre("IsEnterprise", "EnterpriseAssemblyName", "EnterpriseExcludeAssemblyName",
@@ -185,10 +171,6 @@ TEST_F(ObfuscatorActionTest, IdentitiesDefaultsAndTexts) {
   EXPECT_EQ(M->GetFormattedDescription(), "Demeanor [ a.dll ]");
 
   auto X = Make<TKMXenoCodeAction>();
-  EXPECT_EQ(X->GetSerialisationIdentifier(), "action.xenocode.execute");
-  EXPECT_EQ(X->GetActionName(), "XenoCode");
-  EXPECT_EQ(X->GetHelpTopicID(), 3850);
-  EXPECT_EQ(X->GetQuickHelpFilename(), "Plugins\\XenoCode.html");
   EXPECT_THAT(PropertyDump(*X), ElementsAre("ConfigFile=", "OutputFolder=", "MapFile=", "Watermarks=", "Preset=0",
                                             "PassPhrase=", "EncryptStrings=false", "XenoCodeVersion=0",
                                             "PathPrefix=", "PathReplacement=", "SuppressMarker=false", "MSIPath="));

@@ -2,11 +2,12 @@
 // detection of their programs from the registry.
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMDemeanorOptions.h"
 #include "KMDotfuscatorOptions.h"
 #include "KMXenoCodeOptions.h"
 #include "ObfuscatorTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PropertyDump.h"
 
 namespace {
 

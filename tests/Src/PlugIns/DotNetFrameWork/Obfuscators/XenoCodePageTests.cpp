@@ -1,11 +1,11 @@
 // The XenoCode option page, settings page and options page, driven as a user would.
 #include <deque>
 
-#include "DotNetTestSupport.h"
 #include "KMCipher.h"
 #include "KMOptions.h"
 #include "KMPageHost.h"
 #include "KMXenoCodeFrames.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace {
 

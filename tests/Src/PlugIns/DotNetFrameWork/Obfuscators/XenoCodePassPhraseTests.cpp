@@ -5,13 +5,14 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMCipher.h"
 #include "KMProject.h"
 #include "KMServices.h"
 #include "KMXenoCodeAction.h"
 #include "KMXenoCodeOptions.h"
 #include "ObfuscatorTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/FakeTool.h"
 
 namespace {
 

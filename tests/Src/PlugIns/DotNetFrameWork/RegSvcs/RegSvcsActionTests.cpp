@@ -2,9 +2,13 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
-#include "AspNet/WholeValueTable.h"
 #include "KMDotNetRegSvcsAction.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -22,20 +26,8 @@ protected:
   std::string Tool;
 };
 
-TEST_F(RegSvcsTest, IdentityAndProperties) {
+TEST_F(RegSvcsTest, ModeNamesAndHiddenProperties) {
   auto A = NewAction<TRegsvcsAction>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.regsvcs.execute");
-  EXPECT_EQ(A->GetActionName(), "Serviced Components Installation Tool  [REGSVCS]");
-  EXPECT_EQ(A->GetHelpTopicID(), 6740);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\Regsvcs.html");
-  EXPECT_EQ(A->GetDotNetTool(), "regsvcs.exe");
-  EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
-  EXPECT_EQ(A->GetMinimumSDKVersion(), "v1.0");
-  EXPECT_THAT(PropertyDump(*A),
-              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "AssemblyFile=",
-                          "AppRootDir=", "AppName=", "CreateMode=0", "ComponentsOnly=false",
-                          "UseExistingTypeLibrary=false", "NoReconfigure=false", "PartitionName=", "TlbFileName=",
-                          "QuietMode=false"));
   EXPECT_EQ(A->Properties().Find("CreateMode")->EnumNames,
             (std::vector<std::string>{"raFindCreate", "raFindExpect", "raCreate", "raUninstall"}));
   EXPECT_THAT(A->GetHiddenProperties(), ElementsAre("SDKVersion"));

@@ -1,8 +1,8 @@
 // The serviced components page, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetRegsvcsFrame.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

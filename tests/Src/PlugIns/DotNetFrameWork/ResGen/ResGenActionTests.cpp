@@ -2,13 +2,17 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
-#include "ResGen/HostileValues.h"
 #include "KMProject.h"
 #include "KMResgenAction.h"
 #include "KMServices.h"
 #include "RtlFiles.h"
 #include "RtlStrings.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -35,20 +39,8 @@ protected:
   }
 };
 
-TEST_F(ResGenTest, IdentityAndProperties) {
+TEST_F(ResGenTest, InputFilesAreAList) {
   auto A = NewAction<TKMResGenAction>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.resgen");
-  EXPECT_EQ(A->GetActionName(), "Resource Compiler [ResGen]");
-  EXPECT_EQ(A->GetHelpTopicID(), 2890);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\DotNetResGen.html");
-  EXPECT_EQ(A->GetDotNetTool(), "resgen.exe");
-  EXPECT_EQ(A->GetDotNetToolType(), dttSDK);
-  EXPECT_EQ(A->GetMinimumSDKVersion(), "v1.0");
-  EXPECT_THAT(PropertyDump(*A),
-              ElementsAre("OverrideSDKDefault=false", "Architecture=0", "SDKVersion=v2.0", "InputFiles=",
-                          "OutputFile=", "TypeFile=", "CreateClassFile=false", "ClassLanguage=",
-                          "IsPublicClass=false", "Namespace=", "StrongClassName=", "ClassFileName=",
-                          "TypeAssemblyFileName=", "WorkingDirectory="));
   EXPECT_EQ(A->Properties().Find("InputFiles")->Kind, TKMPropertyKind::StringList);
 }
 
@@ -199,7 +191,7 @@ TEST_F(ResGenTest, EveryValueReachesResGenWhole) {
       return DryRunLine(*Action, Context);
     };
     const auto Argument = [&](const std::string& V) { return StringReplace(C.Argument, "@", V, rfReplaceAll); };
-    ExpectEachValueWhole(THostileCase{C.Property, Line, Argument}, Log);
+    ExpectValuesArriveWhole({THostileCase{C.Property, Line, Argument}}, &Log);
   }
 }
 

@@ -1,8 +1,8 @@
 // The ResGen pages, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetResGenFrames.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

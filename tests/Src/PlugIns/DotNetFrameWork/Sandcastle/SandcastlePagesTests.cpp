@@ -5,7 +5,7 @@
 #include "KMProject.h"
 #include "KMSandCastleFrames.h"
 #include "KMSandCastleOptionsFrame.h"
-#include "PageTestSupport.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

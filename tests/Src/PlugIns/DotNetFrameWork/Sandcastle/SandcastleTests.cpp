@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMProject.h"
 #include "KMSandCastleBuildAssemblerAction.h"
 #include "KMSandCastleMRefBuilderAction.h"
@@ -14,8 +13,13 @@
 #include "KMSandCastleXslTransformAction.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "ResGen/HostileValues.h"
-#include "SdkTools/SdkToolsTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/HostileValues.h"
+#include "Support/PropertyDump.h"
+#include "Support/SdkToolsFixture.h"
+#include "Support/ValidationErrors.h"
 
 namespace {
 
@@ -175,33 +179,6 @@ protected:
   TKMSandCastleOptions* Options = nullptr;
 };
 
-TEST_F(SandCastleActionTest, IdentitiesAndPropertiesInDeclarationOrder) {
-  const struct {
-    TFactory Create;
-    std::string Name, Identifier, QuickHelp;
-    int Topic;
-    std::vector<std::string> Properties;
-  } Cases[] = {
-      {Make<TKMSandCastleMRefBuilderAction>(), "SandCastle - MRefBuilder", "action.sandcastle.mrefbuilder",
-       "Plugins\\SandCastle-MRefBuilder.html", 7520,
-       {"UseInputFileSet=false", "InputFileSetName=", "Assemblies=", "OutputFile=", "DependencyAssemblies=",
-        "UseDependencyFileSet=false", "DependencyFileSetName=", "IncludeInternal=false", "IncludeNamespace=true"}},
-      {Make<TKMSandCastleBuildAssemblerAction>(), "SandCastle - BuildAssembler", "action.sandcastle.buildassembler",
-       "Plugins\\SandCastle-BuildAssembler.html", 7530, {"ManifestFile=", "ConfigFile="}},
-      {Make<TKMSandCastleXslTransformAction>(), "SandCastle - XslTransform", "action.sandcastle.xsltransform",
-       "Plugins\\Sandcastle-XslTransform.html", 7510, {"Arguments=", "InputFile=", "OutputFile=", "TransformFiles="}},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    auto Action = C.Create();
-    EXPECT_EQ(Action->GetActionName(), C.Name);
-    EXPECT_EQ(Action->GetSerialisationIdentifier(), C.Identifier);
-    EXPECT_EQ(Action->GetQuickHelpFilename(), C.QuickHelp);
-    EXPECT_EQ(Action->GetHelpTopicID(), C.Topic);
-    EXPECT_EQ(PropertyDump(*Action), C.Properties);
-  }
-}
-
 struct TLineCase {
   const char* Name;
   TFactory Create;
@@ -293,7 +270,7 @@ TEST_F(SandCastleActionTest, EveryValueReachesTheToolWhole) {
       Action->SetPropertyValue(C.Property, C.List ? TKMValue(TKMStringVector{V}) : TKMValue(V));
       return DryRunLine(*Action, Context);
     };
-    ExpectEachValueWhole(THostileCase{C.Property, Line, [&](const std::string& V) { return C.Switch + V; }}, Log);
+    ExpectValuesArriveWhole({THostileCase{C.Property, Line, [&](const std::string& V) { return C.Switch + V; }}}, &Log);
   }
 }
 

@@ -1,6 +1,5 @@
 // What the SDK tool actions make of hostile text: values that must stay one
 // argument, option lines, paths a tool would take for a switch, passwords.
-#include "AspNet/WholeValueTable.h"
 #include "KMCipher.h"
 #include "KMDotNetALAction.h"
 #include "KMDotNetMageAction.h"
@@ -8,7 +7,8 @@
 #include "KMDotNetSNAction.h"
 #include "KMDotNetTLBExpAction.h"
 #include "KMDotNetTLBImpAction.h"
-#include "SdkToolsTestSupport.h"
+#include "Support/HostileValues.h"
+#include "Support/SdkToolsFixture.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using TArgument = std::function<std::string(const std::string&)>;
 class SdkToolsArgumentTest : public SdkToolsTest {
 protected:
   // Property set to the value over the Base properties of a new action.
-  TWholeValueCase Case(const std::string& Name, TFactory Create, TProps Base, const std::string& Property,
-                       TArgument Argument = {}) {
+  THostileCase Case(const std::string& Name, TFactory Create, TProps Base, const std::string& Property,
+                    TArgument Argument = {}) {
     return {Name,
             [=, this](const std::string& Value) {
               auto Action = Create();
@@ -43,7 +43,7 @@ TEST_F(SdkToolsArgumentTest, EveryValueReachesTheToolAsOneArgument) {
   const TProps App = {{"ProjectName", "App"}, {"ApplicationFilesPath", "bin"}};
   const TProps Deploy = {{"ManifestType", 1}, {"ProjectName", "App"}, {"AppManifestPath", "m"}, {"ProviderUrl", "u"}};
   const TProps Import = {{"TypeLibraryName", "x.tlb"}};
-  std::vector<TWholeValueCase> Cases = {
+  std::vector<THostileCase> Cases = {
       Case("sn generate", Make<TSNGenerateKeyPair>(), {}, "OutputFile"),
       Case("sn verify", Make<TSNVerifyAssembly>(), {}, "Assembly"),
       Case("sn install key", Make<TSNInstallKeyPair>(), {{"ContainerFile", "c"}}, "KeyFile"),
@@ -209,7 +209,7 @@ TEST_F(MagePasswordTest, PasswordWithQuotesAndBlanksNeverShows) {
   // The tool echoes its arguments, the password among them, raw and quoted.
   FakeTool(SDK, "mage.exe", "argsfile:" + Args + ";args");
   ASSERT_TRUE(Mage->Run()) << testing::PrintToString(Log.Messages(stError));
-  EXPECT_EQ(ArgsFile(Args).at(7), Password);
+  EXPECT_EQ(FakeToolArgs(Args).at(7), Password);
   EXPECT_FALSE(LogShows("ss w"));
   EXPECT_FALSE(LogShows("evil"));
 }

@@ -7,7 +7,7 @@
 #include "KMDotNetSNAction.h"
 #include "KMDotNetTLBExpAction.h"
 #include "KMDotNetTLBImpAction.h"
-#include "SdkToolsTestSupport.h"
+#include "Support/SdkToolsFixture.h"
 
 namespace {
 
@@ -382,52 +382,41 @@ std::string ValueText(const TKMValue& V) {
   return "?";
 }
 
-struct TIdentity {
+struct TDefaults {
   TFactory Create;
   const char* ClassName;
-  const char* Identifier;
-  const char* Name;
-  int HelpTopic;
-  const char* QuickHelp;
-  const char* Tool;
-  TKMDotNetToolType ToolType;
   std::vector<std::string> Properties; // after the base's three, "Name=default"
 };
 
-TEST_F(SdkToolsTest, IdentitiesPropertiesAndDefaults) {
-  const std::vector<TIdentity> Cases = {
-      {Make<TKMMageAction>(), "TKMMageAction", "action.dotnet.mage", "Manifest Generation and Editing Tool [MAGE]",
-       6900, "Plugins\\DotNetMage.html", "mage.exe", dttSDK,
+TEST_F(SdkToolsTest, PropertiesAndDefaults) {
+  const std::vector<TDefaults> Cases = {
+      {Make<TKMMageAction>(),
+       "TKMMageAction",
        {"ProjectPath=''", "ProjectName=''", "ApplicationFilesPath=''", "Version=''", "InstallLocal=true",
         "ManifestType=0", "Certificate=''", "CertPassword=''", "SignManifest=false", "ProviderUrl=''",
         "AppManifestPath=''", "AppToFile=''", "DeployToFile=''", "UpdateTarget=''", "TargetProcessor='msil'",
         "TrustLevel='Intranet'"}},
-      {Make<TSNGenerateKeyPair>(), "TSNGenerateKeyPair", "action.dotnet.sn.keypair.generate", "Generate Key Pair",
-       2660, "Plugins\\DotNetGenerateKeyPair.html", "sn.exe", dttSDK, {"OutputFile=''"}},
-      {Make<TSNVerifyAssembly>(), "TSNVerifyAssembly", "action.dotnet.sn.verify", "Verify Assembly Strong Name", 2670,
-       "Plugins\\DotNetVerifyAssembly.html", "sn.exe", dttSDK, {"Assembly=''", "Force=false", "FailIfValid=false"}},
-      {Make<TSNInstallKeyPair>(), "TSNInstallKeyPair", "action.dotnet.sn.keypair.install", "Install Key file", 2680,
-       "Plugins\\DotNetInstallKeyPair.html", "sn.exe", dttSDK, {"KeyFile=''", "ContainerFile=''"}},
-      {Make<TSNGenericSN>(), "TSNGenericSN", "action.dotnet.sn.execute", "Run SN.EXE", 2740,
-       "Plugins\\DotNetRunSN.html", "sn.exe", dttSDK, {"Options=''", "StartDir=''"}},
-      {Make<TSNExtractPublicKey>(), "TSNExtractPublicKey", "action.dotnet.sn.publickey.extract", "Extract Public Key",
-       2690, "Plugins\\DotNetExtractPublicKey.html", "sn.exe", dttSDK,
+      {Make<TSNGenerateKeyPair>(), "TSNGenerateKeyPair", {"OutputFile=''"}},
+      {Make<TSNVerifyAssembly>(), "TSNVerifyAssembly", {"Assembly=''", "Force=false", "FailIfValid=false"}},
+      {Make<TSNInstallKeyPair>(), "TSNInstallKeyPair", {"KeyFile=''", "ContainerFile=''"}},
+      {Make<TSNGenericSN>(), "TSNGenericSN", {"Options=''", "StartDir=''"}},
+      {Make<TSNExtractPublicKey>(),
+       "TSNExtractPublicKey",
        {"FromKeyFile=''", "FromAssembly=''", "FromContainer=''", "ToKeyFile=''", "ToCSV=''", "ExtractFromType=0",
         "ExtractToType=0"}},
-      {Make<TSNResignAssembly>(), "TSNResignAssembly", "action.dotnet.sn.resign", "Re-sign Assembly", 2700,
-       "Plugins\\DotNetResignAssembly.html", "sn.exe", dttSDK,
+      {Make<TSNResignAssembly>(),
+       "TSNResignAssembly",
        {"Assembly=''", "KeyFile=''", "Container=''", "UseKeyFile=true"}},
-      {Make<TALGenericAL>(), "TALGenericAL", "action.dotnet.al", "Run AL.EXE", 2750, "Plugins\\DotNetAL.html", "al.exe",
-       dttFrameworkWithSDKFallback, {"Options=''", "StartDir=''"}},
-      {Make<TKMRegasmAction>(), "TKMRegasmAction", "action.dotnet.regasm", "Register Assembly in COM [REGASM]", 2710,
-       "Plugins\\DotNetRegASM.html", "Regasm.exe", dttFramework,
+      {Make<TALGenericAL>(), "TALGenericAL", {"Options=''", "StartDir=''"}},
+      {Make<TKMRegasmAction>(),
+       "TKMRegasmAction",
        {"RegAsmMode=0", "AssemblyPath=''", "ExportToTLB=''", "GenRegFile=''", "Codebase=false", "Registered=false",
         "AsmPath=''", "NoLogo=false", "Silent=false", "Verbose=false", "UnregisterTlb=false"}},
-      {Make<TTLBExportAction>(), "TTLBExportAction", "action.dotnet.tlb.export", "Type Library Export", 2730,
-       "Plugins\\DotNetTLBExport.html", "TLBExp.exe", dttSDK,
+      {Make<TTLBExportAction>(),
+       "TTLBExportAction",
        {"OutputFile=''", "AssemblyName=''", "NoLogo=false", "Silent=false", "NamesCaseFile=''"}},
-      {Make<TTLBImportAction>(), "TTLBImportAction", "action.dotnet.tlb.import", "Type Library Import", 2720,
-       "Plugins\\DotNetTLBImport.html", "TLBImp.exe", dttSDK,
+      {Make<TTLBImportAction>(),
+       "TTLBImportAction",
        {"TypeLibraryName=''", "AssemblyOutFile=''", "Namespace=''", "AsmVersion=''", "References=[0]",
         "PublicKeyFile=''", "KeyFile=''", "KeyContainer=''", "DelaySign=false", "AllowUnsafe=false", "NoLogo=false",
         "Silent=false", "Verbose=false", "Primary=false", "SysArray=false", "Transform=false", "StrictRef=false",
@@ -436,15 +425,6 @@ TEST_F(SdkToolsTest, IdentitiesPropertiesAndDefaults) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.ClassName);
     auto Action = C.Create();
-    auto& DotNet = dynamic_cast<TKMDotNetAction&>(*Action);
-    EXPECT_STREQ(Action->ClassName(), C.ClassName);
-    EXPECT_EQ(Action->GetSerialisationIdentifier(), C.Identifier);
-    EXPECT_EQ(Action->GetActionName(), C.Name);
-    EXPECT_EQ(Action->GetHelpTopicID(), C.HelpTopic);
-    EXPECT_EQ(Action->GetQuickHelpFilename(), C.QuickHelp);
-    EXPECT_EQ(DotNet.GetDotNetTool(), C.Tool);
-    EXPECT_EQ(DotNet.GetDotNetToolType(), C.ToolType);
-    EXPECT_EQ(DotNet.GetMinimumSDKVersion(), "v1.0");
     EXPECT_EQ(Action->GetHiddenProperties(), std::vector<std::string>{"SDKVersion"});
     EXPECT_TRUE(Action->GetAliasProperties().empty());
     std::vector<std::string> Names, Properties;

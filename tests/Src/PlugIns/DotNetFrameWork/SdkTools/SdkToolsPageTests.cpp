@@ -1,10 +1,10 @@
 // The strong-name, assembly linker and Regasm pages, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetALGenericFrame.h"
 #include "KMDotNetRegasmFrame.h"
 #include "KMDotNetSNFrames.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The type-library and manifest pages, driven as a user would.
 
-#include "DotNetTestSupport.h"
 #include "KMCipher.h"
 #include "KMDotNetMageFrames.h"
 #include "KMDotNetTLBFrames.h"
-#include "PageTestSupport.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

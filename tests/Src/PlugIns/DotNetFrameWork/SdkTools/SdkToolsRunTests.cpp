@@ -10,7 +10,7 @@
 #include "KMDotNetTLBExpAction.h"
 #include "KMDotNetTLBImpAction.h"
 #include "KMTestSupport.h"
-#include "SdkToolsTestSupport.h"
+#include "Support/SdkToolsFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ TEST_F(MageRunTest, PasswordIsDecipheredThenExpandedAndReachesOnlyTheTool) {
   Mage->FCertificate = "c.pfx";
   Mage->FCertPassword = EncryptString("%CertPw%");
   ASSERT_TRUE(Mage->Run()) << testing::PrintToString(Log.Messages());
-  EXPECT_EQ(ArgsFile(Args), (std::vector<std::string>{"-New", "Application", "-Name", "App", "-CertFile", "c.pfx",
+  EXPECT_EQ(FakeToolArgs(Args), (std::vector<std::string>{"-New", "Application", "-Name", "App", "-CertFile", "c.pfx",
                                                       "-Password", "real secret", "-FromDirectory", "bin"}));
   EXPECT_FALSE(LogShows(Log, "real secret"));
   EXPECT_FALSE(LogShows(Log, "%CertPw%"));
@@ -128,7 +128,7 @@ TEST_F(SdkToolsTest, ToolsReceiveTheirArgumentsAndExitCodesDecide) {
     ApplyProps(*Action, C.Props);
     FakeTool(Dir, C.Tool, "argsfile:" + Args + ";out:Done\\n");
     ASSERT_TRUE(Action->Run()) << testing::PrintToString(Log.Messages());
-    EXPECT_EQ(ArgsFile(Args), C.Args);
+    EXPECT_EQ(FakeToolArgs(Args), C.Args);
     EXPECT_TRUE(Log.Contains("Done"));
 
     Log.Clear();

@@ -2,11 +2,11 @@
 // versions 2.0 and 3.0) with the test logger of tests/e2e/msbuild.
 #include <filesystem>
 
-#include "DotNetTestSupport.h"
 #include "KMHostUtils.h"
 #include "KMMSBuildAction.h"
 #include "KMTestSupport.h"
 #include "MSBuildTestSupport.h"
+#include "Support/DotNetActionFixture.h"
 
 namespace fs = std::filesystem;
 
