@@ -78,9 +78,13 @@ public:
 // The host's interface to an action object, as pages and dialogs see it.
 class IKMAction : public IStringExpand {
 public:
+  // Flag says whether the value is one the tool needs (true) or optional
+  // (false); callers pass it as they always have, but the expansion is the
+  // same either way: an unknown variable or a bad expression fails both, and
+  // an optional value that expands to nothing is the caller's to test.
   virtual bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result,
                                    bool Flag) = 0;
-  // Raises EKMExpressionError when the text cannot be expanded.
+  // Raises EKMExpressionError when the text cannot be expanded. Flag as above.
   virtual std::string ExpandExpression(const std::string& Text, bool Flag) = 0;
   virtual std::string GetVariableValue(const std::string& Name) = 0;
   virtual std::vector<std::string> GetVariableNames() const = 0;

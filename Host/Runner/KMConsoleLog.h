@@ -6,7 +6,7 @@
 #include <string>
 
 #include "KMLog.h"
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 
 // Prints the log: groups indented, status words, a progress bar on a terminal,
 // metrics gathered for the summary.

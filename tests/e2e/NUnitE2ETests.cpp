@@ -16,7 +16,7 @@
 #include "KMNUnitOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -16,7 +16,8 @@ bool IsReadAsSwitch(std::string_view Argument, std::initializer_list<std::string
   if (Argument[0] == '-') return true;
   if (Argument[0] != '/') return false;
   if (Argument.size() <= 2 || Argument.find('/', 2) == std::string_view::npos) return true;
-  const std::string_view Name = Argument.substr(1, Argument.find_first_of(":=") - 1);
+  // The switch name runs to the first ":" or "=", or to the end.
+  const std::string_view Name = Argument.substr(1).substr(0, Argument.substr(1).find_first_of(":="));
   return std::any_of(ToolSwitches.begin(), ToolSwitches.end(),
                      [&](std::string_view Switch) { return SameText(Name, Switch); });
 }

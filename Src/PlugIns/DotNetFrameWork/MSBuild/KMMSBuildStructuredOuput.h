@@ -1,7 +1,8 @@
 #pragma once
 // Turns the tagged lines of the structured MSBuild logger ("|NN|text") into
 // the action's log: plain, warning and error lines and nested log groups,
-// counting warnings and errors for the run.
+// counting warnings and errors for the run. The file keeps the unit's
+// established name, "Ouput" included, which other units refer to.
 
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include "KMHostUtils.h"
 #include "KMNUnitOptions.h"
 #include "KMToolArguments.h"
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 #include "RtlDateTime.h"
 #include "RtlException.h"
 

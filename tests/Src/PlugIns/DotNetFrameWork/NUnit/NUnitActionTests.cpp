@@ -9,7 +9,7 @@
 #include "KMNUnitOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 #include "Registry.h"
 #include "RtlFiles.h"
 #include "Support/DotNetActionFixture.h"

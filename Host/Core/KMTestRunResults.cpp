@@ -1,4 +1,4 @@
-#include "KMUnitTest.h"
+#include "KMTestRunResults.h"
 
 #include <cmath>
 #include <cstdlib>
