@@ -323,8 +323,9 @@ IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size
 // ---- source files: read in large pieces ----
 
 // libisofs asks for file data 2 KiB at a time; the file is read in pieces of
-// up to this size and the requests are served from memory.
-constexpr std::size_t SourceReadSize = 1 << 20;
+// up to this size and the requests are served from memory (pieces that stay
+// in the processor's cache until they are served).
+constexpr std::size_t SourceReadSize = 64 << 10;
 
 // A file of this machine, identified by device and inode (a file selected
 // twice is stored once), open only between libisofs' open and close. A file
@@ -494,7 +495,7 @@ IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info,
 
 // Reads of any size are served from pieces of up to this size taken from
 // libisofs at once.
-constexpr std::size_t ImageReadSize = 1 << 20;
+constexpr std::size_t ImageReadSize = 64 << 10;
 
 class TIsoResultStream : public IStream {
 public:

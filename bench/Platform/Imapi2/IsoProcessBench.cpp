@@ -1,32 +1,5 @@
-// Creating an ISO image, whole process against whole process: `kmhost run`
-// of a create-ISO project against `xorriso -as mkisofs -J -R` on the same
-// tree. Both write Rock Ridge and Joliet, read the same files from the page
-// cache and write a new file in the same folder (with --replace, kmhost
-// replaces its previous image).
-//
-// Fairness:
-// - xorriso waits on its own progress timer (1 s by default) before it
-//   ends, so it runs with -pacifier interval=0.1.
-// - Runs alternate in pairs (kmhost, xorriso), with sync before each run;
-//   the result is the median of the pairs' time ratios, after one unmeasured
-//   run of each.
-// - A new image is not synced by either program: the first ratio compares
-//   the same work. kmhost syncs an image that replaces an older one before
-//   the rename; with --replace it does, and the ratio to compare is the
-//   second, which adds the time of an fsync of xorriso's image to its run.
-//   The disk's own time for the image (a copy written from memory and
-//   synced) then bounds kmhost's run from below: it is printed with the
-//   ratio it allows.
-//
-// Options:
-//   --tree=mixed|small  mixed: 2,000 files of 1 to 64 KiB in nested folders
-//                       and 20 files of 15 MiB (default); small: 20,000
-//                       files of 1 to 8 KiB
-//   --pairs=N           measured pairs (default 7, at least 1)
-//   --replace           kmhost's image replaces the one of its previous run
-//   --kmhost=PATH --packages=DIR   another build to measure
-//   --dir=DIR           where the tree and images go (default a new folder
-//                       under the temporary folder, removed at the end)
+// Disc images, whole process against whole process; the text of Help says
+// what is measured and how the comparison is kept fair.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +18,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -52,19 +27,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* Help = R"(IsoProcessBench [OPTIONS]
+Creating a disc image, whole process against whole process: `kmhost run`
+of a create-image project against genisoimage and xorriso on the same
+tree, with the copy floor beside them: `cat` of the tree's files into one
+file (the least any program that reads and writes these bytes can take).
+
+Fairness:
+- Every program does the same work: ISO 9660 with Rock Ridge and Joliet
+  (`genisoimage -J -R`, `xorriso -as mkisofs -J -R`); with --udf the UDF
+  bridge (kmhost's UDFFS with Joliet, `genisoimage -udf -J -R`; xorriso
+  writes no UDF and is left out). All read the same files from the page
+  cache and write a new file in the same folder.
+- No program waits on a timer of its own: xorriso's progress timer (1 s
+  by default, it waits for it before it ends) runs with
+  -pacifier interval=0.1; genisoimage runs with -quiet (it has no timer,
+  its progress lines are counted by bytes); kmhost's progress events are
+  counted by blocks.
+- Each run gets a new target (the previous output is removed first) and
+  runs after sync, so no run pays for the write-back of another; runs
+  alternate in rounds (kmhost, genisoimage, xorriso, cat), each round
+  printed with the load average at its start, and the result is the
+  median of the rounds' time ratios, after one unmeasured run of each.
+- A new image is not synced by any of them: the first ratio compares the
+  same work. kmhost syncs an image that replaces an older one before the
+  rename; with --replace it does, and the ratio to compare is the second,
+  which adds the time of an fsync of the peer's image to its run.
+
+Options:
+  --tree=mixed|small|large  mixed: 2,000 files of 1 to 64 KiB in nested
+                      folders and 20 files of 15 MiB (default); small:
+                      20,000 files of 1 to 8 KiB; large: 2,000 files of
+                      2 KiB to 2 MiB in 40 folders (about 1.1 GiB)
+  --large-files=N     files of the large tree (default 2000; fewer for a
+                      quick run, the sizes keep their spread)
+  --udf               the UDF bridge (UDF, ISO 9660 and Joliet)
+  --pairs=N           measured rounds (default 7, at least 1)
+  --replace           kmhost's image replaces the one of its previous run
+  --no-xorriso        leave xorriso out
+  --kmhost=PATH --packages=DIR   another build to measure
+  --dir=DIR           where the tree and images go (default a new folder
+                      under the temporary folder, removed at the end)
+)";
+
 struct TRun {
   double Seconds = 0;
   long PeakKiB = 0;
 };
 
-// Runs Argv with output discarded; its wall time and peak resident memory.
-TRun Run(const std::vector<std::string>& Argv) {
+// Runs Argv with its output going to Stdout (errors discarded); its wall time and peak resident memory.
+TRun Run(const std::vector<std::string>& Argv, const std::string& Stdout = "/dev/null") {
   std::vector<char*> Args;
   for (const std::string& Arg : Argv) Args.push_back(const_cast<char*>(Arg.c_str()));
   Args.push_back(nullptr);
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 1, Stdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
   const auto Start = std::chrono::steady_clock::now();
   pid_t Pid = 0;
@@ -120,29 +138,40 @@ void WriteFile(const fs::path& Path, std::size_t Size, std::mt19937_64& Random) 
   }
 }
 
-// The tree of the run; answers its bytes.
-std::uint64_t MakeTree(const fs::path& Root, bool Small) {
+enum class TTree { Mixed, Small, Large };
+
+// The tree of the run; answers its files.
+std::vector<std::string> MakeTree(const fs::path& Root, TTree Kind, int LargeFiles) {
   std::mt19937_64 Random(42);
-  std::uint64_t Bytes = 0;
-  const int Files = Small ? 20000 : 2000;
+  std::vector<std::string> Files;
+  auto Add = [&](const fs::path& Dir, const std::string& Name, std::size_t Size) {
+    fs::create_directories(Dir);
+    WriteFile(Dir / Name, Size, Random);
+    Files.push_back((Dir / Name).string());
+  };
+  if (Kind == TTree::Large) {
+    // 8 folders of 4 folders; sizes leaning to the small end, about 585 KiB
+    // on average.
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int I = 0; I < LargeFiles; ++I) {
+      const fs::path Dir = Root / ("Folder " + std::to_string(I % 8)) / ("Sub " + std::to_string(I / 8 % 4));
+      const auto Size = static_cast<std::size_t>(2048 + (double(2 << 20) - 2048) * std::pow(Unit(Random), 2.6));
+      Add(Dir, "File " + std::to_string(I) + ".dat", Size);
+    }
+    return Files;
+  }
+  const bool Small = Kind == TTree::Small;
+  const int Count = Small ? 20000 : 2000;
   const std::size_t MaxKiB = Small ? 8 : 64;
-  for (int I = 0; I < Files; ++I) {
+  for (int I = 0; I < Count; ++I) {
     // Three levels: 10 folders of 5 folders of 4 folders.
     const fs::path Dir = Root / ("Folder " + std::to_string(I % 10)) / ("Sub " + std::to_string(I / 10 % 5)) /
                          ("Leaf " + std::to_string(I / 50 % 4));
-    fs::create_directories(Dir);
-    const std::size_t Size = 1024 + Random() % ((MaxKiB - 1) * 1024 + 1);
-    WriteFile(Dir / ("File " + std::to_string(I) + ".dat"), Size, Random);
-    Bytes += Size;
+    Add(Dir, "File " + std::to_string(I) + ".dat", 1024 + Random() % ((MaxKiB - 1) * 1024 + 1));
   }
-  if (!Small) {
-    fs::create_directories(Root / "Large");
-    for (int I = 0; I < 20; ++I) {
-      WriteFile(Root / "Large" / ("Large " + std::to_string(I) + ".bin"), 15u << 20, Random);
-      Bytes += 15u << 20;
-    }
-  }
-  return Bytes;
+  if (!Small)
+    for (int I = 0; I < 20; ++I) Add(Root / "Large", "Large " + std::to_string(I) + ".bin", 15u << 20);
+  return Files;
 }
 
 std::string JsonText(const std::string& Text) {
@@ -162,6 +191,19 @@ std::string Option(int Argc, char** Argv, const std::string& Name, const std::st
   return Default;
 }
 
+bool Flag(int Argc, char** Argv, const std::string& Name) {
+  for (int I = 1; I < Argc; ++I)
+    if (Argv[I] == "--" + Name) return true;
+  return false;
+}
+
+std::string LoadAverage() {
+  std::ifstream In("/proc/loadavg");
+  std::string One;
+  In >> One;
+  return One;
+}
+
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   const std::size_t N = Values.size();
@@ -171,15 +213,26 @@ double Median(std::vector<double> Values) {
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  std::string Work;
+  bool OwnDir = false;
   try {
-    const bool Small = Option(Argc, Argv, "tree", "mixed") == "small";
+    if (Flag(Argc, Argv, "help")) {
+      std::printf("%s", Help);
+      return 0;
+    }
+    const std::string TreeName = Option(Argc, Argv, "tree", "mixed");
+    const TTree Kind = TreeName == "small" ? TTree::Small : TreeName == "large" ? TTree::Large : TTree::Mixed;
+    if (TreeName != "small" && TreeName != "large" && TreeName != "mixed")
+      throw std::runtime_error("--tree is mixed, small or large");
+    const int LargeFiles = std::max(1, std::atoi(Option(Argc, Argv, "large-files", "2000").c_str()));
     const int Pairs = std::max(1, std::atoi(Option(Argc, Argv, "pairs", "7").c_str()));
-    bool Replace = false;
-    for (int I = 1; I < Argc; ++I) Replace = Replace || std::string(Argv[I]) == "--replace";
+    const bool Replace = Flag(Argc, Argv, "replace");
+    const bool Udf = Flag(Argc, Argv, "udf");
+    const bool WithXorriso = !Udf && !Flag(Argc, Argv, "no-xorriso");
     const std::string Kmhost = Option(Argc, Argv, "kmhost", KM_KMHOST);
     const std::string Packages = Option(Argc, Argv, "packages", KM_PACKAGE_DIR);
-    std::string Work = Option(Argc, Argv, "dir", "");
-    const bool OwnDir = Work.empty();
+    Work = Option(Argc, Argv, "dir", "");
+    OwnDir = Work.empty();
     if (OwnDir) {
       std::string Template = (fs::temp_directory_path() / "iso-process-bench-XXXXXX").string();
       if (::mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -187,46 +240,104 @@ int main(int Argc, char** Argv) {
     }
     const fs::path Tree = fs::path(Work) / "tree";
     fs::remove_all(Tree);
-    const std::uint64_t Bytes = MakeTree(Tree, Small);
-    const std::string KmIso = Work + "/kmhost.iso", XorrisoIso = Work + "/xorriso.iso";
+    const std::vector<std::string> Files = MakeTree(Tree, Kind, LargeFiles);
+    std::uint64_t Bytes = 0;
+    for (const std::string& File : Files) Bytes += fs::file_size(File);
+    const std::string KmIso = Work + "/kmhost.iso";
     const std::string Project = Work + "/project.json";
     const std::string Line = "\"FOLDER\",\"\",\"" + Tree.string() + "\",\"*.*\",\"YES\",\"\\\",\"NO\"";
     std::ofstream(Project) << R"({"actions": [{"action": "action.iso.create", "properties": {"FileListStr": [)"
                            << JsonText(Line) << R"(], "ISOFile": )" << JsonText(KmIso)
-                           << R"(, "VolumeLabel": "BENCH", "JolietFS": true}}]})";
+                           << R"(, "VolumeLabel": "BENCH", "JolietFS": true, "UDFFS": )" << (Udf ? "true" : "false")
+                           << "}}]}";
     const std::vector<std::string> KmhostRun = {Kmhost, "run", Project, "--packages", Packages};
-    const std::vector<std::string> XorrisoRun = {"xorriso", "-pacifier", "interval=0.1", "-as", "mkisofs", "-J",
-                                                 "-R",      "-V",        "BENCH",        "-o", XorrisoIso,
-                                                 Tree.string()};
-    auto Measure = [](const std::vector<std::string>& Command, const std::string& Output, bool Keep = false) {
+
+    struct TPeer {
+      std::string Name;
+      std::vector<std::string> Command;
+      std::string Output;
+      bool Image = true;       // writes an image (else the copy floor)
+      bool ToStdout = false;   // the output is the program's standard output
+      std::vector<double> Ratios, SyncedRatios, Seconds;
+      long PeakKiB = 0;
+    };
+    auto NewPeer = [](std::string Name, std::vector<std::string> Command, std::string Output, bool Image = true) {
+      TPeer Peer;
+      Peer.Name = std::move(Name);
+      Peer.Command = std::move(Command);
+      Peer.Output = std::move(Output);
+      Peer.Image = Image;
+      Peer.ToStdout = !Image;
+      return Peer;
+    };
+    std::vector<TPeer> Peers;
+    {
+      TPeer Genisoimage = NewPeer("genisoimage", {"genisoimage", "-quiet", "-J", "-R"}, Work + "/genisoimage.iso");
+      if (Udf) Genisoimage.Command.push_back("-udf");
+      for (const char* Arg : {"-V", "BENCH", "-o"}) Genisoimage.Command.push_back(Arg);
+      Genisoimage.Command.push_back(Genisoimage.Output);
+      Genisoimage.Command.push_back(Tree.string());
+      Peers.push_back(Genisoimage);
+    }
+    if (WithXorriso) {
+      const std::string Output = Work + "/xorriso.iso";
+      Peers.push_back(NewPeer("xorriso",
+                              {"xorriso", "-pacifier", "interval=0.1", "-as", "mkisofs", "-J", "-R", "-V", "BENCH",
+                               "-o", Output, Tree.string()},
+                              Output));
+    }
+    {
+      TPeer Cat = NewPeer("cat", {"cat"}, Work + "/cat.out", false);
+      Cat.Command.insert(Cat.Command.end(), Files.begin(), Files.end());
+      Peers.push_back(Cat);
+    }
+    auto Measure = [](const std::vector<std::string>& Command, const std::string& Output, bool Keep,
+                      bool ToStdout) {
       if (!Keep) fs::remove(Output);
       ::sync();
-      return Run(Command);
+      return ToStdout ? Run(Command, Output) : Run(Command);
     };
 
-    std::printf("tree: %s, %.0f MiB; %d pairs (kmhost, xorriso), sync before each run; kmhost %s\n",
-                Small ? "20,000 files of 1 to 8 KiB" : "2,000 files of 1 to 64 KiB and 20 of 15 MiB",
-                static_cast<double>(Bytes) / (1 << 20), Pairs,
+    const char* TreeText = Kind == TTree::Small   ? "20,000 files of 1 to 8 KiB"
+                           : Kind == TTree::Mixed ? "2,000 files of 1 to 64 KiB and 20 of 15 MiB"
+                                                  : "files of 2 KiB to 2 MiB in 40 folders";
+    std::printf("tree: %s, %zu files, %.0f MiB; %s; %d rounds (kmhost", TreeText, Files.size(),
+                static_cast<double>(Bytes) / (1 << 20), Udf ? "UDF bridge (UDF, ISO 9660, Joliet)"
+                                                             : "ISO 9660, Rock Ridge, Joliet",
+                Pairs);
+    for (const TPeer& Peer : Peers) std::printf(", %s", Peer.Name.c_str());
+    std::printf("), sync before each run; kmhost %s\n",
                 Replace ? "replaces its previous image (and syncs it)" : "writes a new image (not synced)");
-    Measure(KmhostRun, KmIso);  // warm-up: page cache, libraries
-    Measure(XorrisoRun, XorrisoIso);
-    std::vector<double> Ratios, SyncedRatios, XorrisoSeconds;
-    long KmPeak = 0, XorrisoPeak = 0;
+    Measure(KmhostRun, KmIso, false, false);  // warm-up: page cache, libraries
+    for (const TPeer& Peer : Peers) Measure(Peer.Command, Peer.Output, false, Peer.ToStdout);
+    std::vector<double> KmSeconds;
+    long KmPeak = 0;
     for (int I = 0; I < Pairs; ++I) {
-      const TRun A = Measure(KmhostRun, KmIso, Replace);
-      const TRun B = Measure(XorrisoRun, XorrisoIso);
-      const double Synced = B.Seconds + FsyncSeconds(XorrisoIso);
-      Ratios.push_back(A.Seconds / B.Seconds);
-      XorrisoSeconds.push_back(B.Seconds);
-      SyncedRatios.push_back(A.Seconds / Synced);
+      const std::string Load = LoadAverage();
+      const TRun A = Measure(KmhostRun, KmIso, Replace, false);
+      KmSeconds.push_back(A.Seconds);
       KmPeak = std::max(KmPeak, A.PeakKiB);
-      XorrisoPeak = std::max(XorrisoPeak, B.PeakKiB);
-      std::printf("pair %d: kmhost %.3f s, xorriso %.3f s (%.3f s with fsync), ratio %.3f\n", I + 1, A.Seconds,
-                  B.Seconds, Synced, Ratios.back());
+      std::printf("round %d (load %s): kmhost %.3f s", I + 1, Load.c_str(), A.Seconds);
+      for (TPeer& Peer : Peers) {
+        const TRun B = Measure(Peer.Command, Peer.Output, false, Peer.ToStdout);
+        Peer.Seconds.push_back(B.Seconds);
+        Peer.Ratios.push_back(A.Seconds / B.Seconds);
+        Peer.PeakKiB = std::max(Peer.PeakKiB, B.PeakKiB);
+        std::printf(", %s %.3f s (ratio %.3f", Peer.Name.c_str(), B.Seconds, Peer.Ratios.back());
+        if (Replace && Peer.Image) {
+          const double Synced = B.Seconds + FsyncSeconds(Peer.Output);
+          Peer.SyncedRatios.push_back(A.Seconds / Synced);
+          std::printf("; %.3f s with fsync, ratio %.3f", Synced, Peer.SyncedRatios.back());
+        }
+        std::printf(")");
+      }
+      std::printf("\n");
+      std::fflush(stdout);
     }
-    std::printf("image sizes: kmhost %.1f MiB, xorriso %.1f MiB\n",
-                static_cast<double>(fs::file_size(KmIso)) / (1 << 20),
-                static_cast<double>(fs::file_size(XorrisoIso)) / (1 << 20));
+    std::printf("sizes: kmhost %.1f MiB", static_cast<double>(fs::file_size(KmIso)) / (1 << 20));
+    for (const TPeer& Peer : Peers)
+      std::printf(", %s %.1f MiB", Peer.Name.c_str(), static_cast<double>(fs::file_size(Peer.Output)) / (1 << 20));
+    std::printf("\n");
     if (Replace) {
       std::vector<double> Disk;
       const std::string Copy = Work + "/copy.iso";
@@ -238,21 +349,30 @@ int main(int Argc, char** Argv) {
       fs::remove(Copy);
       const double DiskSeconds = Median(Disk);
       std::printf("disk: the image copied from memory and synced in %.3f s (%.0f MB/s), the least a run that syncs "
-                  "it can take: ratio %.3f at best\n",
-                  DiskSeconds, static_cast<double>(fs::file_size(KmIso)) / 1e6 / DiskSeconds,
-                  DiskSeconds / Median(XorrisoSeconds));
+                  "it can take\n",
+                  DiskSeconds, static_cast<double>(fs::file_size(KmIso)) / 1e6 / DiskSeconds);
     }
     rusage Own{};
     ::getrusage(RUSAGE_SELF, &Own);
-    std::printf("peak memory: kmhost %.1f MiB, xorriso %.1f MiB (at least this program's own %.1f MiB)\n",
-                KmPeak / 1024.0, XorrisoPeak / 1024.0, Own.ru_maxrss / 1024.0);
-    std::printf("median ratio kmhost/xorriso: %.3f; against xorriso with an fsync of its image: %.3f (%s)\n",
-                Median(Ratios), Median(SyncedRatios),
-                Replace ? "the second compares the same work" : "the first compares the same work");
+    std::printf("peak memory: kmhost %.1f MiB", KmPeak / 1024.0);
+    for (const TPeer& Peer : Peers) std::printf(", %s %.1f MiB", Peer.Name.c_str(), Peer.PeakKiB / 1024.0);
+    std::printf(" (each at least this program's own %.1f MiB)\n", Own.ru_maxrss / 1024.0);
+    std::printf("median: kmhost %.3f s", Median(KmSeconds));
+    for (const TPeer& Peer : Peers) std::printf(", %s %.3f s", Peer.Name.c_str(), Median(Peer.Seconds));
+    std::printf("\n");
+    for (const TPeer& Peer : Peers) {
+      std::printf("median ratio kmhost/%s: %.3f", Peer.Name.c_str(), Median(Peer.Ratios));
+      if (!Peer.SyncedRatios.empty())
+        std::printf("; against %s with an fsync of its image: %.3f (the one to compare)", Peer.Name.c_str(),
+                    Median(Peer.SyncedRatios));
+      std::printf("\n");
+    }
     if (OwnDir) fs::remove_all(Work);
     return 0;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "IsoProcessBench: %s\n", E.what());
+    std::error_code Ignored;
+    if (OwnDir && !Work.empty()) fs::remove_all(Work, Ignored);
     return 1;
   }
 }

@@ -250,12 +250,15 @@ TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
   }
 }
 
-// Sizes around the read pieces (1 MiB): a file that is not the size it was
-// selected with when it is read fails the image; one that is, does not.
+// Sizes around the read pieces (64 KiB) and larger: a file that is not the
+// size it was selected with when it is read fails the image; one that is,
+// does not.
 TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
-  const std::size_t MiB = 1 << 20;
+  const std::size_t MiB = 1 << 20, Piece = 64 << 10;
   const std::pair<std::size_t, std::size_t> Cases[] = {
-      {3000, 3001}, {MiB, MiB + 1}, {MiB + 1, MiB}, {2 * MiB, 1}, {MiB, MiB}, {2 * MiB + 7, 2 * MiB + 7}};
+      {3000, 3001},          {Piece, Piece + 1}, {Piece + 1, Piece}, {2 * Piece, Piece}, {Piece, Piece},
+      {3 * Piece + 1, 3 * Piece + 1}, {MiB, MiB + 1}, {MiB + 1, MiB}, {2 * MiB, 1}, {MiB, MiB},
+      {2 * MiB + 7, 2 * MiB + 7}};
   for (const auto& [Selected, Read] : Cases) {
     const std::string What = std::to_string(Selected) + " then " + std::to_string(Read) + " bytes";
     const std::string Path = Temp / ("sized " + What + ".bin");
