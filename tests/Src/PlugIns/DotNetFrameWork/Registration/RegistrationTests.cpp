@@ -1,7 +1,9 @@
 // Loads the built package as the host does.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include <map>
+#include <sstream>
 
 #include "KMPackageLoader.h"
 #include "KMServices.h"
@@ -88,6 +90,99 @@ TEST_P(DotNetRegistrationTest, SevenActionsInOrderAndTheirPagesOnlyWithAUserInte
   EXPECT_THAT(PageNames("TKMVBProjCompilerAction"), ElementsAre("TVBProjPropertyPage"));
   EXPECT_THAT(PageNames("TKMJSProjCompilerAction"), ElementsAre("TJSharpPropertyPage"));
   EXPECT_THAT(PageNames("TKMBorlandCSBuilderProjCompilerAction"), ElementsAre("TCSharpBuilderPropertyPage"));
+}
+
+// The whole exported class table, one line per entry: actions in table order
+// with their identifier, icon and (for classes only exported) their pages,
+// then the option classes with their option pages.
+std::vector<std::string> ClassTableLines(const TKMClassTable& Table) {
+  auto Join = [](const auto& Classes) {
+    std::string Text;
+    for (const auto& C : Classes) Text += (Text.empty() ? "" : ",") + C.ClassName;
+    return Text;
+  };
+  std::vector<std::string> Lines;
+  for (const auto& Action : Table.Actions) {
+    std::string Line = Action.ClassName + "|" + Action.SerialisationIdentifier + "|";
+    for (const auto& [Name, Icon] : Table.ActionIcons)
+      if (Name == Action.ClassName) Line += Icon;
+    Line += "|";
+    for (const auto& [Name, Pages] : Table.Pages)
+      if (Name == Action.ClassName) Line += Join(Pages);
+    Lines.push_back(Line);
+  }
+  for (const auto& Options : Table.Options) {
+    std::string Line = "options " + Options.ClassName + "|";
+    for (const auto& [Class, Pages] : Table.OptionPages)
+      if (Class.ClassName == Options.ClassName) Line += Join(Pages);
+    Lines.push_back(Line);
+  }
+  Lines.push_back(std::to_string(Table.ActionIcons.size()) + " icons, " + std::to_string(Table.Pages.size()) +
+                  " page lists, " + std::to_string(Table.OptionPages.size()) + " option page lists");
+  return Lines;
+}
+
+TEST(DotNetClassTableTest, ExportsEveryClassWithItsIconAndPagesInTableOrder) {
+  void* Handle = dlopen(PackageFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(Handle, nullptr) << dlerror();
+  auto Proc = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"));
+  ASSERT_NE(Proc, nullptr);
+  const auto Lines = ClassTableLines(*Proc());
+  std::ostringstream Dump;
+  for (const auto& L : Lines) Dump << L << "\n";
+  EXPECT_EQ(Dump.str(), R"(TASPIISRegGeneric|action.dotnet.aspnet.iis|RUNASPNETREGIIS|
+TASPNetCompilerAction|action.dotnet.asp.net.compiler|ASPNETCOMPILER|
+TGACInstallAction|action.dotnet.gac.install|GACINSTALL|
+TGACUninstallAction|action.dotnet.gac.uninstall|GACUNINSTALL|
+TGACListAction|action.dotnet.gac.list|GACLIST|
+TKMRegasmAction|action.dotnet.regasm|RUNREGASM|
+TRegsvcsAction|action.dotnet.regsvcs.execute|REGSVCS|
+TKMMageAction|action.dotnet.mage|MAGEICON|TKMMageActionFrame,TKMMageModeFrame
+TSNGenerateKeyPair|action.dotnet.sn.keypair.generate|GENKEYPAIR|TSNGenerateKeyPairFrame
+TSNVerifyAssembly|action.dotnet.sn.verify|VERIFYSN|TSNVerifySNFrame
+TSNInstallKeyPair|action.dotnet.sn.keypair.install|INSTALLKEY|TSNInstallKeyPairFrame
+TSNGenericSN|action.dotnet.sn.execute|RUNSN|TSNGenericFrame
+TSNExtractPublicKey|action.dotnet.sn.publickey.extract|EXTRACTKEY|TSNExtractKeyFrame
+TSNResignAssembly|action.dotnet.sn.resign|RESIGNASS|TSNResignFrame
+TALGenericAL|action.dotnet.al|RUNAL|TALGenericFrame
+TTLBExportAction|action.dotnet.tlb.export|RUNTLBEXPORT|TTLBExportFrame
+TTLBImportAction|action.dotnet.tlb.import|RUNTLBIMPORT|TTLBImportFrame,TTLBImportSNFrame,TTLBImportReferencesFrame,TTLBImpLoggingFrame
+TKMCSharpCompilerAction|action.donet.csharp|CSHARP|TCSharpCompilerMainFrame,TCSharpCompilerDebuggingFrame,TCSharpCompilerAssembliesFrame,TCSharpCompilerOptionsFrame,TCSharpCompilerResourcesFrame
+TKMVBDotNetCompilerAction|action.vb.net|VBDOTNET|TVBDOTNETCompilerMainFrame,TVBDotNetCompilerAssembliesFrame,TVBDotNetDebuggingFrame,TVBDotNetCompilerOptionsFrame,TVBDotNetCompilerResourcesFrame
+TKMJSharpCompilerAction|action.dotnet.jsharp|JSHARP|TJSharpCompilerMainFrame,TJSharpCompilerDebuggingFrame,TJSharpCompilerAssembliesFrame,TJSharpCompilerOptionsFrame,TJSharpCompilerResourcesFrame
+TKMCSProjCompilerAction|action.dotnet.csproj|CSPROJ|TProjectCompilerFrame
+TKMVBProjCompilerAction|action.vb.net.project|VBPROJ|TVBProjPropertyPage
+TKMJSProjCompilerAction|action.dotnet.jsharp.proj|JSPROJ|TJSharpPropertyPage
+TKMBorlandCSBuilderProjCompilerAction|action.borland.csharp.project|BDSPROJ|TCSharpBuilderPropertyPage
+TMSBuildAction|action.msbuild.execute|MSBUILDICON|TMSBuildProjectFrame,TMSBuildPropertyFrame
+TKMAssemblyInfoUpdaterAction|action.assemblyinfo.update|ASSEMBLYUPATER|TAssemblyInfoUpdaterFrame,TAssemblyInfoUpdaterEntriesFrame
+TAssemblyInfoToPropSetAction|action.propertyset.loadfrom.assemblyinfo|ASSEMBLYINFOPROPSET|TAssemblyInfoToPropSetFrame
+TKMNUnitAction|action.nunit.execute|NUNIT|TNUnitActionFrame,TNUnitActionOptionFrame
+TNAntAction|action.nant.execute|NANTICON|TNAntFrame
+TKMNDocAction|action.ndoc.execute|NDOCICON|TNDOCFrame,TNDocDocumenterFrame
+TKMResGenAction|action.dotnet.resgen|RESGEN|TResGenFrame,TResGenInputFrame
+TKMFxCopAction|action.fxcop|FXCOPICON|TFrameFxCopAdditional,TFrameFxCopRules,TFrameFxCopTargets,TFrameFxCopTypesAndMembers,TFrameFxCopOptions
+TKMDotfuscatorAction|action.dotfuscator.execute|DOTFUSCATORICON|TDotfuscatorFrame
+TKMDemeanorAction|action.demeanor.execute|DEMEANORICON|TDemeanorPEFrame,TDemeanorExcludeFrame
+TKMXenoCodeAction|action.xenocode.execute|XENOCODEICON|TXenoCodeFrame,TXenoCodeOptFrame
+TKMDotNetComReferenceFixAction|action.dotnet.comreference.fix||TDotNetComRefFrame
+TKMNGen20InstallAction|action.dotnet.ngen.install|NGENINSTALL|TNGen20AssemblyFrame,TNGen20OptionsFrame
+TKMNGen20UninstallAction|action.dotnet.ngen.uninstall|NGENUNINSTALL|TNGen20AssemblyFrame,TNGen20OptionsFrame
+TKMNGen20UpdateAction|action.dotnet.ngen.update|NGENUPDATE|TNGen20UpdateFrame
+TKMMSILAssemblerAction|action.dotnet.msil.assember|MSILASSEMBLER|TMSILAssemblerFrame
+TKMSandCastleMRefBuilderAction|action.sandcastle.mrefbuilder|SANDCASTLEMREF|TSandCastleMRefBuilderFrame,TSandCastleMRefBuilderOptionsFrame
+TKMSandCastleBuildAssemblerAction|action.sandcastle.buildassembler|SANDCASTLEBUILD|TSandCastleBuildAssemblerFrame
+TKMSandCastleXslTransformAction|action.sandcastle.xsltransform|SANDCASTLEXSL|TSandCastleXslTransformFrame,TSandCastleXslTransformArgumentsFrame
+options TKMNUnitOptions|TNUnitOptionsFrame
+options TKMNAntOptions|TNAntOptionsFrame
+options TKMNDocOptions|TNDocOptionsFrame
+options TKMFxCopOptions|TFxCopOptionsFrame
+options TKMSandCastleOptions|TSandCastleOptionsFrame
+options TKMDotfuscatorOptions|TDotfuscatorOptionsFrame
+options TKMDemeanorOptions|TDemeanorOptionsFrame
+options TKMXenoCodeOptions|TXenoCodeOptionsFrame
+42 icons, 36 page lists, 8 option page lists
+)");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutUserInterface, DotNetRegistrationTest, ::testing::Bool());
