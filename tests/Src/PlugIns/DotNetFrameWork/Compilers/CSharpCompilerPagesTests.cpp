@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "CompilerPagesTestSupport.h"
 #include "CompilerTestSupport.h"
 #include "KMCSharpCompilerFrames.h"
 #include "KMCodePagePicker.h"
@@ -137,51 +138,25 @@ TEST_F(CSharpPagesTest, CombosWithoutAMatchingItemLeaveTheirPropertyUnchanged) {
 TEST_F(CSharpPagesTest, ListButtonsOpenThePathEditorWithTheirSettings) {
   struct TCase {
     std::function<TButtonEdit&(TEditor&)> Edit;
-    std::string Caption, Title, FileSpec;
-    char Separator;
-    bool Browse;
+    TPathListCase List;
   } Cases[] = {
-      {[](TEditor& E) -> TButtonEdit& { return E.Main().txtFilesToCompile; }, "Files to compile", "Files", "*.*", ';',
-       true},
-      {[](TEditor& E) -> TButtonEdit& { return E.Assemblies().txtAddModules; }, "Modules to be part of the assembly",
-       "Add Modules", "*.*", ',', true},
+      {[](TEditor& E) -> TButtonEdit& { return E.Main().txtFilesToCompile; },
+       {"Files to compile", "Files", "*.*", ';', poSelectDir, true}},
+      {[](TEditor& E) -> TButtonEdit& { return E.Assemblies().txtAddModules; },
+       {"Modules to be part of the assembly", "Add Modules", "*.*", ',', poSelectDir, true}},
       {[](TEditor& E) -> TButtonEdit& { return E.Assemblies().txtReferences; },
-       "Import metadata from files that contain assemblies", "Add References", "*.*", ',', true},
-      {[](TEditor& E) -> TButtonEdit& { return E.Assemblies().txtAssemblyLocation; }, "Location of Assemblies",
-       "Add Assembly Locations", "*.*", ',', true},
-      {[](TEditor& E) -> TButtonEdit& { return E.Options().txtDefine; }, "Define Preprocessor Symbols",
-       "Preprocessor Symbols", "", ';', false},
-      {[](TEditor& E) -> TButtonEdit& { return E.Resources().txtICOFile; }, "Insert ico file into output file",
-       "Add Icons", "*.ico", ',', true},
-      {[](TEditor& E) -> TButtonEdit& { return E.Resources().txtWin32Res; }, "Insert Resource Files into output file",
-       "Resource Files", "*.res", ',', true},
+       {"Import metadata from files that contain assemblies", "Add References", "*.*", ',', poSelectDir, true}},
+      {[](TEditor& E) -> TButtonEdit& { return E.Assemblies().txtAssemblyLocation; },
+       {"Location of Assemblies", "Add Assembly Locations", "*.*", ',', poSelectDir, true}},
+      {[](TEditor& E) -> TButtonEdit& { return E.Options().txtDefine; },
+       {"Define Preprocessor Symbols", "Preprocessor Symbols", "", ';', poSelectDir, false}},
+      {[](TEditor& E) -> TButtonEdit& { return E.Resources().txtICOFile; },
+       {"Insert ico file into output file", "Add Icons", "*.ico", ',', poSelectDir, true}},
+      {[](TEditor& E) -> TButtonEdit& { return E.Resources().txtWin32Res; },
+       {"Insert Resource Files into output file", "Resource Files", "*.res", ',', poSelectDir, true}},
   };
   TEditor Editor(*Action);
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Caption);
-    TButtonEdit& Edit = C.Edit(Editor);
-    Edit.UserType(std::string("x") + C.Separator + "y");
-    bool Accept = false;
-    auto Scope = SetModalHandler<TKMPathEdit>([&](TKMPathEdit& Form) {
-      EXPECT_EQ(Form.Caption(), C.Caption);
-      EXPECT_EQ(Form.RzGroupBox1.Caption(), C.Title);
-      EXPECT_EQ(Form.FileSpec(), C.FileSpec);
-      EXPECT_EQ(Form.TheSeparator(), C.Separator);
-      EXPECT_EQ(Form.Options(), poSelectDir);
-      EXPECT_EQ(Form.txtEditPath.ButtonVisible(), C.Browse);
-      EXPECT_EQ(Form.Expander(), static_cast<IStringExpand*>(Action.get()));
-      EXPECT_EQ(Form.lstSPath.Items().Count(), 2);
-      Form.lstSPath.UserClick(0);
-      Application().Idle();
-      Form.actDelete.Execute();
-      (Accept ? Form.btnOK : Form.btnCancel).UserClick();
-    });
-    Edit.UserClickButton();
-    EXPECT_EQ(Edit.Text(), std::string("x") + C.Separator + "y");  // cancelled
-    Accept = true;
-    Edit.UserClickButton();
-    EXPECT_EQ(Edit.Text(), "y");
-  }
+  for (const auto& C : Cases) ExpectPathListButton(C.Edit(Editor), *Action, C.List);
 }
 
 TEST_F(CSharpPagesTest, ResourceButtonsEditTheirListsAndFilesBrowse) {

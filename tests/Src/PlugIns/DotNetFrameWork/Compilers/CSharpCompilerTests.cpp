@@ -1,4 +1,4 @@
-// The C# compiler action: identity, published properties, its switches
+// The C# compiler action: defaults, enumerated properties, its switches
 // ahead of the shared ones, the command line and validation.
 #include <gmock/gmock.h>
 
@@ -19,15 +19,8 @@ std::unique_ptr<TOpenCompiler<TCS>> NewCS(const std::string& Project) {
   return A;
 }
 
-TEST_F(CSharpCompilerTest, IdentityDefaultsAndProperties) {
+TEST_F(CSharpCompilerTest, DefaultsDescriptionAndEnumerations) {
   auto A = NewCompiler<TCS>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.donet.csharp");
-  EXPECT_STREQ(A->ClassName(), "TKMCSharpCompilerAction");
-  EXPECT_EQ(A->GetActionName(), "Microsoft C# Compiler");
-  EXPECT_EQ(A->GetHelpTopicID(), 2510);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\CSharpCompiler.html");
-  EXPECT_EQ(A->GetDotNetTool(), "csc.exe");
-  EXPECT_EQ(A->GetDotNetToolType(), dttFramework);
   EXPECT_EQ(A->GetExecutable(), Framework + "csc.exe");
   EXPECT_EQ(A->FFileAlign, TCSharpFileAlign::faDefault);
   EXPECT_EQ(A->FWarningLevel, TDotNetWarningLevels::WarnLevel4);
@@ -36,14 +29,6 @@ TEST_F(CSharpCompilerTest, IdentityDefaultsAndProperties) {
   A->FProjectDir = "%Src%";
   A->FFiles = "a.cs;b.cs";
   EXPECT_EQ(A->GetDescription(), "Microsoft C# Compiler [ %Src%/a.cs;b.cs ]");
-  EXPECT_EQ(PropertyNames(*A),
-            (std::vector<std::string>{"OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile",
-                                      "FileAlign", "Optimize", "DocFile", "OutputFile", "Target", "Modules",
-                                      "LibLocations", "NoSTDLib", "References", "Checked", "Debug", "FullPaths",
-                                      "SupressWarnings", "WarningLevel", "WarnAsError", "Defines", "LinkResources",
-                                      "Resources", "Icon", "Win32Resources", "Incremental", "MainClass", "NoConfig",
-                                      "RecurseDir", "RecurseFiles", "CompileUnsafe", "Files", "ProjectDir",
-                                      "BaseAddress", "CodePage", "NoLogo", "OutputInUTF8"}));
   // Enumerations by ordinal.
   A->SetPropertyValue("FileAlign", int64_t(3));
   A->SetPropertyValue("Target", int64_t(0));

@@ -6,19 +6,11 @@
 #include "KMCodePagePicker.h"
 #include "KMCodePages.h"
 #include "KMDotNetResourceListForm.h"
+#include "Support/PageFixture.h"
 #include "Vcl.h"
 #include "VclModal.h"
 
 namespace {
-
-// Answers every message box and records its text.
-struct TMessageCatcher {
-  std::vector<std::string> Texts;
-  TModalHandlerScope Scope = SetModalHandler<TMessageDlgRequest>([this](TMessageDlgRequest& R) {
-    Texts.push_back(R.Msg);
-    return mrOk;
-  });
-};
 
 int IndexOfCodePage(TCodePageForm& Form, int CodePage) {
   return Form.ListBox1.Items().IndexOf(std::to_string(CodePage) + " - " + TUnicodeUtils::CodePageToString(CodePage));

@@ -1,17 +1,22 @@
 #pragma once
+// The compiler actions' fixture: one framework holding the compilers, a
+// project folder, dry runs, response files and metrics.
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "DotNetTestSupport.h"
 #include "KMDotNetManagedCompilerAction.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
+#include "Support/DotNetActionFixture.h"
+#include "Support/DryRun.h"
+#include "Support/FakeTool.h"
+#include "Support/PropertyDump.h"
+#include "Support/ValidationErrors.h"
 
 // Opens the output hooks as well.
 template <class T> class TOpenCompiler : public TOpen<T> {
@@ -23,15 +28,6 @@ public:
 };
 
 template <class T> std::unique_ptr<TOpenCompiler<T>> NewCompiler() { return NewAction<TOpenCompiler<T>>(); }
-
-// Sets the script of kmfaketool for as long as it lives.
-class TFakeToolScript {
-public:
-  explicit TFakeToolScript(const std::string& Script) { setenv("KMFAKETOOL_SCRIPT", Script.c_str(), 1); }
-  ~TFakeToolScript() { unsetenv("KMFAKETOOL_SCRIPT"); }
-  TFakeToolScript(const TFakeToolScript&) = delete;
-  TFakeToolScript& operator=(const TFakeToolScript&) = delete;
-};
 
 // One framework v2.0 whose folder holds the three compilers (empty files
 // unless FakeTool puts kmfaketool there) and a project folder.
@@ -47,21 +43,10 @@ protected:
   }
 
   // kmfaketool under the tool's name in the framework folder.
-  void FakeTool(const std::string& Name) {
-    std::filesystem::remove(Framework + Name);
-    std::filesystem::create_symlink(KM_FAKETOOL, Framework + Name);
-  }
+  void FakeTool(const std::string& Name) { InstallFakeTool(Framework, Name); }
 
   // Runs the action without starting the tool; its command line, or "<false>".
-  std::string DryRun(TKMAction& Action) {
-    Action.SetContext(&Context);
-    Context.DryRun = true;
-    std::string Seen = "<not run>";
-    Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
-    const bool Ok = Action.Run();
-    Context.DryRun = false;
-    return Ok ? Seen : "<false>";
-  }
+  std::string DryRun(TKMAction& Action) { return DryRunLine(Action, Context); }
 
   // Runs the action for real.
   bool RealRun(TKMAction& Action) {
@@ -119,21 +104,6 @@ protected:
       if (E.Kind == TKMLogEntry::lkMetricInt)
         Result.push_back(E.Category + "/" + E.Text + "=" + std::to_string(E.IntValue));
     return Result;
-  }
-
-  std::vector<std::string> ValidationErrors(TKMAction& Action, bool* Ok = nullptr) {
-    TKMValidationErrors Errors;
-    const bool Result = Action.Validate(Errors);
-    if (Ok) *Ok = Result;
-    std::vector<std::string> Seen;
-    for (const auto& E : Errors.Items()) Seen.push_back(E.Caption + ": " + E.Message);
-    return Seen;
-  }
-
-  static std::vector<std::string> PropertyNames(const TKMPersistent& Object) {
-    std::vector<std::string> Names;
-    for (const auto& P : Object.Properties().Items()) Names.push_back(P.Name);
-    return Names;
   }
 
   std::string Framework, Project;

@@ -1,5 +1,5 @@
-// The J# compiler action: identity, published properties, its switches
-// ahead of the shared ones, the package-association file, validation.
+// The J# compiler action: defaults, its switches ahead of the shared ones,
+// the package-association file, validation.
 #include <gmock/gmock.h>
 
 #include "CompilerTestSupport.h"
@@ -21,26 +21,13 @@ std::unique_ptr<TOpenCompiler<TJS>> NewJS(const std::string& Project) {
   return A;
 }
 
-TEST_F(JSharpCompilerTest, IdentityDefaultsAndProperties) {
+TEST_F(JSharpCompilerTest, DefaultsDescriptionAndPackageAssociations) {
   auto A = NewCompiler<TJS>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.dotnet.jsharp");
-  EXPECT_STREQ(A->ClassName(), "TKMJSharpCompilerAction");
-  EXPECT_EQ(A->GetActionName(), "Microsoft J# Compiler");
-  EXPECT_EQ(A->GetHelpTopicID(), 2550);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\JSharpCompiler.html");
-  EXPECT_EQ(A->GetDotNetTool(), "vjc.exe");
   EXPECT_EQ(A->GetExecutable(), Framework + "vjc.exe");
   EXPECT_EQ(A->FWarningLevel, TDotNetWarningLevels::WarnLevel4);
   A->FProjectDir = "/src";
   A->FFiles = "a.jsl";
   EXPECT_EQ(A->GetDescription(), "Microsoft J# Compiler [ /src/a.jsl ]");
-  EXPECT_EQ(PropertyNames(*A),
-            (std::vector<std::string>{"OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile",
-                                      "Optimize", "OutputFile", "Target", "Modules", "LibLocations", "References",
-                                      "Debug", "SupressWarnings", "WarningLevel", "WarnAsError", "Defines",
-                                      "LinkResources", "Resources", "Win32Resources", "MainClass", "RecurseDir",
-                                      "RecurseFiles", "Files", "ProjectDir", "BaseAddress", "CodePage", "NoLogo",
-                                      "OutputInUTF8", "SecureScoping", "JCPA", "DisableLangExt"}));
   // The package associations are a string list property.
   EXPECT_EQ(A->Properties().Find("JCPA")->Kind, TKMPropertyKind::StringList);
   A->SetPropertyValue("JCPA", TKMStringVector{"a=b", "c=d"});

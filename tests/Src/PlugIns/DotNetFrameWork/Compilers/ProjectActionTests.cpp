@@ -1,4 +1,4 @@
-// The project compiler actions: identity, published properties, validation,
+// The project compiler actions: defaults, events, validation,
 // what each reads from a project's elements, the class names of forms, and
 // the switches a Compact Framework project adds to the command line.
 #include <fstream>
@@ -71,43 +71,28 @@ protected:
   }
 };
 
-TEST_F(ProjectActionTest, IdentityAndProperties) {
+TEST_F(ProjectActionTest, FiltersDefaultsDescriptionAndEvents) {
   struct TCase {
     TFactory Create;
-    std::string Id, Class, Name;
-    int Help;
-    std::string QuickHelp, Filter, Keywords;
-    std::vector<std::string> Own;  // published after the inherited ones
+    std::string Name, Filter, Keywords;
     bool ResolveEvent;
   };
   const std::vector<TCase> Cases = {
-      {Make<TCSP>(), "action.dotnet.csproj", "TKMCSProjCompilerAction", "Microsoft C# Project Compiler", 2520,
-       "Plugins\\CSharpProjectCompiler.html",
-       "C# Project Files (*.csproj)|*.csproj|C# CF Project Files(*.csdproj)|*.csdproj|All Files (*.*)|*.*", "",
-       {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "CopyConfigFiles", "SDKPath"}, true},
-      {Make<TVBP>(), "action.vb.net.project", "TKMVBProjCompilerAction", "Microsoft VB.Net Project Compiler", 2540,
-       "Plugins\\VBDotNetProjectCompiler.html",
+      {Make<TCSP>(), "Microsoft C# Project Compiler",
+       "C# Project Files (*.csproj)|*.csproj|C# CF Project Files(*.csdproj)|*.csdproj|All Files (*.*)|*.*", "", true},
+      {Make<TVBP>(), "Microsoft VB.Net Project Compiler",
        "VB.Net Project Files (*.vbproj)|*.vbproj|VB.NET CF Project Files(*.vbdproj)|*.vbdproj|All Files (*.*)|*.*",
-       "Visual Basic", {"ProjectFile", "ConfigName", "CFResGen", "LibLocations", "SDKPath", "CopyConfigFiles"}, true},
-      {Make<TJSP>(), "action.dotnet.jsharp.proj", "TKMJSProjCompilerAction", "Microsoft J# Project Compiler", 2560,
-       "Plugins\\JSharpProjectCompiler.html", "J# Project Files (*.vjsproj)|*.vjsproj|All Files (*.*)|*.*", "",
-       {"ProjectFile", "ConfigName", "CFResGen", "LibLocations", "CopyConfigFiles"}, false},
-      {Make<TBDS>(), "action.borland.csharp.project", "TKMBorlandCSBuilderProjCompilerAction",
-       "Build C# Builder Project", 2570, "Plugins\\BorlandCSBuilderProjCompiler.html",
-       "C# Builder Files (*.bdsproj)|*.bdsproj|All Files (*.*)|*.*", "",
-       {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"}, false},
+       "Visual Basic", true},
+      {Make<TJSP>(), "Microsoft J# Project Compiler", "J# Project Files (*.vjsproj)|*.vjsproj|All Files (*.*)|*.*", "",
+       false},
+      {Make<TBDS>(), "Build C# Builder Project", "C# Builder Files (*.bdsproj)|*.bdsproj|All Files (*.*)|*.*", "",
+       false},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Id);
+    SCOPED_TRACE(C.Name);
     auto A = C.Create();
-    EXPECT_EQ(A->GetSerialisationIdentifier(), C.Id);
-    EXPECT_EQ(A->ClassName(), C.Class);
-    EXPECT_EQ(A->GetActionName(), C.Name);
-    EXPECT_EQ(A->GetHelpTopicID(), C.Help);
-    EXPECT_EQ(A->GetQuickHelpFilename(), C.QuickHelp);
     EXPECT_EQ(ProjectLanguage(*A).GetProjectFilter(), C.Filter);
     EXPECT_EQ(A->GetActionKeywords(), C.Keywords);
-    EXPECT_EQ(PropertyNames(*A), Join({"OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile"}, C.Own));
     // A new action holds no project settings and keeps its response file.
     EXPECT_EQ(A->FProjectFile + A->FConfigName + A->FLibLocations + A->FCFResGen + A->FSDKPath, "");
     EXPECT_FALSE(A->FCopyConfigFiles);

@@ -7,7 +7,7 @@
 #include "CompilerPagesTestSupport.h"
 #include "KMProjectCompilerFrame.h"
 #include "KMProjectLanguage.h"
-#include "PageTestSupport.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

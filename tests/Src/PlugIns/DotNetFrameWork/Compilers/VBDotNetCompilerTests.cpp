@@ -1,5 +1,5 @@
-// The VB.NET compiler action: identity, published properties, its switches
-// ahead of the shared ones, validation.
+// The VB.NET compiler action: defaults, its switches ahead of the shared
+// ones, validation.
 #include <gmock/gmock.h>
 
 #include "CompilerTestSupport.h"
@@ -25,28 +25,14 @@ class TCompactVB : public TKMCustomVBDotNetCompilerAction {
   bool IsCompactFramework() const override { return true; }
 };
 
-TEST_F(VBDotNetCompilerTest, IdentityDefaultsAndProperties) {
+TEST_F(VBDotNetCompilerTest, KeywordsDefaultsDescriptionAndEnumerations) {
   auto A = NewCompiler<TVB>();
-  EXPECT_EQ(A->GetSerialisationIdentifier(), "action.vb.net");
-  EXPECT_STREQ(A->ClassName(), "TKMVBDotNetCompilerAction");
-  EXPECT_EQ(A->GetActionName(), "Microsoft VB.NET Compiler");
-  EXPECT_EQ(A->GetHelpTopicID(), 2530);
-  EXPECT_EQ(A->GetQuickHelpFilename(), "Plugins\\VBDotNetCompiler.html");
   EXPECT_EQ(A->GetActionKeywords(), "Visual Basic");
-  EXPECT_EQ(A->GetDotNetTool(), "vbc.exe");
   EXPECT_EQ(A->GetExecutable(), Framework + "vbc.exe");
   EXPECT_EQ(A->FOptionCompare, TVBDotNetOptionCompare::OptCompareBinary);
   A->FProjectDir = "/src/";
   A->FFiles = "a.vb";
   EXPECT_EQ(A->GetDescription(), "Microsoft VB.NET Compiler [ /src/a.vb ]");
-  EXPECT_EQ(PropertyNames(*A),
-            (std::vector<std::string>{
-                "OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile", "NoLogo", "OutputInUTF8",
-                "Verbose", "Optimize", "TargetCF", "OutputFile", "Target", "Modules", "DelaySign", "Imports",
-                "KeyContainer", "KeyFile", "LibLocations", "References", "Debug", "SupressWarnings", "Quiet",
-                "RemoveIntChecks", "WarnAsError", "OptionExplicit", "OptionStrict", "OptionCompare", "Defines",
-                "LinkResources", "Resources", "Icon", "Win32Resources", "BaseAddress", "MainClass", "RecurseDir",
-                "RecurseFiles", "RootNameSpace", "SDKPath", "Files", "ProjectDir"}));
   EXPECT_EQ(A->Properties().Find("OptionCompare")->EnumNames,
             (std::vector<std::string>{"OptCompareBinary", "OptCompareText"}));
 }

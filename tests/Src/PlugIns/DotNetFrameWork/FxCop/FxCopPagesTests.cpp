@@ -10,9 +10,9 @@
 #include "KMPageHost.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
-#include "PageTestSupport.h"
 #include "Registry.h"
 #include "RtlPaths.h"
+#include "Support/PageFixture.h"
 
 namespace {
 

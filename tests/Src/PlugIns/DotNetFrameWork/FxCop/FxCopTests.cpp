@@ -8,7 +8,6 @@
 
 #include <gmock/gmock.h>
 
-#include "AspNet/SdkToolsTestSupport.h"
 #include "KMFxCopAction.h"
 #include "KMFxCopOptions.h"
 #include "KMProject.h"
@@ -17,7 +16,8 @@
 #include "Registry.h"
 #include "RtlStringList.h"
 #include "RtlStrings.h"
-#include "SdkTools/SdkToolsTestSupport.h"
+#include "Support/PropertyDump.h"
+#include "Support/SdkToolsFixture.h"
 
 namespace {
 
@@ -166,18 +166,8 @@ protected:
   std::string Fake;
 };
 
-TEST_F(FxCopActionTest, IdentityPropertiesAliasesAndHelp) {
+TEST_F(FxCopActionTest, AliasesHelpCopyrightAndDescription) {
   auto Action = Make();
-  EXPECT_EQ(Action->GetActionName(), "FxCop");
-  EXPECT_EQ(Action->GetSerialisationIdentifier(), "action.fxcop");
-  EXPECT_EQ(Action->GetHelpTopicID(), 3820);
-  EXPECT_EQ(Action->GetQuickHelpFilename(), "Plugins\\FxCop.html");
-  EXPECT_THAT(PropertyDump(*Action),
-              ElementsAre("ProjectFile=", "Targets=", "Rules=", "Directories=", "OutputFilename=", "ImportReports=",
-                          "PlatformFolder=", "AnalyzeTypes=", "TransformationXSL=", "OutXSL=", "IgnoreGenerated=false",
-                          "Culture=", "CaptureOutput=true", "SummaryReport=false", "VerboseReport=false",
-                          "UpdateProjectFile=false", "ApplyXSLToReport=false", "AdditionalCommandLineArgs=",
-                          "ExludeRules=", "SearchGac=false"));
   const auto Aliases = Action->GetAliasProperties();
   ASSERT_EQ(Aliases.size(), 14u);
   EXPECT_EQ(Aliases.front(), "[FxCop]");

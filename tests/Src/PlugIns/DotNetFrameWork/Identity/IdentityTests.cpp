@@ -12,6 +12,9 @@
 #include "KMASPNetCompilerAction.h"
 #include "KMAssemblyInfoToPropertySetAction.h"
 #include "KMAssemblyInfoUpdaterAction.h"
+#include "KMBorlandCSBuilderProjCompilerAction.h"
+#include "KMCSProjCompilerAction.h"
+#include "KMCSharpCompilerAction.h"
 #include "KMDemeanorAction.h"
 #include "KMDotfuscatorAction.h"
 #include "KMDotNetALAction.h"
@@ -24,6 +27,9 @@
 #include "KMDotNetSNAction.h"
 #include "KMDotNetTLBExpAction.h"
 #include "KMDotNetTLBImpAction.h"
+#include "KMFxCopAction.h"
+#include "KMJSharpDotNetCompilerAction.h"
+#include "KMJSharpProjCompilerAction.h"
 #include "KMMSBuildAction.h"
 #include "KMMSILAssembler.h"
 #include "KMNAnt.h"
@@ -36,6 +42,8 @@
 #include "KMSandCastleBuildAssemblerAction.h"
 #include "KMSandCastleMRefBuilderAction.h"
 #include "KMSandCastleXslTransformAction.h"
+#include "KMVBDotNetCompilerAction.h"
+#include "KMVBProjCompilerAction.h"
 #include "KMXenoCodeAction.h"
 #include "Support/DotNetActionFixture.h"
 #include "Support/PropertyDump.h"
@@ -75,6 +83,9 @@ const TStrings SDKBase = {"OverrideSDKDefault=false", "Architecture=0", "SDKVers
 const TStrings NGenAssembly = {"AssemblyName=",    "AssemblyPath=", "UseAssemblyName=false", "Debug=false",
                                "Profile=false",    "NoDep=false",   "UseExecConfig=false",   "ExeConfigPath=",
                                "UseAppBase=false", "AppBasePath=",  "Queued=false"};
+
+// Every compiler's properties begin with these.
+const TStrings CompilerBase = {"OverrideSDKDefault", "Architecture", "SDKVersion", "KeepResponseFile"};
 
 const std::vector<TIdentityRow> Rows = {
     // AssemblyInfo
@@ -120,6 +131,89 @@ const std::vector<TIdentityRow> Rows = {
      .HelpTopic = 4220,
      .HelpFile = "Plugins\\ComRefAction.html",
      .PropertyNames = TStrings{"ProgID", "ReferenceName", "ProjectFile"}},
+    // Compilers
+    {.Create = Make<TKMCSharpCompilerAction>(),
+     .ClassName = "TKMCSharpCompilerAction",
+     .Identifier = "action.donet.csharp",
+     .Name = "Microsoft C# Compiler",
+     .HelpTopic = 2510,
+     .HelpFile = "Plugins\\CSharpCompiler.html",
+     .Tool = "csc.exe",
+     .ToolType = dttFramework,
+     .PropertyNames = Join(CompilerBase, {"FileAlign", "Optimize", "DocFile", "OutputFile", "Target", "Modules",
+                                          "LibLocations", "NoSTDLib", "References", "Checked", "Debug", "FullPaths",
+                                          "SupressWarnings", "WarningLevel", "WarnAsError", "Defines",
+                                          "LinkResources", "Resources", "Icon", "Win32Resources", "Incremental",
+                                          "MainClass", "NoConfig", "RecurseDir", "RecurseFiles", "CompileUnsafe",
+                                          "Files", "ProjectDir", "BaseAddress", "CodePage", "NoLogo", "OutputInUTF8"})},
+    {.Create = Make<TKMVBDotNetCompilerAction>(),
+     .ClassName = "TKMVBDotNetCompilerAction",
+     .Identifier = "action.vb.net",
+     .Name = "Microsoft VB.NET Compiler",
+     .HelpTopic = 2530,
+     .HelpFile = "Plugins\\VBDotNetCompiler.html",
+     .Tool = "vbc.exe",
+     .PropertyNames = Join(CompilerBase,
+                           {"NoLogo", "OutputInUTF8", "Verbose", "Optimize", "TargetCF", "OutputFile", "Target",
+                            "Modules", "DelaySign", "Imports", "KeyContainer", "KeyFile", "LibLocations", "References",
+                            "Debug", "SupressWarnings", "Quiet", "RemoveIntChecks", "WarnAsError", "OptionExplicit",
+                            "OptionStrict", "OptionCompare", "Defines", "LinkResources", "Resources", "Icon",
+                            "Win32Resources", "BaseAddress", "MainClass", "RecurseDir", "RecurseFiles",
+                            "RootNameSpace", "SDKPath", "Files", "ProjectDir"})},
+    {.Create = Make<TKMJSharpCompilerAction>(),
+     .ClassName = "TKMJSharpCompilerAction",
+     .Identifier = "action.dotnet.jsharp",
+     .Name = "Microsoft J# Compiler",
+     .HelpTopic = 2550,
+     .HelpFile = "Plugins\\JSharpCompiler.html",
+     .Tool = "vjc.exe",
+     .PropertyNames = Join(CompilerBase, {"Optimize", "OutputFile", "Target", "Modules", "LibLocations",
+                                          "References", "Debug", "SupressWarnings", "WarningLevel", "WarnAsError",
+                                          "Defines", "LinkResources", "Resources", "Win32Resources", "MainClass",
+                                          "RecurseDir", "RecurseFiles", "Files", "ProjectDir", "BaseAddress",
+                                          "CodePage", "NoLogo", "OutputInUTF8", "SecureScoping", "JCPA",
+                                          "DisableLangExt"})},
+    {.Create = Make<TKMCSProjCompilerAction>(),
+     .ClassName = "TKMCSProjCompilerAction",
+     .Identifier = "action.dotnet.csproj",
+     .Name = "Microsoft C# Project Compiler",
+     .HelpTopic = 2520,
+     .HelpFile = "Plugins\\CSharpProjectCompiler.html",
+     .PropertyNames =
+         Join(CompilerBase, {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "CopyConfigFiles", "SDKPath"})},
+    {.Create = Make<TKMVBProjCompilerAction>(),
+     .ClassName = "TKMVBProjCompilerAction",
+     .Identifier = "action.vb.net.project",
+     .Name = "Microsoft VB.Net Project Compiler",
+     .HelpTopic = 2540,
+     .HelpFile = "Plugins\\VBDotNetProjectCompiler.html",
+     .PropertyNames =
+         Join(CompilerBase, {"ProjectFile", "ConfigName", "CFResGen", "LibLocations", "SDKPath", "CopyConfigFiles"})},
+    {.Create = Make<TKMJSProjCompilerAction>(),
+     .ClassName = "TKMJSProjCompilerAction",
+     .Identifier = "action.dotnet.jsharp.proj",
+     .Name = "Microsoft J# Project Compiler",
+     .HelpTopic = 2560,
+     .HelpFile = "Plugins\\JSharpProjectCompiler.html",
+     .PropertyNames = Join(CompilerBase, {"ProjectFile", "ConfigName", "CFResGen", "LibLocations", "CopyConfigFiles"})},
+    {.Create = Make<TKMBorlandCSBuilderProjCompilerAction>(),
+     .ClassName = "TKMBorlandCSBuilderProjCompilerAction",
+     .Identifier = "action.borland.csharp.project",
+     .Name = "Build C# Builder Project",
+     .HelpTopic = 2570,
+     .HelpFile = "Plugins\\BorlandCSBuilderProjCompiler.html",
+     .PropertyNames = Join(CompilerBase, {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"})},
+    // FxCop
+    {.Create = Make<TKMFxCopAction>(),
+     .Identifier = "action.fxcop",
+     .Name = "FxCop",
+     .HelpTopic = 3820,
+     .HelpFile = "Plugins\\FxCop.html",
+     .Properties = TStrings{"ProjectFile=", "Targets=", "Rules=", "Directories=", "OutputFilename=", "ImportReports=",
+                            "PlatformFolder=", "AnalyzeTypes=", "TransformationXSL=", "OutXSL=", "IgnoreGenerated=false",
+                            "Culture=", "CaptureOutput=true", "SummaryReport=false", "VerboseReport=false",
+                            "UpdateProjectFile=false", "ApplyXSLToReport=false", "AdditionalCommandLineArgs=",
+                            "ExludeRules=", "SearchGac=false"}},
     // GAC
     {.Create = Make<TGACInstallAction>(),
      .Identifier = "action.dotnet.gac.install",

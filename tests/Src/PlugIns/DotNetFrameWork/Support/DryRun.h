@@ -16,5 +16,6 @@ inline std::string DryRunLine(TKMAction& Action, TKMRunContext& Context, std::st
   };
   const bool Ok = Action.Run();
   Context.DryRun = false;
+  Context.OnDryRunCommand = nullptr;  // it refers to this call's locals
   return Ok ? Seen : "<false>";
 }

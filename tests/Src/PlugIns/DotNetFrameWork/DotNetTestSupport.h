@@ -1,3 +1,0 @@
-#pragma once
-// Moved: Support/DotNetActionFixture.h.
-#include "Support/DotNetActionFixture.h"

@@ -1,3 +1,0 @@
-#pragma once
-// Moved: Support/PageFixture.h.
-#include "Support/PageFixture.h"

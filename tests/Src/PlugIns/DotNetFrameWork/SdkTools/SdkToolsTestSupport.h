@@ -1,3 +1,0 @@
-#pragma once
-// Moved: Support/SdkToolsFixture.h.
-#include "Support/SdkToolsFixture.h"
