@@ -259,7 +259,7 @@ TEST_F(ComReferenceTest, TlbImpGeneratesTheInteropAssembly) {
                                    "0:converted", "0:Interop Assembly Generated : " + Out,
                                    "0:Adding Reference : " + Out));
 
-  // The command line as text: the Part's switches, values quoted.
+  // The command line as text: the tool's switches, values quoted.
   Context.DryRun = true;
   std::string Seen;
   Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
