@@ -72,6 +72,16 @@ void SetEnabledWithin(TControl& Control, bool Enabled) {
   if (auto* Container = dynamic_cast<TWinControl*>(&Control))
     for (int I = 0; I < Container->ControlCount(); ++I) SetEnabledWithin(*Container->Controls(I), Enabled);
 }
+
+// Text expanded through Action; the empty text when it does not expand.
+std::string Expanded(IKMAction* Action, const std::string& Text) {
+  if (!Action) return Text;
+  try {
+    return Action->ExpandExpression(Text, false);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 } // namespace
 
 void TKMPageFrame::AddRule(std::initializer_list<TNotifyEvent*> Triggers, std::function<bool()> Condition,
@@ -115,10 +125,55 @@ bool TKMPageFrame::Refuse(const std::string& Message) {
   return false;
 }
 
-bool TKMPageFrame::BrowseInFolder(TCustomEdit& Edit, TOpenDialog& Dialog) {
-  if (!Edit.Text().empty()) Dialog.SetInitialDir(ExtractFileDir(Edit.Text()));
+std::string TKMPageFrame::ExpandedText(const TCustomEdit& Edit) const { return Expanded(BrowseAction(), Edit.Text()); }
+
+bool TKMPageFrame::ChooseFile(std::string& File, const TKMFileBrowse& Browse) {
+  return TUIFunctions::ActionBrowseForFile(BrowseAction(), File, Browse.Filter, Browse.Title, Browse.DefaultExt, 0,
+                                           Browse.HelpContext);
+}
+
+bool TKMPageFrame::ChooseFolder(std::string& Folder, const std::string& Title) {
+  return TUIFunctions::ActionBrowseForDirectory(BrowseAction(), Folder, Title);
+}
+
+bool TKMPageFrame::BrowseFile(TCustomEdit& Edit, const TKMFileBrowse& Browse) {
+  return KMBrowseFile(BrowseAction(), Edit, Browse);
+}
+
+bool TKMPageFrame::BrowseFolder(TCustomEdit& Edit, const std::string& Title) {
+  std::string Folder = ExpandedText(Edit);
+  if (!ChooseFolder(Folder, Title)) return false;
+  Edit.SetText(Folder);
+  return true;
+}
+
+void TKMPageFrame::BrowseButton(TButtonEdit& Edit, TKMFileBrowse Browse) {
+  Edit.OnButtonClick = [this, &Edit, Browse = std::move(Browse)](TObject&) { BrowseFile(Edit, Browse); };
+}
+
+void TKMPageFrame::FolderButton(TButtonEdit& Edit, std::string Title) {
+  Edit.OnButtonClick = [this, &Edit, Title = std::move(Title)](TObject&) { BrowseFolder(Edit, Title); };
+}
+
+bool TKMPageFrame::Browse(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Filter) {
+  if (!Filter.empty()) Dialog.SetFilter(Filter);
+  return BrowseFrom(Edit, Dialog, ExpandedText(Edit));
+}
+
+bool TKMPageFrame::BrowseFrom(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Start) {
+  Dialog.SetFileName(Start);
+  if (const std::string Folder = ExtractFileDir(Start); !Folder.empty()) Dialog.SetInitialDir(Folder);
   if (!Dialog.Execute()) return false;
   Edit.SetText(Dialog.FileName());
+  return true;
+}
+
+bool KMBrowseFile(IKMAction* Action, TCustomEdit& Edit, const TKMFileBrowse& Browse) {
+  std::string File = Browse.Expand ? Expanded(Action, Edit.Text()) : Edit.Text();
+  if (!TUIFunctions::ActionBrowseForFile(Action, File, Browse.Filter, Browse.Title, Browse.DefaultExt, 0,
+                                         Browse.HelpContext))
+    return false;
+  Edit.SetText(File);
   return true;
 }
 
@@ -138,45 +193,4 @@ void TKMPage::WriteActionData(IKMAction& Action) {
 
 void TKMPage::AddBindings(std::initializer_list<TKMBinding<IKMAction>> Rows) {
   FBindings.insert(FBindings.end(), Rows);
-}
-
-std::string TKMPage::ExpandedText(const TCustomEdit& Edit) const {
-  if (!FAction) return Edit.Text();
-  try {
-    return FAction->ExpandExpression(Edit.Text(), false);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-bool TKMPage::BrowseFile(TCustomEdit& Edit, const TKMFileBrowse& Browse) {
-  std::string File = Browse.Expand ? ExpandedText(Edit) : Edit.Text();
-  if (!TUIFunctions::ActionBrowseForFile(FAction, File, Browse.Filter, Browse.Title, Browse.DefaultExt, 0,
-                                         Browse.HelpContext))
-    return false;
-  Edit.SetText(File);
-  return true;
-}
-
-bool TKMPage::BrowseFolder(TCustomEdit& Edit, const std::string& Title) {
-  std::string Folder = ExpandedText(Edit);
-  if (!TUIFunctions::ActionBrowseForDirectory(FAction, Folder, Title)) return false;
-  Edit.SetText(Folder);
-  return true;
-}
-
-bool TKMPage::Browse(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Filter) {
-  Dialog.SetFileName(ExpandedText(Edit));
-  if (!Filter.empty()) Dialog.SetFilter(Filter);
-  if (!Dialog.Execute()) return false;
-  Edit.SetText(Dialog.FileName());
-  return true;
-}
-
-void TKMPage::BrowseButton(TButtonEdit& Edit, TKMFileBrowse Browse) {
-  Edit.OnButtonClick = [this, &Edit, Browse = std::move(Browse)](TObject&) { BrowseFile(Edit, Browse); };
-}
-
-void TKMPage::FolderButton(TButtonEdit& Edit, std::string Title) {
-  Edit.OnButtonClick = [this, &Edit, Title = std::move(Title)](TObject&) { BrowseFolder(Edit, Title); };
 }

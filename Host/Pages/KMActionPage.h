@@ -85,10 +85,11 @@ struct TKMValueListCommands {
 };
 
 // What property pages and option pages share: enabling rules, refusals and
-// the folder browse of an option path.
+// browsing. Every browse of a page runs through the browse functions below:
+// the host's file and folder browsers, or a dialog of the page's own.
 class TKMPageFrame : public TFrame {
 public:
-  TKMPageFrame() = default;
+  explicit TKMPageFrame(TComponent* AOwner = nullptr) : TFrame(AOwner) {}
 
 protected:
   // Controls enabled exactly while Box (or Radio) is checked; a container
@@ -107,9 +108,28 @@ protected:
   // Shows Message in an error box with an OK button; answers false.
   static bool Refuse(const std::string& Message);
 
-  // Runs Dialog starting in the folder of the edit's text (when the edit is
-  // not empty); a chosen file replaces the text.
-  static bool BrowseInFolder(TCustomEdit& Edit, TOpenDialog& Dialog);
+  // The action that expands an edit's text for a browse; null on an option page.
+  virtual IKMAction* BrowseAction() const { return nullptr; }
+  // The edit's text expanded through the browse action; the empty text when
+  // it does not expand, the text itself when there is no action.
+  std::string ExpandedText(const TCustomEdit& Edit) const;
+  // The host's file browser starting at File; on true File is the chosen file.
+  bool ChooseFile(std::string& File, const TKMFileBrowse& Browse);
+  // The host's folder browser starting at Folder; on true Folder is the chosen folder.
+  bool ChooseFolder(std::string& Folder, const std::string& Title = "Select Directory");
+  // The host's file browser for the edit; a chosen file replaces its text.
+  bool BrowseFile(TCustomEdit& Edit, const TKMFileBrowse& Browse);
+  // The host's folder browser, starting at the expanded text.
+  bool BrowseFolder(TCustomEdit& Edit, const std::string& Title = "Select Directory");
+  // The edit's button runs BrowseFile or BrowseFolder.
+  void BrowseButton(TButtonEdit& Edit, TKMFileBrowse Browse);
+  void FolderButton(TButtonEdit& Edit, std::string Title = "Select Directory");
+  // The page's own dialog (with Filter, when given), starting at the
+  // expanded text; a chosen file replaces the text.
+  bool Browse(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Filter = {});
+  // The page's own dialog starting at Start (file name and its folder); a
+  // chosen file replaces the edit's text.
+  static bool BrowseFrom(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Start);
 
 private:
   struct TRule {
@@ -121,9 +141,15 @@ private:
   std::vector<TRule> FRules;
 };
 
+// The browse of TKMPageFrame::BrowseFile for a dialog that a page opens:
+// the host's file browser starting at the edit's text expanded through
+// Action (as typed with Browse.AsTyped(), or when Action is null).
+bool KMBrowseFile(IKMAction* Action, TCustomEdit& Edit, const TKMFileBrowse& Browse);
+
 // A property page: keeps the action it reads and walks its binding table.
 class TKMPage : public TKMPageFrame, public IPropertyPage {
 public:
+  using TKMPageFrame::TKMPageFrame;
   // Keeps the action, reads every row in table order, applies the enabling rules.
   void ReadActionData(IKMAction& Action) override;
   // Writes every row in table order.
@@ -131,19 +157,7 @@ public:
 
 protected:
   void AddBindings(std::initializer_list<TKMBinding<IKMAction>> Rows);
-
-  // The edit's text expanded through the kept action; the empty text when
-  // it does not expand.
-  std::string ExpandedText(const TCustomEdit& Edit) const;
-  // The host's file browser for the edit; a chosen file replaces its text.
-  bool BrowseFile(TCustomEdit& Edit, const TKMFileBrowse& Browse);
-  // The host's folder browser, starting at the expanded text.
-  bool BrowseFolder(TCustomEdit& Edit, const std::string& Title = "Select Directory");
-  // The page's own dialog, starting at the expanded text (with Filter, when given).
-  bool Browse(TCustomEdit& Edit, TOpenDialog& Dialog, const std::string& Filter = {});
-  // The edit's button runs BrowseFile or BrowseFolder.
-  void BrowseButton(TButtonEdit& Edit, TKMFileBrowse Browse);
-  void FolderButton(TButtonEdit& Edit, std::string Title = "Select Directory");
+  IKMAction* BrowseAction() const override { return FAction; }
 
   // The action last read; null before the first read.
   IKMAction* FAction = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// The host's user-interface functions that pages and dialogs call: the file
-// and folder browsers and the larger text editor. They run through the
+// The host's user-interface functions: the file and folder browsers (pages
+// reach them through the browse functions of TKMPageFrame) and the larger
+// text editor. They run through the
 // dialogs of the control layer, so a test answers them with a handler for
 // TOpenDialog, TBrowseFolderDialog or TKMTextFieldEditor.
 

@@ -1,7 +1,6 @@
 #include "KMFileAndDirListFrame.h"
 
 #include "KMListEditing.h"
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 
 namespace {
@@ -14,7 +13,7 @@ const int HeadingCharWidth = 7;
 
 }  // namespace
 
-TFilesAndDirListFrame::TFilesAndDirListFrame(TComponent* AOwner) : TFrame(AOwner) {
+TFilesAndDirListFrame::TFilesAndDirListFrame(TComponent* AOwner) : TKMPage(AOwner) {
   for (TControl* Control : std::initializer_list<TControl*>{&Image1, &lblHeading, &Bevel1})
     Control->SetHelpContext(HeadingHelpContext);
   lblHeading.SetBounds(30, 8, 0, 13);
@@ -73,7 +72,7 @@ void TFilesAndDirListFrame::AddFiles() {
 
 void TFilesAndDirListFrame::AddFolder() {
   std::string Folder;
-  if (!TUIFunctions::ActionBrowseForDirectory(FAction, Folder, "Select a folder")) return;
+  if (!ChooseFolder(Folder, "Select a folder")) return;
   AddUniqueItem(lbFiles.Items(), IncludeTrailingPathDelimiter(Folder) + FDefaultFolderWildCard);
 }
 

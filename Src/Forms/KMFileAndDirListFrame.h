@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "KMPages.h"
+#include "KMActionPage.h"
 #include "Vcl.h"
 
-class TFilesAndDirListFrame : public TFrame, public IPropertyPage {
+class TFilesAndDirListFrame : public TKMPage {
 public:
   explicit TFilesAndDirListFrame(TComponent* AOwner = nullptr);
 
@@ -17,9 +17,6 @@ public:
   // changed; it may change FileName, and false refuses the entry.
   virtual bool CheckFileName(std::string& FileName);
   std::string PageName() const override { return "Unknown"; }
-  // Keeps the action as the parent of the folder browser.
-  void ReadActionData(IKMAction& Action) override { FAction = &Action; }
-  void WriteActionData(IKMAction&) override {}
 
   void SetupDialog(const std::string& AHeading, const std::string& ADefaultOtherWildCard,
                    const std::string& ADefaultFolderWildCard);
@@ -64,5 +61,4 @@ private:
   bool FAllowFolders = true;
   bool FAllowOther = true;
   bool FAllowFiles = true;
-  IKMAction* FAction = nullptr;
 };

@@ -16,8 +16,8 @@ TCreateISOFrame::TCreateISOFrame() {
   chkPreserveDateTime.SetCaption("Preserve file creation && modification DateTimes");
   SaveDialog1.SetDefaultExt(".iso");
   SaveDialog1.SetFilter("ISO Image Files (*.iso)|*.ISO|All Files (*.*)|*.*");
-  edtFilename.OnButtonClick = [this](TObject&) { BrowseWithDialog(edtFilename, SaveDialog1); };
-  txtBootImage.OnButtonClick = [this](TObject&) { BrowseWithDialog(txtBootImage, SaveDialog1); };
+  edtFilename.OnButtonClick = [this](TObject&) { BrowseFrom(edtFilename, SaveDialog1, edtFilename.Text()); };
+  txtBootImage.OnButtonClick = [this](TObject&) { BrowseFrom(txtBootImage, SaveDialog1, txtBootImage.Text()); };
   using A = TKMCDCreateISOAction;
   Bindings({
       Bind(edtFilename, &A::FISOFile),

@@ -29,7 +29,7 @@ TBurnCDFrame::TBurnCDFrame() {
   chkPreserveDateTime.SetCaption("Preserve file creation && modification DateTimes");
   OpenDialog1.SetTitle("Bootable Image File");
   OpenDialog1.SetFilter("All Files(*.*)|*.*");
-  txtBootImage.OnButtonClick = [this](TObject&) { BrowseWithDialog(txtBootImage, OpenDialog1); };
+  txtBootImage.OnButtonClick = [this](TObject&) { BrowseFrom(txtBootImage, OpenDialog1, txtBootImage.Text()); };
   using A = TKMCDBurnCDAction;
   Bindings({
       BindBurner(cbBurner),

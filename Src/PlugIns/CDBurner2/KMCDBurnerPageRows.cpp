@@ -14,9 +14,3 @@ TKMBinding<TKMCDBurnerBaseAction> BindBurner(TComboBox& Combo, bool FirstWhenMis
           [&Combo](TKMCDBurnerBaseAction& A) { A.FCDBurner = Combo.Text(); }};
 }
 
-bool BrowseWithDialog(TCustomEdit& Edit, TOpenDialog& Dialog) {
-  Dialog.SetFileName(Edit.Text());
-  if (!Dialog.Execute()) return false;
-  Edit.SetText(Dialog.FileName());
-  return true;
-}

@@ -1,6 +1,5 @@
 #pragma once
-// What the disc pages share: the burner combo row and the browse of an edit
-// through a page's own file dialog.
+// What the disc pages share: the burner combo row.
 
 #include "KMCDBurnerBaseAction.h"
 #include "KMPageBindings.h"
@@ -11,7 +10,3 @@
 // not defined, or the first alias with FirstWhenMissing); writing stores
 // its text (empty when nothing is selected).
 TKMBinding<TKMCDBurnerBaseAction> BindBurner(TComboBox& Combo, bool FirstWhenMissing = false);
-
-// Runs Dialog starting at the edit's text as typed; the chosen file
-// replaces the text.
-bool BrowseWithDialog(TCustomEdit& Edit, TOpenDialog& Dialog);

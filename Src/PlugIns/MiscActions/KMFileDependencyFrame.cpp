@@ -1,6 +1,5 @@
 #include "KMFileDependencyFrame.h"
 
-#include "KMUIFunctions.h"
 #include "RtlStrings.h"
 
 TDependencyFileFrame::TDependencyFileFrame() {
@@ -30,7 +29,7 @@ TDependencyFileFrame::TDependencyFileFrame() {
 // The chosen file goes on a line of its own.
 void TDependencyFileFrame::AddFile() {
   std::string File = lastfolder;
-  if (!TUIFunctions::ActionBrowseForFile(FAction, File, "All Files (*.*)|*.*", "Add New File")) return;
+  if (!ChooseFile(File, {"All Files (*.*)|*.*", "Add New File"})) return;
   std::string Text = txtFileNames.Text();
   if (!Text.empty() && !EndsStr("\r\n", Text)) Text += "\r\n";
   txtFileNames.SetText(Text + File);

@@ -1,6 +1,5 @@
 #include "KMSpellCheckDictionaryFrame.h"
 
-#include "KMUIFunctions.h"
 
 TSpellCheckDictionaryFrame::TSpellCheckDictionaryFrame() {
   lblDictionaries.SetCaption("Dictionaries");
@@ -19,10 +18,8 @@ TSpellCheckDictionaryFrame::TSpellCheckDictionaryFrame() {
 void TSpellCheckDictionaryFrame::Browse() {
   if (FLastDic.empty()) FLastDic = GetAppDictionaryFolder();
   std::string File = FLastDic;
-  if (TUIFunctions::ActionBrowseForFile(FAction, File,
-                                        "Addict Dictionary Files (*.adm)|*.adm|Addict User Dictionary Files "
-                                        "(*.adu)|*.adu|All Files|*.*",
-                                        "Select File"))
+  if (ChooseFile(File, {"Addict Dictionary Files (*.adm)|*.adm|Addict User Dictionary Files "
+                        "(*.adu)|*.adu|All Files|*.*"}))
     edtCustomDic.SetText(File);
 }
 

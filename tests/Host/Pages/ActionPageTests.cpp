@@ -402,11 +402,15 @@ public:
         Bind(txtLocation, Property(&TSampleOptions::GetLocation, &TSampleOptions::SetLocation)),
         Bind(rb12, rb13, &TSampleOptions::FDefault13),
     });
-    txtLocation.OnButtonClick = [this](TObject&) { BrowseInFolder(txtLocation, OpenDialog1); };
+    txtLocation.OnButtonClick = [this](TObject&) { Browse(txtLocation, OpenDialog1); };
+    BrowseButton(txtScript, {"Scripts (*.sh)|*.sh", "Select Script"});
+    FolderButton(txtWork);
   }
   std::string GetPageName() const override { return "Sample"; }
 
   TButtonEdit txtLocation{this, "txtLocation"};
+  TButtonEdit txtScript{this, "txtScript"};
+  TButtonEdit txtWork{this, "txtWork"};
   TRadioButton rb12{this, "rb12"};
   TRadioButton rb13{this, "rb13"};
   TOpenDialog OpenDialog1{this, "OpenDialog1"};
@@ -434,6 +438,35 @@ TEST(OptionPage, ReadsAndWritesThroughTheAccessorsAndBrowsesInTheFolder) {
   EXPECT_EQ(Options.GetLocation(), "/usr/bin/tool.exe");
   EXPECT_TRUE(Options.Modified());
   EXPECT_TRUE(Options.FDefault13);
+}
+
+// An option page has no action: the host's browsers start at the text as typed.
+TEST(OptionPage, HostBrowsersStartAtTheTextAsTyped) {
+  TSampleOptions Options;
+  TKMOptionsEditor Editor(Options, {OptionPageClassOf<TSampleOptionsFrame>()});
+  Editor.ReadPages();
+  auto& Page = Editor.PageOf<TSampleOptionsFrame>();
+  Page.txtScript.SetText("%Dir%/run.sh");
+  Page.txtWork.SetText("%Dir%/work");
+  std::string FileStart, FileTitle, FolderStart;
+  auto Files = SetModalHandler<TOpenDialog>([&](TOpenDialog& D) {
+    FileStart = D.FileName();
+    FileTitle = D.Title();
+    D.SetFileName("/usr/bin/run.sh");
+    return true;
+  });
+  auto Folders = SetModalHandler<TBrowseFolderDialog>([&](TBrowseFolderDialog& D) {
+    FolderStart = D.Directory();
+    D.SetDirectory("/srv/work");
+    return true;
+  });
+  Page.txtScript.UserClickButton();
+  Page.txtWork.UserClickButton();
+  EXPECT_EQ(FileStart, "%Dir%/run.sh");
+  EXPECT_EQ(FileTitle, "Select Script");
+  EXPECT_EQ(FolderStart, "%Dir%/work");
+  EXPECT_EQ(Page.txtScript.Text(), "/usr/bin/run.sh");
+  EXPECT_EQ(Page.txtWork.Text(), "/srv/work");
 }
 
 } // namespace

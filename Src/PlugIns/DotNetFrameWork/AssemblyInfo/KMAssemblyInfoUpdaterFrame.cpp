@@ -1,7 +1,6 @@
 #include "KMAssemblyInfoUpdaterFrame.h"
 
 #include "KMProject.h"
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 
 const char* const AssemblyInfoFilter =
@@ -52,5 +51,5 @@ void TAssemblyInfoUpdaterFrame::AddFile() {
   std::string File;
   if (memFiles.Lines().Count() > 0)
     File = IncludeTrailingPathDelimiter(ExtractFileDir(memFiles.Lines()[memFiles.Lines().Count() - 1]));
-  if (TUIFunctions::ActionBrowseForFile(FAction, File, AssemblyInfoFilter, "Select File")) memFiles.Lines().Add(File);
+  if (ChooseFile(File, {AssemblyInfoFilter})) memFiles.Lines().Add(File);
 }

@@ -1,8 +1,6 @@
 #include "KMDotNetAction.h"
 
 #include "KMDotNetInfo.h"
-#include "KMUIFunctions.h"
-#include "Vcl.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 
@@ -153,16 +151,4 @@ std::vector<std::string> TKMDotNetAction::GetHiddenProperties() const {
   auto List = TKMExecuteAbstractAction::GetHiddenProperties();
   List.push_back("SDKVersion");
   return List;
-}
-
-bool GetFile(IKMAction& Action, TCustomEdit& Edit, const std::string& Filter) {
-  std::string FileName;
-  try {
-    FileName = Action.ExpandExpression(Edit.Text(), true);
-  } catch (const std::exception&) {
-    FileName.clear();
-  }
-  if (!TUIFunctions::ActionBrowseForFile(&Action, FileName, Filter, "Select File")) return false;
-  Edit.SetText(FileName);
-  return true;
 }

@@ -51,12 +51,6 @@ protected:
   std::string FSDKVersion;
 };
 
-class TCustomEdit;
-
-// The browse behind most file buttons of the pages: starts at the edit's
-// expanded text and puts the chosen file into the edit; true when chosen.
-bool GetFile(IKMAction& Action, TCustomEdit& Edit, const std::string& Filter);
-
 // The user's default CLR version when it has a 32-bit SDK folder, else the
 // newest version that has one; "None" when no version has one.
 std::string GetDefaultSDKVersion();

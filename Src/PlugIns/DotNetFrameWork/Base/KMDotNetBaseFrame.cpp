@@ -97,3 +97,7 @@ void TDotNetToolGenericVersionFrame::ReadActionData(IKMAction& Action) {
   TDotNetToolBaseFrame::ReadActionData(Action);
   FPageName = FToolType == dttFramework ? "Framework Version" : "SDK Version";
 }
+
+bool GetFile(IKMAction& Action, TCustomEdit& Edit, const std::string& Filter) {
+  return KMBrowseFile(&Action, Edit, {Filter});
+}

@@ -17,6 +17,11 @@ void ListSDKVersions(TComboBox& Combo, const TKMDotNetAction& Action, bool AllVe
 // empty text when nothing is selected).
 TKMBinding<TKMDotNetAction> BindSDKVersion(TComboBox& Combo, bool AllVersions);
 
+// The browse behind most file buttons of the package's pages and dialogs:
+// the page base's file browse titled "Select File", starting at the edit's
+// expanded text; true when a file was chosen.
+bool GetFile(IKMAction& Action, TCustomEdit& Edit, const std::string& Filter);
+
 // Base page of the .NET tool actions: the framework or SDK version panel
 // with the 64-bit choice. It reads and writes the panel before the rows of
 // its descendants.

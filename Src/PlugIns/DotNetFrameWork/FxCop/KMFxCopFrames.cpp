@@ -4,7 +4,6 @@
 
 #include "KMFxCopOptions.h"
 #include "KMListEditing.h"
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 
 namespace {
@@ -36,10 +35,6 @@ void TFxCopPage::OnShowHint(std::string& HintStr) {
 TKMBinding<TKMFxCopAction> TFxCopPage::CommaList(TStrings& Lines, std::string TKMFxCopAction::*Field) {
   return {[&Lines, Field](TKMFxCopAction& A) { Lines.SetCommaText(A.*Field); },
           [&Lines, Field](TKMFxCopAction& A) { A.*Field = Lines.CommaText(); }};
-}
-
-bool TFxCopPage::ChooseFolder(std::string& Folder, const std::string& Title) {
-  return TUIFunctions::ActionBrowseForDirectory(FAction, Folder, Title);
 }
 
 // ------------------------------------------------------------------ lists

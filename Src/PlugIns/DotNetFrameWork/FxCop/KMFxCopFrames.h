@@ -106,9 +106,6 @@ protected:
   // Lines (a list box's items, a memo's lines) and Field as comma text (an item
   // holding a blank, comma or quote is quoted).
   static TKMBinding<TKMFxCopAction> CommaList(TStrings& Lines, std::string TKMFxCopAction::*Field);
-  // The host's folder browser over the action, starting at Folder; on true
-  // Folder is the chosen folder.
-  bool ChooseFolder(std::string& Folder, const std::string& Title);
 };
 
 class TFrameFxCopAdditional : public TFxCopPage {

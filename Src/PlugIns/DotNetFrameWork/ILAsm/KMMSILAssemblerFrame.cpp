@@ -1,6 +1,5 @@
 #include "KMMSILAssemblerFrame.h"
 
-#include "KMUIFunctions.h"
 #include "RtlStrings.h"
 
 TMSILAssemblerFrame::TMSILAssemblerFrame() {
@@ -54,8 +53,7 @@ TMSILAssemblerFrame::TMSILAssemblerFrame() {
 
 void TMSILAssemblerFrame::AddSourceFile() {
   std::string File = FLastfile;
-  if (!TUIFunctions::ActionBrowseForFile(FAction, File, "MSIL Source Files (*.il)|*.il|All Files (*.*)|*.*",
-                                         "Select Source File"))
+  if (!ChooseFile(File, {"MSIL Source Files (*.il)|*.il|All Files (*.*)|*.*", "Select Source File"}))
     return;
   std::string Text = txtSource.Text();
   if (!Text.empty() && !Text.ends_with("\r\n")) Text += "\r\n";

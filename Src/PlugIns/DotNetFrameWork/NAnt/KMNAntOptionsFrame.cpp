@@ -6,5 +6,5 @@ TNAntOptionsFrame::TNAntOptionsFrame() {
   Bindings({
       Bind(txtLocation, Property(&TKMNAntOptions::GetNAntLocation, &TKMNAntOptions::SetNAntLocation)),
   });
-  txtLocation.OnButtonClick = [this](TObject&) { BrowseInFolder(txtLocation, OpenDialog1); };
+  txtLocation.OnButtonClick = [this](TObject&) { Browse(txtLocation, OpenDialog1); };
 }

@@ -1,6 +1,6 @@
 #include "KMNDOCFrame.h"
 
-#include "KMDotNetAction.h"
+#include "KMDotNetBaseFrame.h"
 #include "KMNDocEditAssemblyForm.h"
 #include "KMNDocIntf.h"
 #include "RtlPaths.h"

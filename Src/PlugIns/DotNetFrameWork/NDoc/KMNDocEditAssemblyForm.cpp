@@ -1,6 +1,6 @@
 #include "KMNDocEditAssemblyForm.h"
 
-#include "KMDotNetAction.h"
+#include "KMDotNetBaseFrame.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 

@@ -22,6 +22,6 @@ TNDocOptionsFrame::TNDocOptionsFrame() {
        }},
   });
   // One dialog for both paths: an empty edit keeps the folder it last started in.
-  txtLocation.OnButtonClick = [this](TObject&) { BrowseInFolder(txtLocation, OpenDialog1); };
-  txtNDoc13Location.OnButtonClick = [this](TObject&) { BrowseInFolder(txtNDoc13Location, OpenDialog1); };
+  txtLocation.OnButtonClick = [this](TObject&) { Browse(txtLocation, OpenDialog1); };
+  txtNDoc13Location.OnButtonClick = [this](TObject&) { Browse(txtNDoc13Location, OpenDialog1); };
 }

@@ -1,7 +1,6 @@
 #include "KMNGen20Frames.h"
 
 #include "KMNGen20InstallAction.h"
-#include "KMUIFunctions.h"
 
 namespace {
 const char* const QueueCaption = "Queue for execution by the native image service (/queue)";
@@ -83,7 +82,7 @@ TNGen20OptionsFrame::TNGen20OptionsFrame() {
   };
   txtAppBase.OnButtonClick = [this](TObject&) {
     std::string Folder = txtAppBase.Text();
-    if (!TUIFunctions::ActionBrowseForDirectory(FAction, Folder, "Select App Base Directory")) return;
+    if (!ChooseFolder(Folder, "Select App Base Directory")) return;
     txtAppBase.SetText(Folder);
     boxAppBase.SetChecked(true);
   };

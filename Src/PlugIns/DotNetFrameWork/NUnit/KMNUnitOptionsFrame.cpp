@@ -1,15 +1,5 @@
 #include "KMNUnitOptionsFrame.h"
 
-#include "KMUIFunctions.h"
-
-namespace {
-void BrowseButton(TButtonEdit& Edit, const std::string& Filter) {
-  Edit.OnButtonClick = [&Edit, Filter](TObject&) {
-    std::string File = Edit.Text();
-    if (TUIFunctions::ActionBrowseForFile(nullptr, File, Filter, "Select File")) Edit.SetText(File);
-  };
-}
-} // namespace
 
 TNUnitOptionsFrame::TNUnitOptionsFrame() {
   lblLocation.SetCaption("NUnit location");
@@ -21,6 +11,6 @@ TNUnitOptionsFrame::TNUnitOptionsFrame() {
       Bind(btnedtNUnit26Location, Property(&O::GetNUnitLocation, &O::SetNUnitLocation)),
       Bind(btnedtNUnit30Location, Property(&O::GetNUnit30Location, &O::SetNUnit30Location)),
   });
-  BrowseButton(btnedtNUnit26Location, "NUnit 2.6 (nunit-console.exe)|nunit-console.exe");
-  BrowseButton(btnedtNUnit30Location, "NUnit 3.0 (nunit-console.exe)|nunit3-console.exe");
+  BrowseButton(btnedtNUnit26Location, {"NUnit 2.6 (nunit-console.exe)|nunit-console.exe"});
+  BrowseButton(btnedtNUnit30Location, {"NUnit 3.0 (nunit-console.exe)|nunit3-console.exe"});
 }

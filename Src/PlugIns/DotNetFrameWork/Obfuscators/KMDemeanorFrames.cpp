@@ -1,6 +1,5 @@
 #include "KMDemeanorFrames.h"
 
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
 
@@ -15,7 +14,7 @@ TDemeanorOptionsFrame::TDemeanorOptionsFrame() {
   lblLocation.SetCaption("Demeanor location");
   OpenDialog1.SetFilter("Demeanor.Exe|Demeanor.Exe");
   OpenDialog1.SetOptions(ofPathMustExist | ofFileMustExist | ofEnableSizing);
-  txtLocation.OnButtonClick = [this](TObject&) { BrowseInFolder(txtLocation, OpenDialog1); };
+  txtLocation.OnButtonClick = [this](TObject&) { Browse(txtLocation, OpenDialog1); };
   Bindings({
       Bind(txtLocation, Property(&TKMDemeanorOptions::GetDemeanorExe, &TKMDemeanorOptions::SetDemeanorExe)),
   });
@@ -52,7 +51,7 @@ TDemeanorPEFrame::TDemeanorPEFrame() {
   edAssembly.OnExit = [this](TObject&) { SuggestPaths(); };
   edOutFolder.OnButtonClick = [this](TObject&) {
     std::string Folder = edOutFolder.Text();
-    if (TUIFunctions::ActionBrowseForDirectory(FAction, Folder, "Select Directory")) edOutFolder.SetText(Folder);
+    if (ChooseFolder(Folder)) edOutFolder.SetText(Folder);
   };
   BrowseButton(edReportFile, TKMFileBrowse("Report files (*.xml)|*.xml|All files (*.*)|*.*").AsTyped());
 

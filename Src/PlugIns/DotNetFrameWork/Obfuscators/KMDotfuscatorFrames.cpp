@@ -8,7 +8,7 @@ TDotfuscatorOptionsFrame::TDotfuscatorOptionsFrame() {
   lblLocation.SetCaption("Dotfuscator location");
   OpenDialog1.SetFilter("Dotfuscator.Exe|Dotfuscator.Exe");
   OpenDialog1.SetOptions(ofPathMustExist | ofFileMustExist | ofEnableSizing);
-  txtLocation.OnButtonClick = [this](TObject&) { BrowseInFolder(txtLocation, OpenDialog1); };
+  txtLocation.OnButtonClick = [this](TObject&) { Browse(txtLocation, OpenDialog1); };
   Bindings({
       Bind(txtLocation, Property(&TKMDotfuscatorOptions::GetDotfuscatorExe, &TKMDotfuscatorOptions::SetDotfuscatorExe)),
   });

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 
 namespace {
@@ -48,11 +47,7 @@ TXenoCodeOptionsFrame::TXenoCodeOptionsFrame() {
     Labels[I]->SetCaption(std::string(VersionCaptions[I]) + " location");
     Radios[I]->SetCaption(VersionCaptions[I]);
     TButtonEdit& Edit = *Edits[I];
-    Edit.OnButtonClick = [&Edit, Filter = ProgramFilters[Tags[I]]](TObject&) {
-      std::string File = Edit.Text();
-      if (TUIFunctions::ActionBrowseForFile(nullptr, File, Filter, "Select the XenoCode executable"))
-        Edit.SetText(File);
-    };
+    BrowseButton(Edit, {ProgramFilters[Tags[I]], "Select the XenoCode executable"});
   }
   // The version is read first (it may settle a pending default) and written last.
   const auto Version = BindRadios(Property(&O::GetXenoCodeVersion, &O::SetXenoCodeVersion),
@@ -93,24 +88,23 @@ TXenoCodeFrame::TXenoCodeFrame() {
 
   edConfig.OnButtonClick = [this](TObject&) {
     const int Version = CheckedVersion();
-    BrowseFrom(edConfig, edConfig.Text(), Version < 0 ? "" : ConfigFilters[Version], "Select File");
+    BrowseFile(edConfig, TKMFileBrowse(Version < 0 ? "" : ConfigFilters[Version]).AsTyped());
   };
   edOutFolder.OnButtonClick = [this](TObject&) {
     std::string Folder = edOutFolder.Text();
     if (Folder.empty()) Folder = Expanded(ExtractFileDir(edConfig.Text()));
-    if (TUIFunctions::ActionBrowseForDirectory(FAction, Folder, "Select Assembly Output Folder"))
-      edOutFolder.SetText(Folder);
+    if (ChooseFolder(Folder, "Select Assembly Output Folder")) edOutFolder.SetText(Folder);
   };
   edMapFile.OnButtonClick = [this](TObject&) {
     const int Version = CheckedVersion();
     std::string Start = edMapFile.Text();
     if (Start.empty()) Start = Expanded(ChangeFileExt(edConfig.Text(), ".map"));
-    BrowseFrom(edMapFile, Start, Version < 0 ? "" : MapFilters[Version], "Select File");
+    if (ChooseFile(Start, {Version < 0 ? "" : MapFilters[Version]})) edMapFile.SetText(Start);
   };
   edMSIPath.OnButtonClick = [this](TObject&) {
     std::string Start = edMSIPath.Text();
     if (Start.empty()) Start = Expanded(ExtractFileDir(edConfig.Text()));
-    BrowseFrom(edMSIPath, Start, "", "Select source MSI Package");
+    if (ChooseFile(Start, {"", "Select source MSI Package"})) edMSIPath.SetText(Start);
   };
 
   Bindings({
@@ -149,11 +143,6 @@ std::string TXenoCodeFrame::Expanded(const std::string& Text) const {
   } catch (const std::exception&) {
     return Text;
   }
-}
-
-void TXenoCodeFrame::BrowseFrom(TCustomEdit& Edit, std::string Start, const std::string& Filter,
-                                const std::string& Title) {
-  if (TUIFunctions::ActionBrowseForFile(FAction, Start, Filter, Title)) Edit.SetText(Start);
 }
 
 // ----------------------------------------------------------- options page

@@ -63,8 +63,6 @@ private:
   int CheckedVersion() const;
   // Text expanded through the action (as it stands when it does not expand).
   std::string Expanded(const std::string& Text) const;
-  // Browses for a file from Start; the chosen file replaces Edit's text.
-  void BrowseFrom(TCustomEdit& Edit, std::string Start, const std::string& Filter, const std::string& Title);
 };
 
 class TXenoCodeOptFrame : public TKMActionPage<TKMXenoCodeAction>, public IPropertyPageActivate {

@@ -1,6 +1,5 @@
 #include "KMDotNetRegsvcsFrame.h"
 
-#include "KMUIFunctions.h"
 #include "RtlPaths.h"
 
 TRegSvcsFrame::TRegSvcsFrame() {
@@ -45,8 +44,7 @@ TRegSvcsFrame::TRegSvcsFrame() {
 void TRegSvcsFrame::BrowseTypeLibrary() {
   const std::string AssemblyDir = ExtractFileDir(txtAssemblyPath.Text());
   std::string File = txtTLBFile.Text().empty() ? AssemblyDir : txtTLBFile.Text();
-  if (!TUIFunctions::ActionBrowseForFile(FAction, File, "TLB files (*.tlb)|*.tlb|All Files (*.*)|*.*",
-                                         "Select Type Library File"))
+  if (!ChooseFile(File, {"TLB files (*.tlb)|*.tlb|All Files (*.*)|*.*", "Select Type Library File"}))
     return;
   const std::string Prefix = AssemblyDir + PathDelim;
   if (!AssemblyDir.empty() && File.starts_with(Prefix)) File.erase(0, Prefix.size());

@@ -1,6 +1,5 @@
 #include "KMDotNetResGenFrames.h"
 
-#include "KMUIFunctions.h"
 
 namespace {
 const char* const CompatibleFilter =
@@ -78,8 +77,7 @@ TResGenInputFrame::TResGenInputFrame() {
       return;
     }
     std::string File;
-    if (TUIFunctions::ActionBrowseForFile(FAction, File, CompatibleFilter, "Select File"))
-      RzListBoxFiles.Items().Add(File);
+    if (ChooseFile(File, {CompatibleFilter})) RzListBoxFiles.Items().Add(File);
   };
   RzButtonRemove.OnClick = [this](TObject&) {
     if (RzListBoxFiles.ItemIndex() >= 0) RzListBoxFiles.Items().Delete(RzListBoxFiles.ItemIndex());

@@ -1,7 +1,6 @@
 #include "KMSandCastleFrames.h"
 
 #include "KMProject.h"
-#include "KMUIFunctions.h"
 
 namespace {
 // The accept button of Edit moves a typed text into Memo as a new line.
@@ -26,7 +25,7 @@ void TSandCastleMRefBuilderPage::SetupAssemblies(TRadioButton& Specify, TButtonE
   FileSets.SetStyle(csDropDownList);
   FileSets.SetEnabled(false);
   AcceptInto(Assembly, Memo);
-  BrowseExpanded(Assembly, Filter);
+  BrowseButton(Assembly, {Filter});
   EnableWith(Specify, {&Assembly, &Memo});
   EnableWith(UseFileSet, {&FileSets});
 }
@@ -44,29 +43,13 @@ void TSandCastleMRefBuilderPage::DoInitPage(IKMAction& Action) {
     FFileSets->Items().AddStrings(Project->Objects().FileSetNames());
 }
 
-std::string TSandCastleMRefBuilderPage::ExpandPath(const std::string& Text) const {
-  if (!FAction) return Text;
-  try {
-    return FAction->ExpandExpression(Text, true);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-void TSandCastleMRefBuilderPage::BrowseExpanded(TButtonEdit& Edit, const std::string& Filter) {
-  Edit.OnButtonClick = [this, &Edit, Filter](TObject&) {
-    std::string File = ExpandPath(Edit.Text());
-    if (TUIFunctions::ActionBrowseForFile(FAction, File, Filter, "Select File")) Edit.SetText(File);
-  };
-}
-
 TSandCastleMRefBuilderFrame::TSandCastleMRefBuilderFrame() {
   lblAssemblies.SetCaption("Input assemblies");
   RadioButtonSpecifyAssemblies.SetCaption("Specify assemblies");
   lblOutput.SetCaption("Output file");
   SetupAssemblies(RadioButtonSpecifyAssemblies, RzButtonEditAssembly, RzMemoAssemblies, RadioButtonUseFileSet,
                   RzComboBoxFileSet, ".Net Assemblies (*.dll, *.exe)|*.dll;*.exe|All Files (*.*)|*.*");
-  BrowseExpanded(RzButtonEditOutputFile, "All Files (*.*)|*.*");
+  BrowseButton(RzButtonEditOutputFile, {"All Files (*.*)|*.*"});
   using A = TKMSandCastleMRefBuilderAction;
   Bindings({
       Bind(RadioButtonSpecifyAssemblies, RadioButtonUseFileSet, &A::FUseInputFileSet),

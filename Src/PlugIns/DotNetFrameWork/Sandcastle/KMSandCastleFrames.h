@@ -23,9 +23,6 @@ protected:
   void SetupAssemblies(TRadioButton& Specify, TButtonEdit& Assembly, TMemo& Memo, TRadioButton& UseFileSet,
                        TComboBox& FileSets, const std::string& Filter);
   void DoInitPage(IKMAction& Action);
-  // Text expanded through the action; the empty text when it does not expand.
-  std::string ExpandPath(const std::string& Text) const;
-  void BrowseExpanded(TButtonEdit& Edit, const std::string& Filter);
 
 public:
   TLabel lblAssemblies{this, "lblAssemblies"};

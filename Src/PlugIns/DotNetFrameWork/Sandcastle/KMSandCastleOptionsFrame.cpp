@@ -1,7 +1,5 @@
 #include "KMSandCastleOptionsFrame.h"
 
-#include "KMUIFunctions.h"
-
 TSandCastleOptionsFrame::TSandCastleOptionsFrame() {
   lblLocation.SetCaption("SandCastle location");
   lblMRefBuilder.SetCaption("MRefBuilder location");
@@ -19,10 +17,7 @@ TSandCastleOptionsFrame::TSandCastleOptionsFrame() {
   int Tag = 0;
   for (TButtonEdit* Edit :
        {&RzButtonEditMRefBuilderLocation, &RzButtonEditBuildAssemblerLocation, &RzButtonEditXslTransformLocation}) {
-    Edit->SetTag(Tag++);
-    Edit->OnButtonClick = [Edit](TObject&) {
-      std::string File = Edit->Text();
-      if (TUIFunctions::ActionBrowseForFile(nullptr, File, Filters[Edit->Tag()], "Select File")) Edit->SetText(File);
-    };
+    Edit->SetTag(Tag);
+    BrowseButton(*Edit, {Filters[Tag++]});
   }
 }

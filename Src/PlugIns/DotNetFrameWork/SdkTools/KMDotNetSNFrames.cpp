@@ -10,9 +10,8 @@ TSNGenerateKeyPairFrame::TSNGenerateKeyPairFrame() {
   Bindings({Bind(txtFile, &TSNGenerateKeyPair::FOutputFile)});
   txtFile.OnButtonClick = [this](TObject&) {
     const std::string Start = ExpandedText(txtFile);
-    OpenDialog1.SetFileName(Start.empty() ? "keypair.snk" : Start);
     OpenDialog1.SetFilter(KeyFileFilter);
-    if (OpenDialog1.Execute()) txtFile.SetText(OpenDialog1.FileName());
+    BrowseFrom(txtFile, OpenDialog1, Start.empty() ? "keypair.snk" : Start);
   };
 }
 

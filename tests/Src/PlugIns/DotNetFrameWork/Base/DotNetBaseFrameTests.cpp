@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "KMActionPage.h"
 #include "KMDotNetAction.h"
 #include "KMDotNetBaseFrame.h"
 #include "KMPageHost.h"
@@ -97,7 +96,7 @@ TEST_F(BaseFrameTest, AStoredVersionThatIsNotInstalledIsKept) {
   EXPECT_EQ(Action->GetSDKVersion(), "v3.0");
 }
 
-TEST_F(BaseFrameTest, BrowseFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
+TEST_F(BaseFrameTest, GetFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
   Install({{"v2.0"}}, "v2.0");
   auto Action = NewAction<TPageToolAction<dttSDK>>();
   Context.Variables.Set("Dir", "/opt");
@@ -111,12 +110,12 @@ TEST_F(BaseFrameTest, BrowseFileStartsAtTheExpandedTextAndKeepsItOnCancel) {
       D.SetFileName("/chosen/b.dll");
       return true;
     });
-    EXPECT_TRUE(KMBrowseFile(Action.get(), Edit, {"All Files (*.*)|*.*"}));
+    EXPECT_TRUE(GetFile(*Action, Edit, "All Files (*.*)|*.*"));
   }
   EXPECT_EQ(Seen, "/opt/a.dll");
   EXPECT_EQ(Edit.Text(), "/chosen/b.dll");
   Edit.SetText("%Nope%");
-  EXPECT_FALSE(KMBrowseFile(Action.get(), Edit, {"All Files (*.*)|*.*"}));
+  EXPECT_FALSE(GetFile(*Action, Edit, "All Files (*.*)|*.*"));
   EXPECT_EQ(Edit.Text(), "%Nope%");
 }
 
