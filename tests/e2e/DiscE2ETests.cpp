@@ -187,6 +187,10 @@ TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
 TEST_F(DiscE2ETest, AnUnreadableFolderIsCountedNotPassedOver) {
   const bool Root = ::geteuid() == 0;
   if (Root && RunTool("setpriv", "--version").ExitCode != 0) GTEST_SKIP() << "setpriv is needed to run as nobody";
+  // A build in a folder only its owner may enter (a mktemp -d clone) cannot run as nobody.
+  const std::string AsNobody = "--reuid 65534 --regid 65534 --clear-groups ";
+  if (Root && RunTool("setpriv", AsNobody + KmhostPath() + " --help").ExitCode != 0)
+    GTEST_SKIP() << "nobody cannot run " << KmhostPath();
   Dir.Write("Tree/Closed/secret.txt", "secret");
   ASSERT_EQ(::chmod((Dir / "Tree/Closed").c_str(), 0311), 0);
   fs::permissions(Dir.Path(), fs::perms::all);
