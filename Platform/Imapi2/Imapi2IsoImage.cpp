@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <condition_variable>
+#include <chrono>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <filesystem>
 #include <vector>
@@ -325,7 +327,7 @@ IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size
 // libisofs asks for file data 2 KiB at a time; the file is read in pieces of
 // up to this size and the requests are served from memory (pieces that stay
 // in the processor's cache until they are served).
-constexpr std::size_t SourceReadSize = 64 << 10;
+constexpr std::size_t SourceReadSize = 128 << 10;
 
 // A file of this machine, identified by device and inode (a file selected
 // twice is stored once), open only between libisofs' open and close. A file
@@ -495,7 +497,15 @@ IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info,
 
 // Reads of any size are served from pieces of up to this size taken from
 // libisofs at once.
-constexpr std::size_t ImageReadSize = 64 << 10;
+constexpr std::size_t ImageReadSize = 256 << 10;
+
+// libisofs' writer thread hands the image over through a ring that wakes a
+// waiting reader for every 2 KiB block it puts in: a reader that waits in
+// the ring costs the writer a wake-up per block. The reader waits instead
+// until the ring holds a whole piece, looking again after a pause that grows
+// from the first to the last of these while the ring stays short.
+constexpr std::chrono::microseconds RingPollFirst{50};
+constexpr std::chrono::microseconds RingPollLast{1000};
 
 class TIsoResultStream : public IStream {
 public:
@@ -606,6 +616,7 @@ private:
     std::size_t Done = 0;
     while (Done < Count) {
       const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, 1 << 20));
+      WaitForRing(static_cast<std::size_t>(Chunk));
       const int Got = FSource->read_xt != nullptr
                           ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
                           : FSource->read(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk);
@@ -629,6 +640,19 @@ private:
         for (const std::string& Message : Problems) Text += "; " + Message;
         Fail(Text);
       }
+    }
+  }
+
+  // Returns once the ring holds Count bytes, or its writer has ended.
+  void WaitForRing(std::size_t Count) const {
+    std::chrono::microseconds Pause = RingPollFirst;
+    for (;;) {
+      std::size_t Capacity = 0;
+      std::size_t Free = 0;
+      if (iso_ring_buffer_get_status(FSource, &Capacity, &Free) != 1) return;  // 1: writing and read
+      if (Capacity - Free >= std::min(Count, Capacity)) return;
+      std::this_thread::sleep_for(Pause);
+      Pause = std::min(Pause * 2, RingPollLast);
     }
   }
 

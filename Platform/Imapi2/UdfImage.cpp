@@ -116,6 +116,9 @@ private:
 
 // ---- UDF only ----
 
+// File data is read in pieces of this size and served from memory.
+constexpr std::size_t SourceReadAhead = 128 << 10;
+
 class TUdfOnlyStream final : public TUdfImageStream {
 public:
   explicit TUdfOnlyStream(std::shared_ptr<TUdfVolume> Volume) : TUdfImageStream(std::move(Volume)) {
@@ -175,9 +178,7 @@ private:
     while (Done < Count) {
       std::size_t Got = 0;
       if (FHandle >= 0) {
-        const ssize_t Result = ::pread(FHandle, Buffer + Done, Count - Done, static_cast<off_t>(Offset + Done));
-        if (Result < 0) ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(errno));
-        Got = static_cast<std::size_t>(Result);
+        Got = ReadSource(Node, Offset + Done, Buffer + Done, Count - Done);
       } else {
         if (FStreamPosition != Offset + Done) FStreamPosition = Node.Stream->Seek(static_cast<std::int64_t>(Offset + Done), STREAM_SEEK_SET);
         Got = Node.Stream->Read(Buffer + Done, Count - Done);
@@ -188,6 +189,38 @@ private:
       Done += Got;
     }
     return Done;
+  }
+
+  // Up to Count bytes of the open file at Offset, served from pieces read
+  // ahead (reads of a piece or more go straight to Buffer); 0 at its end.
+  std::size_t ReadSource(const TUdfNode& Node, std::uint64_t Offset, std::uint8_t* Buffer, std::size_t Count) {
+    if (Offset < FAheadOffset || Offset >= FAheadOffset + FAheadLength) {
+      if (Count >= SourceReadAhead) return PreadSource(Node, Offset, Buffer, Count);
+      FAhead.resize(SourceReadAhead);
+      FAheadOffset = Offset;
+      FAheadLength = 0;
+      const std::size_t Want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(SourceReadAhead, Node.Size - Offset));
+      while (FAheadLength < Want) {
+        const std::size_t Got = PreadSource(Node, Offset + FAheadLength, FAhead.data() + FAheadLength,
+                                            Want - FAheadLength);
+        if (Got == 0) break;
+        FAheadLength += Got;
+      }
+      if (FAheadLength == 0) return 0;
+    }
+    const std::size_t From = static_cast<std::size_t>(Offset - FAheadOffset);
+    const std::size_t Got = std::min(Count, FAheadLength - From);
+    std::memcpy(Buffer, FAhead.data() + From, Got);
+    return Got;
+  }
+
+  std::size_t PreadSource(const TUdfNode& Node, std::uint64_t Offset, std::uint8_t* Buffer, std::size_t Count) {
+    for (;;) {
+      const ssize_t Result = ::pread(FHandle, Buffer, Count, static_cast<off_t>(Offset));
+      if (Result >= 0) return static_cast<std::size_t>(Result);
+      if (errno != EINTR) ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(errno));
+    }
   }
 
   std::string Describe(const TUdfNode& Node) const {
@@ -203,6 +236,7 @@ private:
     } else {
       FHandle = ::open(Node.SourcePath.c_str(), O_RDONLY | O_CLOEXEC);
       if (FHandle < 0) ReadFailure("The file " + Node.SourcePath + " could not be opened: " + std::strerror(errno));
+      if (Node.Size > SourceReadAhead) ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
       struct stat Info {};
       if (::fstat(FHandle, &Info) != 0 || static_cast<std::uint64_t>(Info.st_size) != Node.Size) {
         CloseFile();
@@ -216,6 +250,7 @@ private:
     if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
     FOpenNode = -1;
+    FAheadOffset = FAheadLength = 0;
   }
 
   std::uint32_t FDataStart = 0;
@@ -224,6 +259,9 @@ private:
   std::int32_t FOpenNode = -1;
   int FHandle = -1;
   std::uint64_t FStreamPosition = 0;
+  std::vector<std::uint8_t> FAhead;  // bytes of the open file read ahead
+  std::uint64_t FAheadOffset = 0;
+  std::size_t FAheadLength = 0;
 };
 
 // ---- bridge ----

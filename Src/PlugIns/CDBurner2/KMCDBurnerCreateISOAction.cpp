@@ -111,22 +111,34 @@ bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
   return true;
 }
 
+// Blocks are read one at a time (each one a progress step) into a run of
+// blocks that goes to the file in one write once it is full.
 bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
   Image.Commit();
   const std::uint64_t Size = Image.Stat().Size;
-  std::vector<char> Buffer(static_cast<std::size_t>(FResult.BlockSize));
+  const std::size_t BlockSize = static_cast<std::size_t>(FResult.BlockSize);
+  constexpr std::size_t RunBytes = 64 << 10;
+  std::vector<char> Run(std::max(BlockSize, RunBytes / BlockSize * BlockSize));
+  std::size_t Filled = 0;
+  const auto WriteRun = [&] {
+    if (Filled == 0) return true;
+    if (Output.Write(Run.data(), Filled) != Filled) {
+      SendMessage("Error writing ISO file : the disk did not take every byte", stError);
+      return false;
+    }
+    Filled = 0;
+    return true;
+  };
   Image.Seek(0, STREAM_SEEK_SET);
   std::uint64_t Copied = 0;
   int LastPercent = -1;
   for (std::int32_t Block = 0; Block < FResult.TotalBlocks; ++Block) {
-    std::fill(Buffer.begin(), Buffer.end(), 0);
-    const std::size_t Read = Image.Read(Buffer.data(), Buffer.size());
+    char* const Buffer = Run.data() + Filled;
+    const std::size_t Read = Image.Read(Buffer, BlockSize);
     if (Read == 0) break;
-    if (Output.Write(Buffer.data(), Read) != Read) {
-      SendMessage("Error writing ISO file : the disk did not take every byte", stError);
-      return false;
-    }
+    Filled += Read;
     Copied += Read;
+    if (Run.size() - Filled < BlockSize && !WriteRun()) return false;
     const int Percent = FResult.TotalBlocks > 1
                             ? static_cast<int>(std::nearbyint(100.0 * Block / (FResult.TotalBlocks - 1)))
                             : 100;
@@ -139,6 +151,7 @@ bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
       return false;
     }
   }
+  if (!WriteRun()) return false;
   if (Copied != Size) {
     SendMessage("Error writing ISO file : the image ended after " + std::to_string(Copied) + " of " +
                     std::to_string(Size) + " bytes",

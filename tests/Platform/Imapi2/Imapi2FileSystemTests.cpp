@@ -250,11 +250,11 @@ TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
   }
 }
 
-// Sizes around the read pieces (64 KiB) and larger: a file that is not the
+// Sizes around the read pieces (128 KiB) and larger: a file that is not the
 // size it was selected with when it is read fails the image; one that is,
 // does not.
 TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
-  const std::size_t MiB = 1 << 20, Piece = 64 << 10;
+  const std::size_t MiB = 1 << 20, Piece = 128 << 10;
   const std::pair<std::size_t, std::size_t> Cases[] = {
       {3000, 3001},          {Piece, Piece + 1}, {Piece + 1, Piece}, {2 * Piece, Piece}, {Piece, Piece},
       {3 * Piece + 1, 3 * Piece + 1}, {MiB, MiB + 1}, {MiB + 1, MiB}, {2 * MiB, 1}, {MiB, MiB},
@@ -277,6 +277,21 @@ TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
               std::string::npos)
         << What << ": " << Message;
   }
+}
+
+// A UDF-only image reads its files ahead in pieces as the blocks are read:
+// one that shrinks after its first piece fails the image naming it.
+TEST_F(FileSystemImageTest, AFileThatShrinksWhileReadFailsAUdfImage) {
+  const std::string Path = Temp / "shrinking.bin";
+  WriteBytes(Path, Pattern(1 << 20, 8));
+  Image.SetFileSystemsToCreate(FsiFileSystemUDF);
+  Image.Root()->AddFile("shrinking.bin", TImapiFileStream::Open(Path, STGM_READ));
+  auto Stream = Image.CreateResultImage()->ImageStream();
+  std::string Block(2048, '\0');
+  while (OpenFileOffset(Path) < 0) ASSERT_EQ(Stream->Read(Block.data(), Block.size()), Block.size());
+  std::filesystem::resize_file(Path, 1000);
+  const std::string Message = MessageOf([&] { ReadAll(*Stream); });
+  EXPECT_NE(Message.find("The data of " + Path + " ended before its 1048576 bytes."), std::string::npos) << Message;
 }
 
 // The image is laid out and its generation begins when it is created; its
