@@ -43,7 +43,9 @@ Fairness:
   by default, it waits for it before it ends) runs with
   -pacifier interval=0.1; genisoimage runs with -quiet (it has no timer,
   its progress lines are counted by bytes); kmhost's progress events are
-  counted by blocks.
+  counted by blocks. kmhost's reader, while libisofs' ring holds less than
+  it takes at once, looks again after pauses of 50 us growing to 1 ms: at
+  most one such pause is added to its own time, none to a peer's.
 - Each run gets a new target (the previous output is removed first) and
   runs after sync, so no run pays for the write-back of another; runs
   alternate in rounds (kmhost, genisoimage, xorriso, cat), each round
