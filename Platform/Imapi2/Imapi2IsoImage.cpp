@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -29,6 +30,162 @@
 
 // Holds the reading of an image's files back until the image itself is
 // read: its generation starts at once, and stops at the first file.
+// Small source files read ahead by helper threads in the order the image
+// writer asks for them (the order their sort weights give), so that the
+// writer, one thread for all files, only copies them. A file not read ahead
+// when the writer comes to it, or whose reading gave anything but its
+// selected size, the writer reads itself as before: its problems are
+// reported from there.
+class TSourceReadAhead {
+public:
+  TSourceReadAhead() = default;
+  ~TSourceReadAhead() { Stop(); }
+  TSourceReadAhead(const TSourceReadAhead&) = delete;
+  TSourceReadAhead& operator=(const TSourceReadAhead&) = delete;
+
+  // While the image is built, in the order of the image: the file's place
+  // (one place for one file however often it is selected).
+  int Add(const std::string& Path, off_t Size, dev_t Device, ino_t Inode) {
+    const auto [Known, New] = FPlaces.try_emplace({Device, Inode}, static_cast<int>(FFiles.size()));
+    if (New) {
+      FFiles.emplace_back();
+      FFiles.back().Path = Path;
+      FFiles.back().Size = Size;
+    }
+    return Known->second;
+  }
+
+  // A pass over the files begins (the image is being read).
+  void Start() {
+    Stop();
+    {
+      std::lock_guard Guard(FLock);
+      for (TFile& File : FFiles) {
+        File.State = Waiting;
+        std::vector<char>().swap(File.Bytes);
+      }
+      FNext = FPassed = 0;
+      FAhead = 0;
+      FStop = false;
+    }
+    // Beside the writer and the image's reader; the helpers spend their
+    // time waiting for the system calls of one file after another.
+    const auto Helpers = std::min<std::size_t>(
+        {MaxHelpers, FFiles.size(), std::max(std::thread::hardware_concurrency(), 2u) - 2});
+    try {
+      for (std::size_t I = 0; I < Helpers; ++I) FThreads.emplace_back([this] { Run(); });
+    } catch (const std::system_error&) {
+      // Fewer helpers or none: the writer reads what they do not.
+    }
+  }
+
+  // The pass ends; the helpers are gone when this returns.
+  void Stop() noexcept {
+    {
+      std::lock_guard Guard(FLock);
+      FStop = true;
+    }
+    FChanged.notify_all();
+    for (std::thread& Thread : FThreads) Thread.join();
+    FThreads.clear();
+  }
+
+  // The bytes of the file at Place (its size and one byte more reserved)
+  // when it was read ahead; false: the writer reads it itself.
+  bool Take(int Place, std::vector<char>& Bytes) {
+    std::unique_lock Guard(FLock);
+    const auto Index = static_cast<std::size_t>(Place);
+    if (FStop || Place < 0 || Index >= FFiles.size() || Index < FPassed) return false;
+    for (; FPassed < Index; ++FPassed) Drop(FFiles[FPassed]);  // passed by the writer: never asked for
+    TFile& File = FFiles[Index];
+    if (File.State == Waiting) {  // the helpers are behind: they go on after this file
+      File.State = Done;
+      FNext = std::max(FNext, Index + 1);
+      FChanged.notify_all();
+      return false;
+    }
+    FChanged.wait(Guard, [&] { return FStop || File.State != Reading; });
+    if (File.State != Ready) return false;
+    Bytes = std::move(File.Bytes);
+    Drop(File);
+    FPassed = Index + 1;
+    return true;
+  }
+
+private:
+  enum TState { Waiting, Reading, Ready, Done };
+  struct TFile {
+    std::string Path;
+    off_t Size = 0;
+    TState State = Waiting;
+    std::vector<char> Bytes;
+  };
+
+  static constexpr std::size_t MaxHelpers = 4;
+  // Bytes read ahead and not yet taken, at most (one file may pass it).
+  static constexpr off_t Window = 4 << 20;
+
+  void Run() {
+    std::unique_lock Guard(FLock);
+    for (;;) {
+      FChanged.wait(Guard, [&] {
+        return FStop || (FNext < FFiles.size() && (FAhead == 0 || FAhead + FFiles[FNext].Size <= Window));
+      });
+      if (FStop) return;
+      const std::size_t Index = FNext++;
+      TFile& File = FFiles[Index];
+      if (File.State != Waiting) continue;
+      File.State = Reading;
+      FAhead += File.Size;
+      Guard.unlock();
+      std::vector<char> Bytes;
+      const bool Whole = ReadWhole(File.Path, File.Size, Bytes);
+      Guard.lock();
+      File.State = Ready;
+      File.Bytes = std::move(Bytes);
+      if (!Whole || Index < FPassed) Drop(File);
+      FChanged.notify_all();
+    }
+  }
+
+  void Drop(TFile& File) {
+    if (File.State == Ready || File.State == Reading) FAhead -= File.Size;
+    if (File.State != Reading) {
+      File.State = Done;
+      std::vector<char>().swap(File.Bytes);
+    }
+  }
+
+  // True when the file held exactly Size bytes (read with one byte more).
+  static bool ReadWhole(const std::string& Path, off_t Size, std::vector<char>& Bytes) {
+    int Handle;
+    do {
+      Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (Handle < 0 && errno == EINTR);
+    if (Handle < 0) return false;
+    Bytes.resize(static_cast<std::size_t>(Size) + 1);
+    std::size_t Got = 0;
+    while (Got < Bytes.size()) {
+      const ssize_t Read = ::read(Handle, Bytes.data() + Got, Bytes.size() - Got);
+      if (Read < 0 && errno == EINTR) continue;
+      if (Read <= 0) break;
+      Got += static_cast<std::size_t>(Read);
+    }
+    ::close(Handle);
+    return Got == static_cast<std::size_t>(Size);
+  }
+
+  std::vector<TFile> FFiles;
+  std::map<std::pair<dev_t, ino_t>, int> FPlaces;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::size_t FNext = 0;    // the next file a helper takes up
+  std::size_t FPassed = 0;  // files before this one the writer has passed
+  off_t FAhead = 0;         // bytes being read or read and not taken
+  bool FStop = true;
+  std::vector<std::thread> FThreads;
+};
+
 class TImageReadGate {
 public:
   enum TState { Held, Open, Cancelled };
@@ -39,7 +196,11 @@ public:
       FState = State;
     }
     FChanged.notify_all();
+    if (State == Open) FReadAhead.Start();
+    if (State == Cancelled) FReadAhead.Stop();
   }
+
+  TSourceReadAhead& ReadAhead() { return FReadAhead; }
 
   // Waits while held; false when the generation is cancelled before the
   // image was read: its files are then not opened at all.
@@ -53,6 +214,7 @@ private:
   std::mutex FLock;
   std::condition_variable FChanged;
   TState FState = Held;
+  TSourceReadAhead FReadAhead;  // last: its helpers end first
 };
 
 namespace {
@@ -345,6 +507,8 @@ struct TSourceFileData {
   std::size_t BufferStart = 0;     // next byte of Buffer to serve
   std::size_t BufferEnd = 0;
   std::shared_ptr<TImageReadGate> Gate;
+  int ReadAheadPlace = -1;         // among the files read ahead, or -1
+  bool ReadAhead = false;          // this time, Buffer holds the whole file
   bool Skipped = false;            // a cancelled generation: zeros, the file unopened
 };
 
@@ -367,6 +531,7 @@ void CloseSource(TSourceFileData& Data) {
   Data.Handle = -1;
   std::vector<char>().swap(Data.Buffer);
   Data.BufferStart = Data.BufferEnd = 0;
+  Data.ReadAhead = false;
   Data.Skipped = false;
 }
 
@@ -390,6 +555,13 @@ int SourceOpen(IsoStream* Stream) {
   CloseSource(Data);
   Data.Skipped = !Data.Gate->Pass();
   if (Data.Skipped) return ISO_SUCCESS;
+  if (Data.Gate->ReadAhead().Take(Data.ReadAheadPlace, Data.Buffer)) {
+    Data.ReadAhead = true;
+    Data.Offset = Data.Size;
+    Data.BufferStart = 0;
+    Data.BufferEnd = static_cast<std::size_t>(Data.Size);
+    return ISO_SUCCESS;
+  }
   do {
     // Non-blocking: a named pipe put in the file's place cannot hold the image up.
     Data.Handle = ::open(Data.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -439,7 +611,7 @@ int SourceRead(IsoStream* Stream, void* Buffer, size_t Count) {
     std::memset(Buffer, 0, Count);
     return static_cast<int>(Count);
   }
-  if (Data.Handle < 0) return static_cast<int>(ISO_FILE_NOT_OPENED);
+  if (Data.Handle < 0 && !Data.ReadAhead) return static_cast<int>(ISO_FILE_NOT_OPENED);
   auto* Bytes = static_cast<char*>(Buffer);
   std::size_t Done = 0;
   while (Done < Count) {
@@ -695,8 +867,9 @@ bool HasBigFile(const IFsiDirectoryItem& Folder) {
 
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
                      const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath,
-                     const std::shared_ptr<TImageReadGate>& Gate) {
+                     const std::shared_ptr<TImageReadGate>& Gate, bool ReadAhead = false) {
   IsoStream* Data = nullptr;
+  int Place = -1;
   if (!SourcePath.empty()) {
     struct stat Info {};
     if (::stat(SourcePath.c_str(), &Info) != 0)
@@ -706,6 +879,10 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
                                                      " is no longer a regular file.");
     Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image), Gate);
+    if (ReadAhead && Info.st_size > 0 && Info.st_size <= static_cast<off_t>(SourceReadSize)) {
+      Place = Gate->ReadAhead().Add(SourcePath, Info.st_size, Info.st_dev, Info.st_ino);
+      SourceOf(Data).ReadAheadPlace = Place;
+    }
   } else {
     Data = NewUserStream(Stream, Size, Gate);
   }
@@ -715,6 +892,8 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
     iso_stream_unref(Data);
     RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The data of " + ItemPath + " cannot be added", Result);
   }
+  // Files read ahead are written first, in the order they were added.
+  if (Place >= 0) iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(File), (1 << 30) - Place);
   return reinterpret_cast<IsoNode*>(File);
 }
 
@@ -823,7 +1002,7 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     } else {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
-                         Item->FullPath(), Gate);
+                         Item->FullPath(), Gate, true);
       ApplyTimes(Node, *Item);
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)

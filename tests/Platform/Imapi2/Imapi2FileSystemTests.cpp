@@ -204,6 +204,33 @@ TEST_F(FileSystemImageTest, AFileSelectedTwiceIsStoredOnce) {
   EXPECT_EQ(Occurrences(Bytes, Data), 2u) << "shared.bin, its hard link and again.bin once; other.bin once";
 }
 
+// Small files are read ahead beside the image's writer: each is stored
+// whole and once, however often it is selected; a regenerated image is the
+// same, and one dropped half read stops its readers.
+TEST_F(FileSystemImageTest, ManySmallFilesAreStoredWholeOnceEach) {
+  std::vector<std::string> Contents;
+  for (int I = 0; I < 400; ++I) {
+    const std::string Name = "src/d" + std::to_string(I % 7) + "/f" + std::to_string(I);
+    Contents.push_back("small file " + std::to_string(I) + ":" + Pattern(1 + I * 97 % 9000, I % 256));
+    WriteBytes(Temp / Name, Contents.back());
+    if (I % 40 == 0) ::link((Temp / Name).c_str(), (Temp / ("src/d0/link" + std::to_string(I))).c_str());
+  }
+  Image.Root()->AddTree(Temp / "src", false);
+  Image.Root()->AddFile("again.bin", TImapiFileStream::Open(Temp / "src/d3/f3", STGM_READ));
+  auto Result = Image.CreateResultImage();
+  auto Stream = Result->ImageStream();
+  const std::string First = ReadAll(*Stream);
+  for (const std::string& Content : Contents)
+    EXPECT_EQ(Occurrences(First, Content), 1u) << Content.substr(0, Content.find(':'));
+  Stream->Seek(0, STREAM_SEEK_SET);
+  EXPECT_TRUE(SameBytes(ReadAll(*Stream), First));
+
+  auto Dropped = Image.CreateResultImage()->ImageStream();
+  std::string Block(2048, '\0');
+  for (int I = 0; I < 100; ++I) Dropped->Read(Block.data(), Block.size());
+  Dropped.reset();
+}
+
 // The offset of the open file Path in this process, or -1 while it is closed.
 long OpenFileOffset(const std::string& Path) {
   for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
