@@ -28,8 +28,6 @@
 #include "RtlStrings.h"
 #include "UdfImage.h"
 
-// Holds the reading of an image's files back until the image itself is
-// read: its generation starts at once, and stops at the first file.
 // Small source files read ahead by helper threads in the order the image
 // writer asks for them (the order their sort weights give), so that the
 // writer, one thread for all files, only copies them. A file not read ahead
@@ -71,7 +69,7 @@ public:
     // Beside the writer and the image's reader; the helpers spend their
     // time waiting for the system calls of one file after another.
     const auto Helpers = std::min<std::size_t>(
-        {MaxHelpers, FFiles.size(), std::max(std::thread::hardware_concurrency(), 2u) - 2});
+        {MaxHelpers, FFiles.size(), std::max(std::thread::hardware_concurrency(), 3u) - 2});
     try {
       for (std::size_t I = 0; I < Helpers; ++I) FThreads.emplace_back([this] { Run(); });
     } catch (const std::system_error&) {
@@ -148,12 +146,12 @@ private:
     }
   }
 
+  // A file being read is dropped by its helper when it is done.
   void Drop(TFile& File) {
-    if (File.State == Ready || File.State == Reading) FAhead -= File.Size;
-    if (File.State != Reading) {
-      File.State = Done;
-      std::vector<char>().swap(File.Bytes);
-    }
+    if (File.State == Reading) return;
+    if (File.State == Ready) FAhead -= File.Size;
+    File.State = Done;
+    std::vector<char>().swap(File.Bytes);
   }
 
   // True when the file held exactly Size bytes (read with one byte more).
@@ -186,18 +184,20 @@ private:
   std::vector<std::thread> FThreads;
 };
 
+// Holds the reading of an image's files back until the image itself is
+// read: its generation starts at once, and stops at the first file.
 class TImageReadGate {
 public:
   enum TState { Held, Open, Cancelled };
 
   void Set(TState State) {
+    if (State == Open) FReadAhead.Start();  // before the writer passes
+    if (State == Cancelled) FReadAhead.Stop();
     {
       std::lock_guard Guard(FLock);
       FState = State;
     }
     FChanged.notify_all();
-    if (State == Open) FReadAhead.Start();
-    if (State == Cancelled) FReadAhead.Stop();
   }
 
   TSourceReadAhead& ReadAhead() { return FReadAhead; }
