@@ -47,7 +47,9 @@ Fairness:
   it takes at once, looks again after pauses of 50 us growing to 1 ms: at
   most one such pause is added to its own time, none to a peer's.
 - Each run gets a new target (the previous output is removed first) and
-  runs after sync, so no run pays for the write-back of another; runs
+  runs after sync, so no run pays for the write-back of another, and
+  after the tree is read once more, so none pays for reading back files
+  the kernel dropped from its cache since the last run; runs
   alternate in rounds (kmhost, genisoimage, xorriso, cat), each round
   printed with the load average at its start, and the result is the
   median of the rounds' time ratios, after one unmeasured run of each.
@@ -100,6 +102,19 @@ TRun Run(const std::vector<std::string>& Argv, const std::string& Stdout = "/dev
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
     throw std::runtime_error(Argv[0] + " failed (status " + std::to_string(Status) + ")");
   return Result;
+}
+
+// Reads every file once: the kernel may drop cached pages between runs, and
+// the first program of a round would pay for reading them back.
+void ReadAll(const std::vector<std::string>& Files) {
+  std::vector<char> Piece(1 << 20);
+  for (const std::string& File : Files) {
+    const int Handle = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0) throw std::runtime_error("cannot read " + File);
+    while (::read(Handle, Piece.data(), Piece.size()) > 0) {
+    }
+    ::close(Handle);
+  }
 }
 
 double FsyncSeconds(const std::string& File) {
@@ -293,10 +308,11 @@ int main(int Argc, char** Argv) {
       Cat.Command.insert(Cat.Command.end(), Files.begin(), Files.end());
       Peers.push_back(Cat);
     }
-    auto Measure = [](const std::vector<std::string>& Command, const std::string& Output, bool Keep,
-                      bool ToStdout) {
+    auto Measure = [&Files](const std::vector<std::string>& Command, const std::string& Output, bool Keep,
+                            bool ToStdout) {
       if (!Keep) fs::remove(Output);
       ::sync();
+      ReadAll(Files);
       return ToStdout ? Run(Command, Output) : Run(Command);
     };
 
