@@ -199,11 +199,13 @@ std::shared_ptr<IFsiFileItem2> IFsiDirectoryItem::AddFile(const std::string& Pat
   IFsiDirectoryItem& Parent = ParentFolderOf(Parts);
   if (const auto Existing = Parent.FindChild(Parts.back())) RaiseDuplicate(*Existing, Parts.back());
   auto File = std::make_shared<IFsiFileItem2>(Parts.back(), FsiNowUtc());
-  const TStatStg Stat = Data->Stat();
-  File->FDataSize = static_cast<std::int64_t>(Stat.Size);
   const auto* FileStream = dynamic_cast<const TImapiFileStream*>(Data.get());
+  // A file only read is taken at the size it had when its stream was opened.
+  const std::uint64_t Size =
+      FileStream && FileStream->Readable() && !FileStream->Writable() ? FileStream->OpenedSize() : Data->Stat().Size;
+  File->FDataSize = static_cast<std::int64_t>(Size);
   std::shared_ptr<IStream> Snapshot;
-  if (FileStream && FileStream->Readable() && Stat.Size == 0)
+  if (FileStream && FileStream->Readable() && Size == 0)
     Snapshot = SizelessFileData(*Data, FileStream->FileName());
   if (Snapshot) {
     File->FStream = Snapshot;

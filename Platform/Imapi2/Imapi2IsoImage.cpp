@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +28,72 @@
 #include "Imapi2Disc.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
+
+// The source files of an image's new items, looked at (one stat each)
+// before the tree is built: many are looked at by helper threads at once.
+// The builder takes the results in the order the files were added.
+class TSourceLookups {
+public:
+  struct TLookup {
+    const IFsiFileItem* Item = nullptr;
+    const std::string* Path = nullptr;
+    mode_t Mode = 0;
+    off_t Size = 0;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    int Error = 0;
+  };
+
+  void Add(const IFsiFileItem& Item, const std::string& Path) { FLookups.push_back(TLookup{&Item, &Path}); }
+
+  void Run() {
+    std::atomic<std::size_t> Next{0};
+    auto Work = [&] {
+      for (;;) {
+        const std::size_t First = Next.fetch_add(Batch);
+        if (First >= FLookups.size()) return;
+        for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) {
+          TLookup& Lookup = FLookups[I];
+          struct stat Info {};
+          if (::stat(Lookup.Path->c_str(), &Info) != 0) {
+            Lookup.Error = errno;
+            continue;
+          }
+          Lookup.Mode = Info.st_mode;
+          Lookup.Size = Info.st_size;
+          Lookup.Device = Info.st_dev;
+          Lookup.Inode = Info.st_ino;
+        }
+      }
+    };
+    const std::size_t Helpers =
+        std::min<std::size_t>({MaxHelpers, FLookups.size() / (4 * Batch), std::thread::hardware_concurrency()});
+    std::vector<std::thread> Threads;
+    try {
+      for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
+    } catch (const std::system_error&) {
+      // Fewer helpers: this thread looks at the rest.
+    }
+    Work();
+    for (std::thread& Thread : Threads) Thread.join();
+  }
+
+  // The lookup of Item's source, or null when it was not added.
+  const TLookup* Take(const IFsiFileItem& Item) {
+    for (std::size_t I = FTaken; I < FLookups.size(); ++I)
+      if (FLookups[I].Item == &Item) {
+        FTaken = I + 1;
+        return &FLookups[I];
+      }
+    return nullptr;
+  }
+
+private:
+  static constexpr std::size_t Batch = 64;
+  static constexpr std::size_t MaxHelpers = 7;
+  std::vector<TLookup> FLookups;
+  std::size_t FTaken = 0;
+};
 
 // Small source files read ahead by helper threads in the order the image
 // writer asks for them (the order their sort weights give), so that the
@@ -865,16 +932,28 @@ bool HasBigFile(const IFsiDirectoryItem& Folder) {
   });
 }
 
+// Lookup: the source already looked at, or null.
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
                      const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath,
-                     const std::shared_ptr<TImageReadGate>& Gate, bool ReadAhead = false) {
+                     const std::shared_ptr<TImageReadGate>& Gate, const TSourceLookups::TLookup* Lookup = nullptr,
+                     bool ReadAhead = false) {
   IsoStream* Data = nullptr;
   int Place = -1;
   if (!SourcePath.empty()) {
     struct stat Info {};
-    if (::stat(SourcePath.c_str(), &Info) != 0)
+    int Error = 0;
+    if (Lookup) {
+      Info.st_mode = Lookup->Mode;
+      Info.st_size = Lookup->Size;
+      Info.st_dev = Lookup->Device;
+      Info.st_ino = Lookup->Inode;
+      Error = Lookup->Error;
+    } else if (::stat(SourcePath.c_str(), &Info) != 0) {
+      Error = errno;
+    }
+    if (Error != 0)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
-               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(errno));
+               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(Error));
     if (!S_ISREG(Info.st_mode))
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
                                                      " is no longer a regular file.");
@@ -984,8 +1063,19 @@ TWriteOptsPtr NewWriteOptions(std::int32_t Level, bool Joliet, bool Appending, s
 
 }  // namespace
 
+void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups) {
+  for (const auto& Item : Folder.Items()) {
+    if (Item->IsDirectory()) {
+      AddSources(static_cast<const IFsiDirectoryItem&>(*Item), Lookups);
+    } else if (!Item->Imported()) {
+      const auto& File = static_cast<const IFsiFileItem&>(*Item);
+      if (!File.FSourcePath.empty()) Lookups.Add(File, File.FSourcePath);
+    }
+  }
+}
+
 void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder,
-                                   const std::shared_ptr<TImageReadGate>& Gate) {
+                                   const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups) {
   for (const auto& Item : Folder.Items()) {
     IsoNode* Node = nullptr;
     if (Item->Imported()) {
@@ -1002,11 +1092,12 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     } else {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
-                         Item->FullPath(), Gate, true);
+                         Item->FullPath(), Gate, Lookups.Take(File), true);
       ApplyTimes(Node, *Item);
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
-      AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item), Gate);
+      AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item), Gate,
+                  Lookups);
   }
 }
 
@@ -1067,7 +1158,10 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
     if (!Settings.VolumeName.empty()) iso_image_set_volume_id(Iso.get(), Settings.VolumeName.c_str());
   }
   auto Gate = std::make_shared<TImageReadGate>();
-  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate);
+  TSourceLookups Lookups;
+  AddSources(Root, Lookups);
+  Lookups.Run();
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups);
   if (Settings.BootOptions) SetBootImage(Iso.get(), Root, *Settings.BootOptions, Gate);
 
   std::int32_t Level = Settings.ISO9660InterchangeLevel;

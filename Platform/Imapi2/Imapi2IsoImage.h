@@ -11,6 +11,7 @@ struct Iso_Image;
 struct Iso_Dir;
 struct Iso_Node;
 class TImageReadGate;
+class TSourceLookups;
 
 class TIsoImageBuilder {
 public:
@@ -23,8 +24,9 @@ public:
                              TFsiImageState& State);
 
 private:
+  static void AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups);
   static void AddChildren(Iso_Image* Image, Iso_Dir* Dir, const IFsiDirectoryItem& Folder,
-                          const std::shared_ptr<TImageReadGate>& Gate);
+                          const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups);
   static void ReadChildren(Iso_Dir* Dir, IFsiDirectoryItem& Folder);
   static void SetImportedTimes(IFsiItem& Item, Iso_Node* Node);
 };

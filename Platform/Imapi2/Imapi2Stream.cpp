@@ -189,11 +189,14 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
     const int Flags = Access == STGM_READ ? O_RDONLY : (Access == STGM_WRITE ? O_WRONLY : O_RDWR);
     Stream->FHandle = OpenFile(FileName, Flags);
     if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
-    struct stat Info {};
-    if (::fstat(Stream->FHandle, &Info) == 0 && S_ISDIR(Info.st_mode)) RaiseFileError(EISDIR, FileName);
     const bool Exclusive = Stream->FWritable || (Mode & STGM_SHARE_EXCLUSIVE) != 0;
     if ((DenyWrite || Stream->FWritable) && !TryLock(Stream->FHandle, Exclusive))
       RaiseFileError(EWOULDBLOCK, FileName);
+    // Looked at once the lock is held: the size a deny-write reader takes.
+    struct stat Info {};
+    if (::fstat(Stream->FHandle, &Info) != 0) RaiseFileError(errno, FileName);
+    if (S_ISDIR(Info.st_mode)) RaiseFileError(EISDIR, FileName);
+    Stream->FOpenedSize = static_cast<std::uint64_t>(Info.st_size);
     return Stream;
   }
 

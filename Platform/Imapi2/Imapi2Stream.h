@@ -61,6 +61,10 @@ public:
 
   const std::string& FileName() const noexcept { return FFileName; }
   bool Readable() const noexcept { return FReadable; }
+  bool Writable() const noexcept { return FWritable; }
+  // The size of an opened (not created) file when it was opened, after its
+  // lock was taken; Stat gives the size now.
+  std::uint64_t OpenedSize() const noexcept { return FOpenedSize; }
 
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
@@ -85,6 +89,7 @@ private:
   bool FWritable = false;
   std::string FPending;   // gathered writes of a created file
   std::uint64_t FWrittenBytes = 0;
+  std::uint64_t FOpenedSize = 0;
   std::unique_ptr<TWriteback> FWriteback;  // starts the disk on a created file's bytes
 };
 

@@ -136,7 +136,15 @@ std::string MapCodePoints(std::string_view S, F Map) {
   std::string R;
   R.reserve(S.size());
   std::size_t Pos = 0;
-  while (Pos < S.size()) AppendUtf8(R, Map(NextCodePoint(S, Pos)));
+  while (Pos < S.size()) {
+    const auto Byte = static_cast<unsigned char>(S[Pos]);
+    if (Byte < 0x80) {  // ASCII maps to ASCII
+      R += static_cast<char>(Map(Byte));
+      ++Pos;
+    } else {
+      AppendUtf8(R, Map(NextCodePoint(S, Pos)));
+    }
+  }
   return R;
 }
 

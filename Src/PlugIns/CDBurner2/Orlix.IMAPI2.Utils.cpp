@@ -15,6 +15,7 @@
 
 #include "FileSelections.h"
 #include "KMAction.h"
+#include "KMCDBurnerOpenAhead.h"
 #include "RtlDateTime.h"
 #include "RtlFiles.h"
 #include "RtlMasks.h"
@@ -22,6 +23,9 @@
 #include "RtlStrings.h"
 
 namespace {
+
+// How the image builder opens its source files.
+constexpr std::uint32_t SourceMode = STGM_READ | STGM_SHARE_DENY_WRITE;
 
 constexpr const char* CRLF = "\r\n";
 constexpr const char* ProductName = "Quendrel";
@@ -42,7 +46,8 @@ std::string ImageFolder(const std::string& Path) {
 using TFolderId = std::pair<dev_t, ino_t>;
 
 // A folder's entries with the rules of ListDirectory, or why the folder
-// could not be read (where ListDirectory answers an empty list). Entries are
+// could not be read (where ListDirectory answers an empty list). An entry
+// has its name and kind (folder, link, hidden), not its size. Entries are
 // looked at relative to the open folder, so a name whose full path is too
 // long for the system is still listed; opening it then fails.
 struct TFolderListing {
@@ -68,24 +73,27 @@ TFolderListing ReadFolder(const std::string& Folder, const std::string& Mask, in
     }
     const std::string Name = Entry->d_name;
     if (Name == "." || Name == ".." || !MatchesMask(Name, Mask)) continue;
-    struct stat Link {};
-    if (::fstatat(Fd, Name.c_str(), &Link, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    struct stat Info = Link;
+    // The kind the folder gives is enough for files and folders; links and
+    // entries of file systems that give no kind are looked at.
+    mode_t Kind = Entry->d_type == DT_REG ? S_IFREG : Entry->d_type == DT_DIR ? S_IFDIR : 0;
     int Attr = 0;
-    if (S_ISLNK(Link.st_mode)) {
-      Attr |= faSymLink;
-      if (::fstatat(Fd, Name.c_str(), &Info, 0) != 0) Info = Link;  // a broken link is listed as a file
+    if (Kind == 0) {
+      struct stat Info {};
+      if (::fstatat(Fd, Name.c_str(), &Info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      if (S_ISLNK(Info.st_mode)) {
+        Attr |= faSymLink;
+        if (::fstatat(Fd, Name.c_str(), &Info, 0) != 0) Info.st_mode = S_IFLNK;  // a broken link is listed as a file
+      }
+      Kind = Info.st_mode & S_IFMT;
     }
     // Pipes, sockets and devices are no files of an image.
-    if (!S_ISDIR(Info.st_mode) && !S_ISREG(Info.st_mode) && !S_ISLNK(Info.st_mode)) continue;
-    Attr |= S_ISDIR(Info.st_mode) ? faDirectory : faArchive;
-    if ((Info.st_mode & 0222) == 0) Attr |= faReadOnly;
+    if (Kind != S_IFDIR && Kind != S_IFREG && Kind != S_IFLNK) continue;
+    Attr |= Kind == S_IFDIR ? faDirectory : faArchive;
     if (Name[0] == '.') Attr |= faHidden;
     if ((Attr & Excluded) != 0) continue;
     TSearchRec Rec;
     Rec.Name = Name;
     Rec.Attr = Attr;
-    Rec.Size = S_ISDIR(Info.st_mode) ? 0 : static_cast<std::int64_t>(Info.st_size);
     Listing.Entries.push_back(std::move(Rec));
   }
   ::closedir(Handle);
@@ -116,8 +124,9 @@ private:
   bool ForceImageDirectories(const std::string& Path);
   bool AddImageDirectory(const std::string& Path, const std::string& Component, const std::string& Rest,
                          const std::string& Root);
+  // Ahead: the file's place among those started in FOpenAhead, or null.
   bool AddFileToImage(const std::string& FileName, const std::string& Dest,
-                      const std::string& FailedText = "Failed to Add: ");
+                      const std::string& FailedText = "Failed to Add: ", const std::size_t* Ahead = nullptr);
   void PreserveTimes(const std::string& FileName, const std::string& ImagePath);
   // The folders of one selection's walk: the ones being walked, and every
   // folder walked with its image folder.
@@ -137,6 +146,7 @@ private:
   IImageBuildReport& R;
   TCreateFileSystemResult& FResult;
   std::unique_ptr<MsftFileSystemImage> FImage;
+  TKMStreamOpenAhead FOpenAhead{SourceMode};  // the files of a folder walk
   std::set<std::string> FFolders;
   std::string FLastDir;
   int FNotAdded = 0;  // files and folders that could not be put into the image
@@ -401,10 +411,10 @@ bool TImageBuilder::AddImageDirectory(const std::string& Path, const std::string
 // Every file that cannot be added is reported with the reason and counted;
 // the build goes on with the other files.
 bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::string& Dest,
-                                   const std::string& FailedText) {
+                                   const std::string& FailedText, const std::size_t* Ahead) {
   try {
     std::shared_ptr<IStream> Stream;
-    const HRESULT Code = SHCreateStreamOnFile(FileName, STGM_READ | STGM_SHARE_DENY_WRITE, Stream);
+    const HRESULT Code = Ahead ? FOpenAhead.Take(*Ahead, Stream) : SHCreateStreamOnFile(FileName, SourceMode, Stream);
     if (Failed(Code)) {
       R.SendMessage(FailedText + FileName + " to : " + Dest + CRLF + TIMAPI2Utils::GetSystemErrorString(Code),
                     stWarning);
@@ -506,9 +516,12 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
     }
   }
   if (Aborted()) return false;
-  for (const TSearchRec& Entry : Entries) {
-    if ((Entry.Attr & faDirectory) != 0 || !MatchesMask(Entry.Name, Mask)) continue;
-    AddFileToImage(Source + Entry.Name, Dest);
+  std::vector<std::string> Files;
+  for (const TSearchRec& Entry : Entries)
+    if ((Entry.Attr & faDirectory) == 0 && MatchesMask(Entry.Name, Mask)) Files.push_back(Source + Entry.Name);
+  FOpenAhead.Start(Files);
+  for (std::size_t I = 0; I < Files.size(); ++I) {
+    AddFileToImage(Files[I], Dest, "Failed to Add: ", &I);
     if (Aborted()) return false;
   }
   if (Known) Walk.Chain.pop_back();

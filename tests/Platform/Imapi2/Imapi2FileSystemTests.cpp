@@ -160,6 +160,17 @@ TEST_F(FileSystemImageTest, MissingSourceFileFailsClearly) {
   EXPECT_NE(Message.find("gone.txt"), std::string::npos) << Message;
 }
 
+// Many files are looked at together before the tree is built: the first
+// missing one in the image's order is the one named.
+TEST_F(FileSystemImageTest, TheFirstMissingFileAmongManyIsNamed) {
+  for (int I = 0; I < 1000; ++I) WriteBytes(Temp / ("many/f" + std::to_string(1000 + I)), "x");
+  Image.Root()->AddTree(Temp / "many", false);
+  for (const char* Gone : {"f1900", "f1300", "f1700"}) std::filesystem::remove(Temp / ("many/" + std::string(Gone)));
+  const std::string Message = MessageOf([&] { Image.CreateResultImage(); });
+  EXPECT_NE(Message.find("f1300"), std::string::npos) << Message;
+  EXPECT_EQ(Message.find("f1700"), std::string::npos) << Message;
+}
+
 TEST_F(FileSystemImageTest, SourceFileLostBeforeReadingFailsTheImage) {
   WriteBytes(Temp / "late.txt", Pattern(50000, 8));
   Image.Root()->AddFile("late.txt", TImapiFileStream::Open(Temp / "late.txt", STGM_READ));

@@ -134,6 +134,25 @@ TEST_F(ImageBuilderTest, HiddenFilesFollowTheSetting) {
   }
 }
 
+// What a folder walk meets besides files and folders: links to either are
+// taken as what they point to, a pipe is left out silently, a broken link
+// is a file that cannot be added.
+TEST_F(ImageBuilderTest, AFolderWalkFollowsLinksAndLeavesPipesOut) {
+  Dir.Write("Tree/a.txt", "a");
+  Dir.Write("Other/x.txt", "x");
+  std::filesystem::create_symlink(Dir / "Tree/a.txt", Dir / "Tree/link.txt");
+  std::filesystem::create_directory_symlink(Dir / "Other", Dir / "Tree/linked");
+  std::filesystem::create_symlink(Dir / "nowhere.txt", Dir / "Tree/broken.txt");
+  ASSERT_EQ(::mkfifo((Dir / "Tree/pipe.txt").c_str(), 0600), 0);
+  Params.FailIfFilesMissing = false;
+  ASSERT_TRUE(Build({FolderLine(Dir / "Tree", "*.txt", true, "\\")}));
+  EXPECT_THAT(Warnings(), ElementsAre(HasSubstr("Failed to Add: " + (Dir / "Tree/broken.txt")),
+                                      "Warning: 1 file(s) could not be added to the image"));
+  const std::string Image = Save();
+  EXPECT_THAT(IsoListing(Image), IsSupersetOf({"/a.txt", "/link.txt", "/linked/x.txt"}));
+  EXPECT_THAT(IsoListing(Image), Not(Contains("/pipe.txt")));
+}
+
 TEST_F(ImageBuilderTest, MissingFilesWarnOrFail) {
   const std::string Present = Dir.Write("present.txt", "p");
   const std::string Gone = Dir / "gone.txt";

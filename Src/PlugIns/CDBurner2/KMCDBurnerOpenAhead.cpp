@@ -1,0 +1,131 @@
+#include "KMCDBurnerOpenAhead.h"
+
+#include <algorithm>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t MaxHelpers = 4;
+constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
+
+TKMStreamOpenAhead::TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers)
+    : FMode(Mode),
+      FHelperCount(Helpers != 0 ? Helpers
+                                : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, MaxHelpers + 1) -
+                                      1),
+      FWakeAt(NoWake) {}
+
+TKMStreamOpenAhead::~TKMStreamOpenAhead() { StopHelpers(); }
+
+void TKMStreamOpenAhead::StopHelpers() noexcept {
+  {
+    std::lock_guard Guard(FLock);
+    FStop = true;
+  }
+  FChanged.notify_all();
+  for (std::thread& Thread : FThreads) Thread.join();
+  FThreads.clear();
+}
+
+void TKMStreamOpenAhead::Start(std::vector<std::string> Files) {
+  {
+    std::unique_lock Guard(FLock);
+    // No helper takes up another file, and none is opening one, while the
+    // list changes.
+    FCount = 0;
+    FChanged.wait(Guard, [&] { return FBusy == 0; });
+    FSlots.reset();  // closes what is still open
+    FFiles = std::move(Files);
+    FSlots = std::make_unique<TSlot[]>(FFiles.size());
+    FNext = FClosed = 0;
+    FTaken.store(0);
+    FWakeAt.store(NoWake);
+    FCount = FFiles.size();
+  }
+  FChanged.notify_all();
+  if (FThreads.empty() && FCount > 1) {
+    try {
+      for (std::size_t I = 0; I < FHelperCount; ++I) FThreads.emplace_back([this] { Run(); });
+    } catch (const std::system_error&) {
+      // Fewer helpers or none: Take opens what they do not.
+    }
+  }
+}
+
+void TKMStreamOpenAhead::Open(TSlot& Slot, const std::string& FileName) const {
+  try {
+    Slot.Code = SHCreateStreamOnFile(FileName, FMode, Slot.Stream);
+  } catch (const std::bad_alloc&) {
+    Slot.Code = E_OUTOFMEMORY;
+  } catch (...) {
+    Slot.Code = E_FAIL;
+  }
+}
+
+// A helper opens the files ahead of the builder, and closes those it took
+// (the builder keeps a stream only while it adds the file).
+void TKMStreamOpenAhead::Run() {
+  std::unique_lock Guard(FLock);
+  for (;;) {
+    if (FStop) return;
+    const std::size_t Taken = std::min(FTaken.load(), FCount);
+    if (FClosed < Taken) {
+      const std::size_t Index = FClosed++;
+      ++FBusy;
+      Guard.unlock();
+      FSlots[Index].Stream.reset();
+    } else if (FNext < FCount && FNext < Taken + Window) {
+      const std::size_t Index = FNext++;
+      TSlot& Slot = FSlots[Index];
+      int Expected = Waiting;
+      if (!Slot.State.compare_exchange_strong(Expected, Opening)) continue;  // Take opened it
+      ++FBusy;
+      Guard.unlock();
+      Open(Slot, FFiles[Index]);
+      Slot.State.store(Opened);
+      Slot.State.notify_all();
+    } else {
+      // Woken when half a window more is taken (see Take), or for a new list.
+      FWakeAt.store(std::min(FWakeAt.load(), Taken + Window / 2));
+      if (FTaken.load() == Taken || FCount == 0) FChanged.wait(Guard);
+      continue;
+    }
+    Guard.lock();
+    if (--FBusy == 0 && FCount == 0) FChanged.notify_all();
+  }
+}
+
+HRESULT TKMStreamOpenAhead::Take(std::size_t Index, std::shared_ptr<IStream>& Stream) {
+  Stream.reset();
+  if (Index >= FCount) return E_INVALIDARG;
+  TSlot& Slot = FSlots[Index];
+  int State = Waiting;
+  if (Slot.State.compare_exchange_strong(State, Opening)) {
+    Open(Slot, FFiles[Index]);  // the helpers are behind: they go on after it
+    State = Opened;
+  }
+  while (State != Opened) {
+    Slot.State.wait(State);
+    State = Slot.State.load();
+  }
+  // A helper closes it once the builder let it go; without helpers the
+  // builder does.
+  if (FThreads.empty())
+    Stream = std::move(Slot.Stream);
+  else
+    Stream = Slot.Stream;
+  const HRESULT Code = Slot.Code;
+  const std::size_t Taken = std::max(FTaken.load(), Index + 1);
+  FTaken.store(Taken);
+  if (Taken >= FWakeAt.load()) {
+    {
+      std::lock_guard Guard(FLock);
+      FWakeAt.store(NoWake);
+    }
+    FChanged.notify_all();
+  }
+  return Code;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The files of a folder opened as SHCreateStreamOnFile opens them, ahead of
+// the image builder, by helper threads: the builder, which adds one file
+// after another, takes each result in turn and spends no time opening.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Imapi2Stream.h"
+
+class TKMStreamOpenAhead {
+public:
+  // Streams are opened with Mode; Helpers 0: as many as the machine gives.
+  explicit TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers = 0);
+  ~TKMStreamOpenAhead();
+  TKMStreamOpenAhead(const TKMStreamOpenAhead&) = delete;
+  TKMStreamOpenAhead& operator=(const TKMStreamOpenAhead&) = delete;
+
+  // The files to open next, in the order they are taken; streams of the
+  // previous files not taken are closed.
+  void Start(std::vector<std::string> Files);
+  // What SHCreateStreamOnFile gives for the file at Index of those started:
+  // taken once each, in order; a file not yet taken up is opened here.
+  HRESULT Take(std::size_t Index, std::shared_ptr<IStream>& Stream);
+
+  // Files open ahead and not taken, at most.
+  static constexpr std::size_t Window = 32;
+
+private:
+  enum TState : int { Waiting, Opening, Opened };
+  struct TSlot {
+    std::atomic<int> State{Waiting};
+    HRESULT Code = S_OK;
+    std::shared_ptr<IStream> Stream;
+  };
+
+  void Run();
+  void Open(TSlot& Slot, const std::string& FileName) const;
+  void StopHelpers() noexcept;
+  void Drop() noexcept;
+
+  const std::uint32_t FMode;
+  const std::size_t FHelperCount;
+  std::vector<std::string> FFiles;
+  std::unique_ptr<TSlot[]> FSlots;
+  std::size_t FCount = 0;              // files to open (0 while the list changes)
+  std::size_t FNext = 0;               // the next file a helper takes up
+  std::size_t FClosed = 0;             // files before this one are closed
+  std::size_t FBusy = 0;               // helpers opening a file
+  std::atomic<std::size_t> FTaken{0};  // files taken by the builder
+  std::atomic<std::size_t> FWakeAt;    // helpers wait until this many are taken
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FStop = false;
+  std::vector<std::thread> FThreads;
+};
