@@ -150,7 +150,8 @@ public:
       std::lock_guard Guard(FLock);
       FStop = true;
     }
-    FChanged.notify_all();
+    FRoom.notify_all();
+    FReady.notify_all();
     for (std::thread& Thread : FThreads) Thread.join();
     FThreads.clear();
   }
@@ -166,15 +167,20 @@ public:
     if (File.State == Waiting) {  // the helpers are behind: they go on after this file
       File.State = Done;
       FNext = std::max(FNext, Index + 1);
-      FChanged.notify_all();
       return false;
     }
-    FChanged.wait(Guard, [&] { return FStop || File.State != Reading; });
-    if (File.State != Ready) return false;
-    Bytes = std::move(File.Bytes);
+    if (File.State == Reading) {
+      FWaitingFor = Index;
+      FReady.wait(Guard, [&] { return FStop || File.State != Reading; });
+      FWaitingFor = NoFile;
+    }
+    const bool Read = File.State == Ready;
+    if (Read) Bytes = std::move(File.Bytes);
     Drop(File);
     FPassed = Index + 1;
-    return true;
+    // Helpers waiting for room go on once half the window is free.
+    if (FHelpersWaiting > 0 && FAhead <= Window / 2) FRoom.notify_all();
+    return Read;
   }
 
 private:
@@ -193,10 +199,13 @@ private:
   void Run() {
     std::unique_lock Guard(FLock);
     for (;;) {
-      FChanged.wait(Guard, [&] {
-        return FStop || (FNext < FFiles.size() && (FAhead == 0 || FAhead + FFiles[FNext].Size <= Window));
-      });
-      if (FStop) return;
+      if (FStop || FNext >= FFiles.size()) return;
+      if (FAhead != 0 && FAhead + FFiles[FNext].Size > Window) {
+        ++FHelpersWaiting;
+        FRoom.wait(Guard, [&] { return FStop || FAhead <= Window / 2; });
+        --FHelpersWaiting;
+        continue;
+      }
       const std::size_t Index = FNext++;
       TFile& File = FFiles[Index];
       if (File.State != Waiting) continue;
@@ -209,7 +218,7 @@ private:
       File.State = Ready;
       File.Bytes = std::move(Bytes);
       if (!Whole || Index < FPassed) Drop(File);
-      FChanged.notify_all();
+      if (FWaitingFor == Index) FReady.notify_one();
     }
   }
 
@@ -242,8 +251,12 @@ private:
 
   std::vector<TFile> FFiles;
   std::map<std::pair<dev_t, ino_t>, int> FPlaces;
+  static constexpr std::size_t NoFile = ~std::size_t{0};
   std::mutex FLock;
-  std::condition_variable FChanged;
+  std::condition_variable FRoom;   // for helpers: the window has room
+  std::condition_variable FReady;  // for the writer: its file is read
+  std::size_t FWaitingFor = NoFile;  // the file the writer waits for
+  int FHelpersWaiting = 0;
   std::size_t FNext = 0;    // the next file a helper takes up
   std::size_t FPassed = 0;  // files before this one the writer has passed
   off_t FAhead = 0;         // bytes being read or read and not taken
