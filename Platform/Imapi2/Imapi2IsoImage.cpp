@@ -66,8 +66,9 @@ public:
         }
       }
     };
-    const std::size_t Helpers =
-        std::min<std::size_t>({MaxHelpers, FLookups.size() / (4 * Batch), std::thread::hardware_concurrency()});
+    // A helper for each thousand files or so: fewer are not worth a thread.
+    const std::size_t Helpers = std::min<std::size_t>(
+        {MaxHelpers, FLookups.size() / 1024, std::max(std::thread::hardware_concurrency(), 1u) - 1});
     std::vector<std::thread> Threads;
     try {
       for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);

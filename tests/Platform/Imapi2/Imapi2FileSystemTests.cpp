@@ -163,12 +163,13 @@ TEST_F(FileSystemImageTest, MissingSourceFileFailsClearly) {
 // Many files are looked at together before the tree is built: the first
 // missing one in the image's order is the one named.
 TEST_F(FileSystemImageTest, TheFirstMissingFileAmongManyIsNamed) {
-  for (int I = 0; I < 1000; ++I) WriteBytes(Temp / ("many/f" + std::to_string(1000 + I)), "x");
+  for (int I = 0; I < 2500; ++I) WriteBytes(Temp / ("many/f" + std::to_string(10000 + I)), "x");
   Image.Root()->AddTree(Temp / "many", false);
-  for (const char* Gone : {"f1900", "f1300", "f1700"}) std::filesystem::remove(Temp / ("many/" + std::string(Gone)));
+  for (const char* Gone : {"f12400", "f11300", "f12000"})
+    std::filesystem::remove(Temp / ("many/" + std::string(Gone)));
   const std::string Message = MessageOf([&] { Image.CreateResultImage(); });
-  EXPECT_NE(Message.find("f1300"), std::string::npos) << Message;
-  EXPECT_EQ(Message.find("f1700"), std::string::npos) << Message;
+  EXPECT_NE(Message.find("f11300"), std::string::npos) << Message;
+  EXPECT_EQ(Message.find("f12000"), std::string::npos) << Message;
 }
 
 TEST_F(FileSystemImageTest, SourceFileLostBeforeReadingFailsTheImage) {
