@@ -211,7 +211,8 @@ std::shared_ptr<IFsiFileItem2> IFsiDirectoryItem::AddFile(const std::string& Pat
     File->FStream = Snapshot;
     File->FDataSize = static_cast<std::int64_t>(Snapshot->Stat().Size);
   } else if (FileStream && FileStream->Readable()) {
-    File->FSourcePath = fs::absolute(FileStream->FileName()).string();
+    const std::string& Name = FileStream->FileName();
+    File->FSourcePath = !Name.empty() && Name.front() == '/' ? Name : fs::absolute(Name).string();
   } else {
     File->FStream = Data;
   }

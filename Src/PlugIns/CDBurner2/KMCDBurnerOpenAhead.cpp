@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t MaxHelpers = 4;
+constexpr std::size_t Lead = 4;  // files Take opens at the start of a list
 constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
@@ -36,11 +37,17 @@ void TKMStreamOpenAhead::Start(std::vector<std::string> Files) {
     // No helper takes up another file, and none is opening one, while the
     // list changes.
     FCount = 0;
-    FChanged.wait(Guard, [&] { return FBusy == 0; });
-    FSlots.reset();  // closes what is still open
+    FQuiet.wait(Guard, [&] { return FBusy == 0; });
+    // What is still open the helpers close (without them, this does).
+    if (!FThreads.empty())
+      for (std::size_t I = FClosed; I < FFiles.size(); ++I)
+        if (FSlots[I].Stream) FLeft.push_back(std::move(FSlots[I].Stream));
+    FSlots.reset();
     FFiles = std::move(Files);
     FSlots = std::make_unique<TSlot[]>(FFiles.size());
-    FNext = FClosed = 0;
+    // The first files are opened by Take while the helpers wake up.
+    FNext = std::min(Lead, FFiles.size());
+    FClosed = 0;
     FTaken.store(0);
     FWakeAt.store(NoWake);
     FCount = FFiles.size();
@@ -65,19 +72,26 @@ void TKMStreamOpenAhead::Open(TSlot& Slot, const std::string& FileName) const {
   }
 }
 
-// A helper opens the files ahead of the builder, and closes those it took
-// (the builder keeps a stream only while it adds the file).
+// A helper opens the files ahead of the builder, and closes those the
+// builder is done with (it keeps a stream only while it adds the file).
 void TKMStreamOpenAhead::Run() {
   std::unique_lock Guard(FLock);
   for (;;) {
     if (FStop) return;
     const std::size_t Taken = std::min(FTaken.load(), FCount);
-    if (FClosed < Taken) {
+    if (!FLeft.empty()) {
+      std::shared_ptr<IStream> Left = std::move(FLeft.back());
+      FLeft.pop_back();
+      ++FBusy;
+      Guard.unlock();
+      Left.reset();
+    } else if (FClosed < Taken) {
       const std::size_t Index = FClosed++;
       ++FBusy;
       Guard.unlock();
       FSlots[Index].Stream.reset();
     } else if (FNext < FCount && FNext < Taken + Window) {
+      FNext = std::max(FNext, Taken);  // the builder is past the ones before
       const std::size_t Index = FNext++;
       TSlot& Slot = FSlots[Index];
       int Expected = Waiting;
@@ -88,13 +102,14 @@ void TKMStreamOpenAhead::Run() {
       Slot.State.store(Opened);
       Slot.State.notify_all();
     } else {
-      // Woken when half a window more is taken (see Take), or for a new list.
-      FWakeAt.store(std::min(FWakeAt.load(), Taken + Window / 2));
+      // Woken when a quarter window more is taken (see Take), or for a new
+      // list.
+      FWakeAt.store(std::min(FWakeAt.load(), Taken + Window / 4));
       if (FTaken.load() == Taken || FCount == 0) FChanged.wait(Guard);
       continue;
     }
     Guard.lock();
-    if (--FBusy == 0 && FCount == 0) FChanged.notify_all();
+    if (--FBusy == 0 && FCount == 0) FQuiet.notify_one();
   }
 }
 
@@ -118,7 +133,9 @@ HRESULT TKMStreamOpenAhead::Take(std::size_t Index, std::shared_ptr<IStream>& St
   else
     Stream = Slot.Stream;
   const HRESULT Code = Slot.Code;
-  const std::size_t Taken = std::max(FTaken.load(), Index + 1);
+  // The builder is done with the files before this one: the helpers close
+  // them, a quarter window at a time.
+  const std::size_t Taken = std::max(FTaken.load(), Index);
   FTaken.store(Taken);
   if (Taken >= FWakeAt.load()) {
     {

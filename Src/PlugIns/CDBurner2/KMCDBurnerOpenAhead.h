@@ -23,15 +23,17 @@ public:
   TKMStreamOpenAhead(const TKMStreamOpenAhead&) = delete;
   TKMStreamOpenAhead& operator=(const TKMStreamOpenAhead&) = delete;
 
-  // The files to open next, in the order they are taken; streams of the
-  // previous files not taken are closed.
+  // The files to open next, in the order they are taken; the streams of
+  // the previous files are closed (by the helpers, soon after, when there
+  // are helpers; all are closed once this object is gone).
   void Start(std::vector<std::string> Files);
   // What SHCreateStreamOnFile gives for the file at Index of those started:
-  // taken once each, in order; a file not yet taken up is opened here.
+  // taken once each, in order; a file not yet taken up is opened here. The
+  // caller is done with the streams of the files before Index.
   HRESULT Take(std::size_t Index, std::shared_ptr<IStream>& Stream);
 
-  // Files open ahead and not taken, at most.
-  static constexpr std::size_t Window = 32;
+  // Files open ahead of the builder, at most.
+  static constexpr std::size_t Window = 64;
 
 private:
   enum TState : int { Waiting, Opening, Opened };
@@ -54,10 +56,12 @@ private:
   std::size_t FNext = 0;               // the next file a helper takes up
   std::size_t FClosed = 0;             // files before this one are closed
   std::size_t FBusy = 0;               // helpers opening a file
-  std::atomic<std::size_t> FTaken{0};  // files taken by the builder
+  std::atomic<std::size_t> FTaken{0};  // files the builder is done with
+  std::vector<std::shared_ptr<IStream>> FLeft;  // of earlier lists, to close
   std::atomic<std::size_t> FWakeAt;    // helpers wait until this many are taken
   std::mutex FLock;
-  std::condition_variable FChanged;
+  std::condition_variable FChanged;  // for the helpers
+  std::condition_variable FQuiet;    // for Start: no helper is busy
   bool FStop = false;
   std::vector<std::thread> FThreads;
 };

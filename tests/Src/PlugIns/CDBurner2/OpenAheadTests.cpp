@@ -80,11 +80,13 @@ TEST(OpenAhead, AtMostTheWindowIsOpenAndAllIsClosedAtTheEnd) {
     for (std::size_t I = 0; I < 100; ++I) ASSERT_EQ(Ahead.Take(I, Stream), S_OK);
     Stream.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LE(OpenFiles() - Before, int(TKMStreamOpenAhead::Window * 3 / 2))
+    EXPECT_LE(OpenFiles() - Before, int(TKMStreamOpenAhead::Window * 5 / 4) + 1)
         << "taken ones are closed, helpers " << Helpers;
-    // Left half way (an abort): the next list closes the rest.
+    // Left half way (an abort): the rest is closed after the next list starts.
     Ahead.Start({});
-    EXPECT_EQ(OpenFiles(), Before);
+    for (int Wait = 0; Wait < 100 && OpenFiles() != Before; ++Wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(OpenFiles(), Before) << "helpers " << Helpers;
     Ahead.Start(Files);
   }
   EXPECT_EQ(OpenFiles(), Before);
