@@ -115,7 +115,7 @@ void TKMStreamOpenAhead::Run() {
 
 HRESULT TKMStreamOpenAhead::Take(std::size_t Index, std::shared_ptr<IStream>& Stream) {
   Stream.reset();
-  if (Index >= FCount) return E_INVALIDARG;
+  if (Index >= FCount || Index < FTaken.load()) return E_INVALIDARG;  // taken in order only
   TSlot& Slot = FSlots[Index];
   int State = Waiting;
   if (Slot.State.compare_exchange_strong(State, Opening)) {

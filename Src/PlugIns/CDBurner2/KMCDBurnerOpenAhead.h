@@ -28,8 +28,9 @@ public:
   // are helpers; all are closed once this object is gone).
   void Start(std::vector<std::string> Files);
   // What SHCreateStreamOnFile gives for the file at Index of those started:
-  // taken once each, in order; a file not yet taken up is opened here. The
-  // caller is done with the streams of the files before Index.
+  // taken once each, in order (E_INVALIDARG for one before the last
+  // taken); a file not yet taken up is opened here. The caller is done with
+  // the streams of the files before Index.
   HRESULT Take(std::size_t Index, std::shared_ptr<IStream>& Stream);
 
   // Files open ahead of the builder, at most.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -147,6 +148,15 @@ private:
   TCreateFileSystemResult& FResult;
   std::unique_ptr<MsftFileSystemImage> FImage;
   TKMStreamOpenAhead FOpenAhead{SourceMode};  // the files of a folder walk
+  // Listings of folders read ahead of the walk, and where the files of each
+  // start among those given to FOpenAhead.
+  struct TListedAhead {
+    TFolderListing Listing;
+    std::optional<std::size_t> First;
+  };
+  std::map<std::string, TListedAhead> FListedAhead;
+  void ListAhead(const std::string& Source, const std::vector<TSearchRec>& Entries, std::size_t From,
+                 const std::string& Mask, int Attributes);
   std::set<std::string> FFolders;
   std::string FLastDir;
   int FNotAdded = 0;  // files and folders that could not be put into the image
@@ -338,6 +348,7 @@ bool TImageBuilder::AddMaskSelection(TFileSelection& Entry) {
   TFolderWalk Walk;
   const std::string Source = IncludeTrailingPathDelimiter(Folder);
   FirstVisit(Destination, Source, Walk);  // a fresh walk: always true
+  FListedAhead.clear();
   if (!AddFolderToImage(Destination, Source, Mask, Entry.Recurse(), Attributes, Walk)) return false;
   if (P.ReportFilesAdded) R.SendMessage("Added FileSpec : " + Source + Mask, stInformation);
   return true;
@@ -483,6 +494,33 @@ void TImageBuilder::ReportUnreadableFolders(const std::string& Folder, bool Recu
     if ((Entry.Attr & faDirectory) != 0) ReportUnreadableFolders(Folder + Entry.Name + PathDelim, Recurse, Seen);
 }
 
+// The subfolders of Source from Entries[From] on are listed ahead of the
+// walk, up to the first one that holds folders, and the files of those that
+// hold none are opened ahead in the order the walk adds them: one list for
+// many folders, so that the helpers opening them go from one folder to the
+// next without a pause. Each subfolder is walked as before, from its listing.
+void TImageBuilder::ListAhead(const std::string& Source, const std::vector<TSearchRec>& Entries, std::size_t From,
+                              const std::string& Mask, int Attributes) {
+  constexpr std::size_t MaxFiles = 4096;  // listed and opened ahead at once, about
+  std::vector<std::string> Files;
+  for (std::size_t I = From; I < Entries.size() && Files.size() < MaxFiles; ++I) {
+    if ((Entries[I].Attr & faDirectory) == 0) continue;
+    const std::string Sub = Source + Entries[I].Name + PathDelim;
+    TFolderListing Listing = ReadFolder(Sub, "*", Attributes);
+    const bool Leaf = std::none_of(Listing.Entries.begin(), Listing.Entries.end(),
+                                   [](const TSearchRec& Entry) { return (Entry.Attr & faDirectory) != 0; });
+    std::optional<std::size_t> First;
+    if (Leaf) {
+      First = Files.size();
+      for (const TSearchRec& Entry : Listing.Entries)
+        if (MatchesMask(Entry.Name, Mask)) Files.push_back(Sub + Entry.Name);
+    }
+    FListedAhead[Sub] = TListedAhead{std::move(Listing), First};
+    if (!Leaf) break;  // its files come after those of its subfolders
+  }
+  if (!Files.empty()) FOpenAhead.Start(std::move(Files));
+}
+
 // Adds the files of Source matching Mask into Dest and, with Recurse, each
 // subfolder below Dest under its own name. A folder that cannot be read is
 // reported and left out. False only when aborted.
@@ -490,7 +528,15 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
                                      bool Recurse, int Attributes, TFolderWalk& Walk) {
   // A walk below lists each folder once: its subfolders and the files the
   // mask takes come from the same listing.
-  const TFolderListing Listing = ReadFolder(Source, Recurse ? "*" : Mask, Attributes);
+  TFolderListing Listing;
+  std::optional<std::size_t> First;  // of its files in FOpenAhead, when listed ahead
+  if (const auto Ahead = FListedAhead.find(Source); Ahead != FListedAhead.end()) {
+    Listing = std::move(Ahead->second.Listing);
+    First = Ahead->second.First;
+    FListedAhead.erase(Ahead);
+  } else {
+    Listing = ReadFolder(Source, Recurse ? "*" : Mask, Attributes);
+  }
   if (Listing.Error != 0) {
     FolderNotRead(Source, Listing.Error);
     if (Listing.Entries.empty()) return true;  // no empty stand-in folder in the image
@@ -505,11 +551,15 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   const bool Known = ::stat(Source.c_str(), &Info) == 0;
   if (Known) Walk.Chain.emplace_back(Info.st_dev, Info.st_ino);
   if (Recurse) {
-    for (const TSearchRec& Entry : Entries) {
+    for (std::size_t I = 0; I < Entries.size(); ++I) {
+      const TSearchRec& Entry = Entries[I];
       if ((Entry.Attr & faDirectory) != 0) {
         const std::string Sub = Source + Entry.Name + PathDelim;
         const std::string SubDest = Dest + "\\" + Entry.Name;
-        if (FirstVisit(SubDest, Sub, Walk) && !AddFolderToImage(SubDest, Sub, Mask, Recurse, Attributes, Walk))
+        if (!FListedAhead.count(Sub)) ListAhead(Source, Entries, I, Mask, Attributes);
+        if (!FirstVisit(SubDest, Sub, Walk))
+          FListedAhead.erase(Sub);
+        else if (!AddFolderToImage(SubDest, Sub, Mask, Recurse, Attributes, Walk))
           return false;
       }
       if (Aborted()) return false;
@@ -519,9 +569,13 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   std::vector<std::string> Files;
   for (const TSearchRec& Entry : Entries)
     if ((Entry.Attr & faDirectory) == 0 && MatchesMask(Entry.Name, Mask)) Files.push_back(Source + Entry.Name);
-  FOpenAhead.Start(Files);
+  if (!First) {
+    FOpenAhead.Start(Files);
+    First = 0;
+  }
   for (std::size_t I = 0; I < Files.size(); ++I) {
-    AddFileToImage(Files[I], Dest, "Failed to Add: ", &I);
+    const std::size_t Place = *First + I;
+    AddFileToImage(Files[I], Dest, "Failed to Add: ", &Place);
     if (Aborted()) return false;
   }
   if (Known) Walk.Chain.pop_back();

@@ -153,6 +153,37 @@ TEST_F(ImageBuilderTest, AFolderWalkFollowsLinksAndLeavesPipesOut) {
   EXPECT_THAT(IsoListing(Image), Not(Contains("/pipe.txt")));
 }
 
+// Folders of files beside folders of folders: each file is added once, in
+// the walk's order (a folder's subfolders before its own files), and a file
+// that cannot be opened is reported in its place.
+TEST_F(ImageBuilderTest, AWalkAddsFilesInItsOrderAcrossFolders) {
+  for (const char* Name : {"a/1.txt", "a/2.log", "b/3.txt", "b/locked.txt", "c/d/4.txt", "c/5.txt", "e/6.txt",
+                           "f/7.txt", "8.txt"})
+    Dir.Write(std::string("Tree/") + Name, Name);
+  auto Writer = TImapiFileStream::Open(Dir / "Tree/b/locked.txt", STGM_WRITE);
+  Params.ReportFilesAdded = true;
+  Params.FailIfFilesMissing = false;
+  for (int Pass = 0; Pass < 2; ++Pass) {  // the same folders walked by a second selection
+    Log.Clear();
+    ASSERT_TRUE(Build({FolderLine(Dir / "Tree", "*.txt", true, "\\"), FolderLine(Dir / "Tree/c", "*.txt", true,
+                                                                                "\\Again")}));
+    std::vector<std::string> Order;
+    for (const std::string& Message : Log.Messages())
+      if (Message.rfind("Added: ", 0) == 0 || Message.rfind("Failed to Add: ", 0) == 0)
+        Order.push_back(Message.substr(0, Message.find(" to : ")));
+    const std::string Tree = Dir / "Tree/";
+    EXPECT_THAT(Order, ElementsAre("Added: " + Tree + "a/1.txt", "Added: " + Tree + "b/3.txt",
+                                   "Failed to Add: " + Tree + "b/locked.txt", "Added: " + Tree + "c/d/4.txt",
+                                   "Added: " + Tree + "c/5.txt", "Added: " + Tree + "e/6.txt",
+                                   "Added: " + Tree + "f/7.txt", "Added: " + Tree + "8.txt",
+                                   "Added: " + Tree + "c/d/4.txt", "Added: " + Tree + "c/5.txt"));
+    const std::string Image = Save();
+    for (const char* Name : {"a/1.txt", "b/3.txt", "c/d/4.txt", "c/5.txt", "e/6.txt", "f/7.txt", "8.txt"})
+      EXPECT_EQ(IsoFileText(Image, std::string("/") + Name, Dir / "x"), Name);
+    EXPECT_EQ(IsoFileText(Image, "/Again/d/4.txt", Dir / "x"), "c/d/4.txt");
+  }
+}
+
 TEST_F(ImageBuilderTest, MissingFilesWarnOrFail) {
   const std::string Present = Dir.Write("present.txt", "p");
   const std::string Gone = Dir / "gone.txt";

@@ -78,7 +78,8 @@ TEST(OpenAhead, AtMostTheWindowIsOpenAndAllIsClosedAtTheEnd) {
     EXPECT_LE(OpenFiles() - Before, int(TKMStreamOpenAhead::Window)) << "before any is taken, helpers " << Helpers;
     std::shared_ptr<IStream> Stream;
     for (std::size_t I = 0; I < 100; ++I) ASSERT_EQ(Ahead.Take(I, Stream), S_OK);
-    Stream.reset();
+    EXPECT_EQ(Ahead.Take(50, Stream), E_INVALIDARG) << "one already passed";
+    EXPECT_EQ(Stream, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_LE(OpenFiles() - Before, int(TKMStreamOpenAhead::Window * 5 / 4) + 1)
         << "taken ones are closed, helpers " << Helpers;
