@@ -12,12 +12,12 @@ constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
+std::size_t TKMStreamOpenAhead::DefaultHelpers() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, MaxHelpers + 1) - 1;
+}
+
 TKMStreamOpenAhead::TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers)
-    : FMode(Mode),
-      FHelperCount(Helpers != 0 ? Helpers
-                                : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, MaxHelpers + 1) -
-                                      1),
-      FWakeAt(NoWake) {}
+    : FMode(Mode), FHelperCount(Helpers), FWakeAt(NoWake) {}
 
 TKMStreamOpenAhead::~TKMStreamOpenAhead() { StopHelpers(); }
 

@@ -17,8 +17,8 @@
 
 class TKMStreamOpenAhead {
 public:
-  // Streams are opened with Mode; Helpers 0: as many as the machine gives.
-  explicit TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers = 0);
+  // Streams are opened with Mode by Helpers threads (none: Take opens each).
+  explicit TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers = DefaultHelpers());
   ~TKMStreamOpenAhead();
   TKMStreamOpenAhead(const TKMStreamOpenAhead&) = delete;
   TKMStreamOpenAhead& operator=(const TKMStreamOpenAhead&) = delete;
@@ -35,6 +35,8 @@ public:
 
   // Files open ahead of the builder, at most.
   static constexpr std::size_t Window = 64;
+  // One for each processor but one, at least one and at most four.
+  static std::size_t DefaultHelpers();
 
 private:
   enum TState : int { Waiting, Opening, Opened };
@@ -47,7 +49,6 @@ private:
   void Run();
   void Open(TSlot& Slot, const std::string& FileName) const;
   void StopHelpers() noexcept;
-  void Drop() noexcept;
 
   const std::uint32_t FMode;
   const std::size_t FHelperCount;
@@ -56,7 +57,7 @@ private:
   std::size_t FCount = 0;              // files to open (0 while the list changes)
   std::size_t FNext = 0;               // the next file a helper takes up
   std::size_t FClosed = 0;             // files before this one are closed
-  std::size_t FBusy = 0;               // helpers opening a file
+  std::size_t FBusy = 0;               // helpers opening or closing a file
   std::atomic<std::size_t> FTaken{0};  // files the builder is done with
   std::vector<std::shared_ptr<IStream>> FLeft;  // of earlier lists, to close
   std::atomic<std::size_t> FWakeAt;    // helpers wait until this many are taken
