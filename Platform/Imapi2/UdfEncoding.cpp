@@ -22,6 +22,21 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
 
 constexpr std::array<std::uint16_t, 256> CrcTable = MakeCrcTable();
 
+// CrcTables[K][Byte]: the CRC of Byte followed by K zero bytes, so that
+// eight bytes are taken at once.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<std::uint16_t, 256>, 8> Tables{};
+  Tables[0] = CrcTable;
+  for (std::size_t K = 1; K < 8; ++K)
+    for (unsigned Byte = 0; Byte < 256; ++Byte) {
+      const std::uint16_t Previous = Tables[K - 1][Byte];
+      Tables[K][Byte] = static_cast<std::uint16_t>((Previous << 8) ^ CrcTable[Previous >> 8]);
+    }
+  return Tables;
+}
+
+constexpr std::array<std::array<std::uint16_t, 256>, 8> CrcTables = MakeCrcTables();
+
 // One compressed name: the compression ID and the units.
 std::vector<std::uint8_t> Compress(const std::u16string& Units) {
   const bool Wide = std::any_of(Units.begin(), Units.end(), [](char16_t C) { return C > 0xFF; });
@@ -38,6 +53,12 @@ std::vector<std::uint8_t> Compress(const std::u16string& Units) {
 }  // namespace
 
 std::uint16_t UdfCrc(std::span<const std::uint8_t> Bytes, std::uint16_t Crc) {
+  for (; Bytes.size() >= 8; Bytes = Bytes.subspan(8)) {
+    const auto& T = CrcTables;
+    Crc = static_cast<std::uint16_t>(T[7][Bytes[0] ^ (Crc >> 8)] ^ T[6][Bytes[1] ^ (Crc & 0xFF)] ^ T[5][Bytes[2]] ^
+                                     T[4][Bytes[3]] ^ T[3][Bytes[4]] ^ T[2][Bytes[5]] ^ T[1][Bytes[6]] ^
+                                     T[0][Bytes[7]]);
+  }
   for (const std::uint8_t Byte : Bytes)
     Crc = static_cast<std::uint16_t>((Crc << 8) ^ CrcTable[((Crc >> 8) ^ Byte) & 0xFF]);
   return Crc;

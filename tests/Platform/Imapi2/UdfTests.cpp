@@ -28,6 +28,21 @@ TEST(UdfEncodingTest, CrcMatchesKnownVectors) {
   // In pieces, as a running value.
   const Bytes Check = Of("123456789");
   EXPECT_EQ(UdfCrc(std::span(Check).subspan(4), UdfCrc(std::span(Check).first(4))), 0x31C3);
+  // Any length and start against the bit-by-bit definition (x^16 + x^12 + x^5 + 1).
+  const auto BitByBit = [](std::span<const std::uint8_t> Input, std::uint16_t Crc) {
+    for (const std::uint8_t Byte : Input) {
+      Crc = static_cast<std::uint16_t>(Crc ^ (Byte << 8));
+      for (int Bit = 0; Bit < 8; ++Bit)
+        Crc = static_cast<std::uint16_t>((Crc & 0x8000) ? (Crc << 1) ^ 0x1021 : Crc << 1);
+    }
+    return Crc;
+  };
+  Bytes Random(2100);
+  for (std::size_t I = 0; I < Random.size(); ++I) Random[I] = static_cast<std::uint8_t>(I * 2654435761u >> 13);
+  for (const std::size_t Length : {1, 7, 8, 9, 15, 16, 17, 63, 2048, 2100})
+    for (const std::uint16_t Start : {0x0000, 0xFFFF, 0x1D0F})
+      EXPECT_EQ(UdfCrc(std::span(Random).first(Length), Start), BitByBit(std::span(Random).first(Length), Start))
+          << Length << " bytes from " << Start;
 }
 
 TEST(UdfEncodingTest, TagHasChecksumCrcAndLocation) {
