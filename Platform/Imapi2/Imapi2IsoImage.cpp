@@ -42,6 +42,19 @@ public:
     dev_t Device = 0;
     ino_t Inode = 0;
     int Error = 0;
+
+    // One stat of Path.
+    void Look() {
+      struct stat Info {};
+      if (::stat(Path->c_str(), &Info) != 0) {
+        Error = errno;
+        return;
+      }
+      Mode = Info.st_mode;
+      Size = Info.st_size;
+      Device = Info.st_dev;
+      Inode = Info.st_ino;
+    }
   };
 
   void Add(const IFsiFileItem& Item, const std::string& Path) { FLookups.push_back(TLookup{&Item, &Path}); }
@@ -52,18 +65,7 @@ public:
       for (;;) {
         const std::size_t First = Next.fetch_add(Batch);
         if (First >= FLookups.size()) return;
-        for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) {
-          TLookup& Lookup = FLookups[I];
-          struct stat Info {};
-          if (::stat(Lookup.Path->c_str(), &Info) != 0) {
-            Lookup.Error = errno;
-            continue;
-          }
-          Lookup.Mode = Info.st_mode;
-          Lookup.Size = Info.st_size;
-          Lookup.Device = Info.st_dev;
-          Lookup.Inode = Info.st_ino;
-        }
+        for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) FLookups[I].Look();
       }
     };
     // A helper for each thousand files or so: fewer are not worth a thread.
@@ -729,15 +731,15 @@ IsoStreamIface SourceStreamClass = {1,          {'k', 'm', 's', 'f'}, SourceOpen
                                     SourceRead, SourceIsRepeatable, SourceGetId, SourceFree, SourceUpdateSize,
                                     nullptr,    nullptr,              nullptr};
 
-IsoStream* NewSourceFileStream(const std::string& Path, const struct stat& Info, int ImageMsgId,
+IsoStream* NewSourceFileStream(const std::string& Path, const TSourceLookups::TLookup& Info, int ImageMsgId,
                                const std::shared_ptr<TImageReadGate>& Gate) {
   auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
   if (Layout == nullptr) OleError(E_OUTOFMEMORY);
   auto* State = new TSourceFileData;
   State->Path = Path;
-  State->Size = Info.st_size;
-  State->Device = Info.st_dev;
-  State->Inode = Info.st_ino;
+  State->Size = Info.Size;
+  State->Device = Info.Device;
+  State->Inode = Info.Inode;
   State->ImageMsgId = ImageMsgId;
   State->Gate = Gate;
   Layout->Class = &SourceStreamClass;
@@ -954,26 +956,21 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
   IsoStream* Data = nullptr;
   int Place = -1;
   if (!SourcePath.empty()) {
-    struct stat Info {};
-    int Error = 0;
-    if (Lookup) {
-      Info.st_mode = Lookup->Mode;
-      Info.st_size = Lookup->Size;
-      Info.st_dev = Lookup->Device;
-      Info.st_ino = Lookup->Inode;
-      Error = Lookup->Error;
-    } else if (::stat(SourcePath.c_str(), &Info) != 0) {
-      Error = errno;
+    TSourceLookups::TLookup Own{nullptr, &SourcePath};
+    if (!Lookup) {
+      Own.Look();
+      Lookup = &Own;
     }
-    if (Error != 0)
+    const TSourceLookups::TLookup& Info = *Lookup;
+    if (Info.Error != 0)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
-               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(Error));
-    if (!S_ISREG(Info.st_mode))
+               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(Info.Error));
+    if (!S_ISREG(Info.Mode))
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
                                                      " is no longer a regular file.");
     Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image), Gate);
-    if (ReadAhead && Info.st_size > 0 && Info.st_size <= static_cast<off_t>(SourceReadSize)) {
-      Place = Gate->ReadAhead().Add(SourcePath, Info.st_size, Info.st_dev, Info.st_ino);
+    if (ReadAhead && Info.Size > 0 && Info.Size <= static_cast<off_t>(SourceReadSize)) {
+      Place = Gate->ReadAhead().Add(SourcePath, Info.Size, Info.Device, Info.Inode);
       SourceOf(Data).ReadAheadPlace = Place;
     }
   } else {

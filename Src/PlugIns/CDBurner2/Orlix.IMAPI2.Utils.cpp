@@ -125,9 +125,10 @@ private:
   bool ForceImageDirectories(const std::string& Path);
   bool AddImageDirectory(const std::string& Path, const std::string& Component, const std::string& Rest,
                          const std::string& Root);
-  // Ahead: the file's place among those started in FOpenAhead, or null.
+  // Ahead: the file's place among those started in FOpenAhead, if it is one.
   bool AddFileToImage(const std::string& FileName, const std::string& Dest,
-                      const std::string& FailedText = "Failed to Add: ", const std::size_t* Ahead = nullptr);
+                      const std::string& FailedText = "Failed to Add: ",
+                      std::optional<std::size_t> Ahead = std::nullopt);
   void PreserveTimes(const std::string& FileName, const std::string& ImagePath);
   // The folders of one selection's walk: the ones being walked, and every
   // folder walked with its image folder.
@@ -422,7 +423,7 @@ bool TImageBuilder::AddImageDirectory(const std::string& Path, const std::string
 // Every file that cannot be added is reported with the reason and counted;
 // the build goes on with the other files.
 bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::string& Dest,
-                                   const std::string& FailedText, const std::size_t* Ahead) {
+                                   const std::string& FailedText, std::optional<std::size_t> Ahead) {
   try {
     std::shared_ptr<IStream> Stream;
     const HRESULT Code = Ahead ? FOpenAhead.Take(*Ahead, Stream) : SHCreateStreamOnFile(FileName, SourceMode, Stream);
@@ -574,8 +575,7 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
     First = 0;
   }
   for (std::size_t I = 0; I < Files.size(); ++I) {
-    const std::size_t Place = *First + I;
-    AddFileToImage(Files[I], Dest, "Failed to Add: ", &Place);
+    AddFileToImage(Files[I], Dest, "Failed to Add: ", *First + I);
     if (Aborted()) return false;
   }
   if (Known) Walk.Chain.pop_back();
