@@ -18,11 +18,13 @@
 #include <condition_variable>
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "Imapi2Disc.h"
@@ -58,6 +60,7 @@ public:
   };
 
   void Add(const IFsiFileItem& Item, const std::string& Path) { FLookups.push_back(TLookup{&Item, &Path}); }
+  std::size_t Count() const { return FLookups.size(); }
 
   void Run() {
     std::atomic<std::size_t> Next{0};
@@ -113,6 +116,11 @@ public:
 
   // While the image is built, in the order of the image: the file's place
   // (one place for one file however often it is selected).
+  void Reserve(std::size_t Files) {
+    FFiles.reserve(Files);
+    FPlaces.reserve(Files);
+  }
+
   int Add(const std::string& Path, off_t Size, dev_t Device, ino_t Inode) {
     const auto [Known, New] = FPlaces.try_emplace({Device, Inode}, static_cast<int>(FFiles.size()));
     if (New) {
@@ -253,7 +261,12 @@ private:
   }
 
   std::vector<TFile> FFiles;
-  std::map<std::pair<dev_t, ino_t>, int> FPlaces;
+  struct TIdHash {
+    std::size_t operator()(const std::pair<dev_t, ino_t>& Id) const noexcept {
+      return std::hash<ino_t>()(Id.second) ^ (std::hash<dev_t>()(Id.first) * 0x9E3779B97F4A7C15ULL);
+    }
+  };
+  std::unordered_map<std::pair<dev_t, ino_t>, int, TIdHash> FPlaces;
   static constexpr std::size_t NoFile = ~std::size_t{0};
   std::mutex FLock;
   std::condition_variable FRoom;   // for helpers: the window has room
@@ -579,10 +592,10 @@ constexpr std::size_t SourceReadSize = 128 << 10;
 // that differs from its size when selected fails the image: its problem
 // goes to the image's message queue, naming the file.
 struct TSourceFileData {
-  std::string Path;
-  off_t Size = 0;
+  off_t Size = 0;  // first: what sorting the image's files compares
   dev_t Device = 0;
   ino_t Inode = 0;
+  std::string Path;
   int ImageMsgId = 0;
   int Handle = -1;
   off_t Offset = 0;                // bytes of the file read so far
@@ -720,9 +733,10 @@ void SourceGetId(IsoStream* Stream, unsigned int* FsId, dev_t* DevId, ino_t* Ino
   *InoId = SourceOf(Stream).Inode;
 }
 
+// libisofs frees the block (free()) after this.
 void SourceFree(IsoStream* Stream) {
   CloseSource(SourceOf(Stream));
-  delete &SourceOf(Stream);
+  SourceOf(Stream).~TSourceFileData();
 }
 
 int SourceUpdateSize(IsoStream*) { return ISO_SUCCESS; }
@@ -733,10 +747,21 @@ IsoStreamIface SourceStreamClass = {1,          {'k', 'm', 's', 'f'}, SourceOpen
 
 IsoStream* NewSourceFileStream(const std::string& Path, const TSourceLookups::TLookup& Info, int ImageMsgId,
                                const std::shared_ptr<TImageReadGate>& Gate) {
-  auto* Layout = static_cast<TIsoStreamLayout*>(std::calloc(1, sizeof(TIsoStreamLayout)));
-  if (Layout == nullptr) OleError(E_OUTOFMEMORY);
-  auto* State = new TSourceFileData;
-  State->Path = Path;
+  // The stream and its state in one block: libisofs' sorting of the files
+  // compares their sizes and ids, which then lie beside the stream.
+  constexpr std::size_t StateAt = (sizeof(TIsoStreamLayout) + alignof(TSourceFileData) - 1) /
+                                  alignof(TSourceFileData) * alignof(TSourceFileData);
+  void* Block = std::calloc(1, StateAt + sizeof(TSourceFileData));
+  if (Block == nullptr) OleError(E_OUTOFMEMORY);
+  auto* Layout = static_cast<TIsoStreamLayout*>(Block);
+  auto* State = ::new (static_cast<char*>(Block) + StateAt) TSourceFileData;
+  try {
+    State->Path = Path;
+  } catch (...) {
+    State->~TSourceFileData();
+    std::free(Block);
+    throw;
+  }
   State->Size = Info.Size;
   State->Device = Info.Device;
   State->Inode = Info.Inode;
@@ -948,9 +973,16 @@ bool HasBigFile(const IFsiDirectoryItem& Folder) {
   });
 }
 
+// Names the item of a file's data in messages; its path is built only then.
+struct TDataOf {
+  const IFsiItem* Item = nullptr;
+  const char* Text = "";
+  std::string operator()() const { return Item ? Item->FullPath() : std::string(Text); }
+};
+
 // Lookup: the source already looked at, or null.
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
-                     const std::shared_ptr<IStream>& Stream, std::int64_t Size, const std::string& ItemPath,
+                     const std::shared_ptr<IStream>& Stream, std::int64_t Size, const TDataOf& ItemPath,
                      const std::shared_ptr<TImageReadGate>& Gate, const TSourceLookups::TLookup* Lookup = nullptr,
                      bool ReadAhead = false) {
   IsoStream* Data = nullptr;
@@ -964,9 +996,9 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
     const TSourceLookups::TLookup& Info = *Lookup;
     if (Info.Error != 0)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
-               "The file " + SourcePath + " of " + ItemPath + " cannot be added: " + std::strerror(Info.Error));
+               "The file " + SourcePath + " of " + ItemPath() + " cannot be added: " + std::strerror(Info.Error));
     if (!S_ISREG(Info.Mode))
-      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath +
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath() +
                                                      " is no longer a regular file.");
     Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image), Gate);
     if (ReadAhead && Info.Size > 0 && Info.Size <= static_cast<off_t>(SourceReadSize)) {
@@ -980,7 +1012,7 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
   const int Result = iso_tree_add_new_file(Parent, Name.c_str(), Data, &File);
   if (Result < 0) {
     iso_stream_unref(Data);
-    RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The data of " + ItemPath + " cannot be added", Result);
+    RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The data of " + ItemPath() + " cannot be added", Result);
   }
   // Files read ahead are written first, in the order they were added.
   if (Place >= 0) iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(File), (1 << 30) - Place);
@@ -1019,7 +1051,7 @@ void SetBootImage(IsoImage* Image, const IFsiDirectoryItem& Root, const IBootOpt
                                      ? std::filesystem::absolute(FileStream->FileName()).string()
                                      : std::string();
   IsoNode* Node = AddFileData(Image, iso_image_get_root(Image), ImageName, SourcePath, Boot.BootImage(),
-                              static_cast<std::int64_t>(Boot.ImageSize()), "the boot image", Gate);
+                              static_cast<std::int64_t>(Boot.ImageSize()), TDataOf{nullptr, "the boot image"}, Gate);
   iso_node_set_hidden(Node, HiddenEverywhere | LIBISO_HIDE_BUT_WRITE);
 
   const enum eltorito_boot_media_type Type = Emulation == EmulationNone       ? ELTORITO_NO_EMUL
@@ -1103,7 +1135,7 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     } else {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
-                         Item->FullPath(), Gate, Lookups.Take(File), true);
+                         TDataOf{Item.get()}, Gate, Lookups.Take(File), true);
       ApplyTimes(Node, *Item);
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
@@ -1168,9 +1200,17 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
     NextWritableAddress = Session.NextWritableAddress();
     if (!Settings.VolumeName.empty()) iso_image_set_volume_id(Iso.get(), Settings.VolumeName.c_str());
   }
+  // UDF beside ISO 9660 is planned while the ISO 9660 tree is built: both
+  // only read the tree.
+  const bool WithUdf = (Settings.FileSystems & FsiFileSystemUDF) != 0;
+  std::future<std::unique_ptr<TUdfBridge>> UdfPlan;
+  if (WithUdf && !Appending)
+    UdfPlan = std::async(std::launch::async | std::launch::deferred,
+                         [&Settings, &Root] { return TUdfBridge::Plan(Settings, Root); });
   auto Gate = std::make_shared<TImageReadGate>();
   TSourceLookups Lookups;
   AddSources(Root, Lookups);
+  Gate->ReadAhead().Reserve(Lookups.Count());
   Lookups.Run();
   AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups);
   if (Settings.BootOptions) SetBootImage(Iso.get(), Root, *Settings.BootOptions, Gate);
@@ -1184,10 +1224,10 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
   TWriteOptsPtr Options = NewWriteOptions(Level, Joliet, Appending, NextWritableAddress, std::time(nullptr));
   // UDF beside ISO 9660: the session moves up behind the UDF structures.
   std::unique_ptr<TUdfBridge> Udf;
-  if ((Settings.FileSystems & FsiFileSystemUDF) != 0 && Appending)
+  if (WithUdf && Appending)
     State.Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
-  else if ((Settings.FileSystems & FsiFileSystemUDF) != 0)
-    Udf = TUdfBridge::Plan(Settings, Root);
+  else if (WithUdf)
+    Udf = UdfPlan.get();
   if (Udf) {
     iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
     iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());

@@ -20,30 +20,42 @@ constexpr std::uint32_t SystemAreaSectors = 32;  // the sectors libisofs gives f
 
 [[noreturn]] void ReadFailure(const std::string& Text) { OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text); }
 
-// Adds the items of Folder below node Parent, folders before their content.
-void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& Folder) {
+std::size_t CountItems(const IFsiDirectoryItem& Folder) {
+  std::size_t Count = Folder.Items().size();
+  for (const auto& Item : Folder.Items())
+    if (Item->IsDirectory()) Count += CountItems(static_cast<const IFsiDirectoryItem&>(*Item));
+  return Count;
+}
+
+// Adds the items of Folder below node Parent, folders before their content;
+// with Sources, where each file's data comes from.
+void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& Folder, bool Sources) {
   for (const auto& Item : Folder.Items()) {
     if (Item->IsDirectory()) {
       const std::int32_t Index = Volume.AddFolder(Parent, Item->Name(), Item->CreationTime(),
                                                   Item->LastAccessedTime(), Item->LastModifiedTime());
-      AddItems(Volume, Index, static_cast<const IFsiDirectoryItem&>(*Item));
+      AddItems(Volume, Index, static_cast<const IFsiDirectoryItem&>(*Item), Sources);
       continue;
     }
     const auto& File = static_cast<const IFsiFileItem&>(*Item);
     const std::int32_t Index =
         Volume.AddFile(Parent, Item->Name(), Item->CreationTime(), Item->LastAccessedTime(),
                        Item->LastModifiedTime(), static_cast<std::uint64_t>(File.DataSize()));
+    if (!Sources) continue;
     TUdfNode& Node = Volume.Node(Index);
     Node.SourcePath = File.SourcePath();
     if (Node.SourcePath.empty()) Node.Stream = File.Data();
   }
 }
 
-std::shared_ptr<TUdfVolume> NewVolume(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root) {
+// Sources: the volume writes the files' data itself (not a bridge).
+std::shared_ptr<TUdfVolume> NewVolume(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root,
+                                      bool Sources) {
   auto Volume = std::make_shared<TUdfVolume>(Settings.UDFRevision, Settings.VolumeName,
                                              UnixToDateTime(static_cast<std::int64_t>(std::time(nullptr))));
   Volume->SetRootTimes(Root.CreationTime(), Root.LastAccessedTime(), Root.LastModifiedTime());
-  AddItems(*Volume, 0, Root);
+  Volume->Reserve(CountItems(Root));
+  AddItems(*Volume, 0, Root, Sources);
   return Volume;
 }
 
@@ -294,11 +306,7 @@ protected:
       return ReadVolumeSector(Position, Buffer, Count);
     const std::uint64_t Offset = Position - SessionFrom;
     Count = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSessionBytes - Offset));
-    if (Offset < FHead.size()) {
-      const std::size_t Got = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FHead.size() - Offset));
-      std::memcpy(Buffer, FHead.data() + Offset, Got);
-      return Got;
-    }
+    if (Offset < FHead.Size()) return FHead.Copy(Offset, Buffer, Count);
     if (FSessionPosition != Offset) FSessionPosition = FSession->Seek(static_cast<std::int64_t>(Offset), STREAM_SEEK_SET);
     const std::size_t Got = FSession->Read(Buffer, Count);
     if (Got == 0) ReadFailure("The ISO 9660 session ended early.");
@@ -310,10 +318,10 @@ private:
   // Reads the session's directories, places the UDF files on their data and
   // builds sectors 0 to 31.
   void Prepare() {
-    FHead.clear();
+    FHead.Clear();
     FSession->Seek(0, STREAM_SEEK_SET);
     MatchIsoTree(*FSession, FSessionBytes, FSessionStart, FHead, *FVolume);
-    FSessionPosition = FHead.size();
+    FSessionPosition = FHead.Size();
 
     FSystemArea.assign(FOverwrite->begin(), FOverwrite->begin() + SystemAreaSectors * UdfBlockSize);
     const std::uint32_t Sectors = FVolume->VolumeSectors();
@@ -340,7 +348,7 @@ private:
   std::uint32_t FSessionStart;
   bool FPrepared = false;
   std::vector<std::uint8_t> FSystemArea;
-  std::string FHead;  // the session's first bytes, read to find its directories
+  TSessionHead FHead;  // the session's first bytes, read to find its directories
   std::uint64_t FSessionPosition = 0;
 };
 
@@ -354,7 +362,7 @@ TUdfBridge::TUdfBridge(std::shared_ptr<TUdfVolume> Volume)
 TUdfBridge::~TUdfBridge() = default;
 
 std::unique_ptr<TUdfBridge> TUdfBridge::Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root) {
-  return std::make_unique<TUdfBridge>(NewVolume(Settings, Root));
+  return std::make_unique<TUdfBridge>(NewVolume(Settings, Root, false));
 }
 
 std::shared_ptr<IStream> TUdfBridge::Wrap(std::shared_ptr<IStream> Session, std::uint64_t SessionBytes) {
@@ -363,6 +371,6 @@ std::shared_ptr<IStream> TUdfBridge::Wrap(std::shared_ptr<IStream> Session, std:
 
 std::shared_ptr<IFileSystemImageResult> TUdfImageBuilder::BuildUdfOnly(const TFsiImageSettings& Settings,
                                                                         const IFsiDirectoryItem& Root) {
-  auto Stream = std::make_shared<TUdfOnlyStream>(NewVolume(Settings, Root));
+  auto Stream = std::make_shared<TUdfOnlyStream>(NewVolume(Settings, Root, true));
   return std::make_shared<IFileSystemImageResult>(Stream, CheckedBlocks(Settings, Stream->Size() / UdfBlockSize));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 // Ridge name).
 class TIsoTreeReader {
 public:
-  TIsoTreeReader(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, std::string& Head)
+  TIsoTreeReader(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, TSessionHead& Head)
       : FSession(Session), FSessionBytes(SessionBytes), FStart(Start), FHead(Head) {}
 
   void Match(TUdfVolume& Volume) {
@@ -52,20 +53,15 @@ private:
     const std::uint64_t From = (Lba - FStart) * UdfBlockSize;
     const std::uint64_t End = From + Count;
     if (End > FSessionBytes) Fail("a directory lies beyond the session");
-    while (FHead.size() < End) {
-      const std::size_t Chunk = static_cast<std::size_t>(
-          std::min<std::uint64_t>(std::max<std::uint64_t>(End - FHead.size(), 256 * 1024), FSessionBytes - FHead.size()));
-      const std::size_t Old = FHead.size();
-      FHead.resize(Old + Chunk);
-      std::size_t Done = 0;
-      while (Done < Chunk) {
-        const std::size_t Got = FSession.Read(FHead.data() + Old + Done, Chunk - Done);
-        if (Got == 0) Fail("the session ended early");
-        Done += Got;
-      }
+    if (FHead.Size() < End) {
+      const std::uint64_t Chunk =
+          std::min<std::uint64_t>(std::max<std::uint64_t>(End - FHead.Size(), 256 * 1024), FSessionBytes - FHead.Size());
+      if (!FHead.Append(FSession, Chunk)) Fail("the session ended early");
     }
-    const auto* Start = reinterpret_cast<const std::uint8_t*>(FHead.data()) + From;
-    return std::vector<std::uint8_t>(Start, Start + Count);
+    std::vector<std::uint8_t> Result(static_cast<std::size_t>(Count));
+    for (std::size_t Done = 0; Done < Result.size();)
+      Done += FHead.Copy(From + Done, Result.data() + Done, Result.size() - Done);
+    return Result;
   }
 
   struct TRecord {
@@ -168,12 +164,39 @@ private:
   IStream& FSession;
   std::uint64_t FSessionBytes;
   std::uint32_t FStart;
-  std::string& FHead;
+  TSessionHead& FHead;
 };
 
 }  // namespace
 
-void MatchIsoTree(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, std::string& Head,
+void TSessionHead::Clear() {
+  FPieces.clear();
+  FSize = 0;
+}
+
+bool TSessionHead::Append(IStream& Session, std::uint64_t Count) {
+  while (Count > 0) {
+    const std::size_t InPiece = static_cast<std::size_t>(FSize % PieceSize);
+    if (InPiece == 0 && FPieces.size() * std::uint64_t{PieceSize} == FSize)
+      FPieces.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(PieceSize));
+    const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, PieceSize - InPiece));
+    const std::size_t Got = Session.Read(FPieces.back().get() + InPiece, Want);
+    if (Got == 0) return false;
+    FSize += Got;
+    Count -= Got;
+  }
+  return true;
+}
+
+std::size_t TSessionHead::Copy(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
+  const std::size_t InPiece = static_cast<std::size_t>(Offset % PieceSize);
+  const std::size_t Got =
+      static_cast<std::size_t>(std::min<std::uint64_t>({Count, PieceSize - InPiece, FSize - Offset}));
+  std::memcpy(Out, FPieces[static_cast<std::size_t>(Offset / PieceSize)].get() + InPiece, Got);
+  return Got;
+}
+
+void MatchIsoTree(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, TSessionHead& Head,
                   TUdfVolume& Volume) {
   TIsoTreeReader(Session, SessionBytes, Start, Head).Match(Volume);
 }

@@ -65,6 +65,8 @@ public:
                          TDateTime Modified);
   std::int32_t AddFile(std::int32_t Parent, const std::string& Name, TDateTime Created, TDateTime Accessed,
                        TDateTime Modified, std::uint64_t Size);
+  // Room for this many nodes besides the root.
+  void Reserve(std::size_t Nodes) { FNodes.reserve(Nodes + 1); }
   TUdfNode& Node(std::int32_t Index) { return FNodes[static_cast<std::size_t>(Index)]; }
   const std::vector<TUdfNode>& Nodes() const { return FNodes; }
   void SetRootTimes(TDateTime Created, TDateTime Accessed, TDateTime Modified);
