@@ -130,6 +130,23 @@ TEST_F(UdfReadBackTest, BridgeImageEveryReaderAgrees) {
   EXPECT_EQ(ReadBytes(Temp / "out/A/B/C/D/E/F/G/H/I/J/deep.txt"), "deep\n");
 }
 
+TEST_F(UdfReadBackTest, ABridgeWhoseDirectoriesTakeMegabytesReadsBack) {
+  // 4,000 long names: the ISO 9660 and Joliet directories come to well over
+  // a megabyte, read in several pieces before the first file's data.
+  const std::string Source = Temp / "src";
+  for (int I = 0; I < 4000; ++I)
+    WriteBytes(Source + (I % 2 ? "/Odd/" : "/Even/") + "A file with a name long enough to fill records " +
+                   std::to_string(I) + ".dat",
+               Pattern(static_cast<std::size_t>(I % 7) * 300, static_cast<unsigned>(I)));
+  MsftFileSystemImage Image;
+  Image.SetFileSystemsToCreate(FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF);
+  Image.Root()->AddTree(Source, false);
+  auto Result = Image.CreateResultImage();
+  const std::string Iso = Temp / "wide.iso";
+  Save(*Result, Iso);
+  EXPECT_EQ(UdfCheck(Iso, Source, true), "OK\n");
+}
+
 TEST_F(UdfReadBackTest, EveryRevisionReadsBack) {
   const std::string Source = Temp / "src";
   WriteBytes(Source + "/Folder/file.txt", "revision\n");

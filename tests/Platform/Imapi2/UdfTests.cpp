@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "Imapi2TestSupport.h"
+#include "UdfIsoTreeReader.h"
 #include "UdfLayout.h"
 
 namespace {
@@ -510,6 +513,56 @@ TEST_F(UdfImageTest, BootImageKeepsIsoBesideUdf) {
   EXPECT_EQ(Bytes.substr(16 * 2048, 6), std::string("\1CD001", 6));
   EXPECT_EQ(Bytes.substr(17 * 2048, 6), std::string("\0CD001", 6)) << "El Torito record at 17";
   EXPECT_NE(Bytes.find("NSR02"), std::string::npos);
+}
+
+// Gives at most Step bytes a read, like a ring that holds little.
+class TTrickleStream : public IStream {
+public:
+  TTrickleStream(std::string Bytes, std::size_t Step) : FBytes(std::move(Bytes)), FStep(Step) {}
+  std::size_t Read(void* Buffer, std::size_t Count) override {
+    const std::size_t Got = std::min({Count, FStep, FBytes.size() - FAt});
+    std::memcpy(Buffer, FBytes.data() + FAt, Got);
+    FAt += Got;
+    return Got;
+  }
+  std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::uint64_t Seek(std::int64_t, TStreamSeekOrigin) override { return FAt; }
+  TStatStg Stat() override { return TStatStg{{}, FBytes.size()}; }
+  void Commit() override {}
+
+private:
+  std::string FBytes;
+  std::size_t FStep;
+  std::size_t FAt = 0;
+};
+
+TEST(UdfSessionHeadTest, KeepsWhatWasReadAcrossPieces) {
+  const std::string Session = Pattern((1 << 20) + 777, 11);  // four pieces and a bit
+  TTrickleStream Stream(Session, 100'000);
+  TSessionHead Head;
+  ASSERT_TRUE(Head.Append(Stream, 300'000));
+  ASSERT_TRUE(Head.Append(Stream, Session.size() - 300'000));
+  ASSERT_EQ(Head.Size(), Session.size());
+  // Copies may stop at the end of a piece; together they give every byte.
+  for (const std::uint64_t From : {std::uint64_t{0}, std::uint64_t{262'143}, std::uint64_t{262'144},
+                                   std::uint64_t{524'000}, std::uint64_t{Session.size() - 5}}) {
+    std::string Out(Session.size() - From, '\0');
+    std::size_t Done = 0;
+    while (Done < Out.size()) {
+      const std::size_t Got =
+          Head.Copy(From + Done, reinterpret_cast<std::uint8_t*>(Out.data()) + Done, Out.size() - Done);
+      ASSERT_GT(Got, 0u);
+      Done += Got;
+    }
+    EXPECT_TRUE(Out == Session.substr(From)) << From;
+  }
+  // A session shorter than asked for.
+  TTrickleStream Short(Pattern(1000, 2), 64);
+  TSessionHead Other;
+  EXPECT_FALSE(Other.Append(Short, 1001));
+  EXPECT_EQ(Other.Size(), 1000u);
+  Other.Clear();
+  EXPECT_EQ(Other.Size(), 0u);
 }
 
 }  // namespace
