@@ -129,7 +129,7 @@ private:
   bool AddFileToImage(const std::string& FileName, const std::string& Dest,
                       const std::string& FailedText = "Failed to Add: ",
                       std::optional<std::size_t> Ahead = std::nullopt);
-  void PreserveTimes(const std::string& FileName, const std::string& ImagePath);
+  void PreserveTimes(const std::string& FileName, IFsiFileItem2& Item);
   // The folders of one selection's walk: the ones being walked, and every
   // folder walked with its image folder.
   struct TFolderWalk {
@@ -436,8 +436,8 @@ bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::strin
     std::string ImagePath = Dest;
     if (ImagePath.empty() || ImagePath.back() != '\\') ImagePath += '\\';
     ImagePath += ExtractFileName(FileName);
-    FImage->Root()->AddFile(ImagePath, Stream);
-    if (P.PreserveFileDateTime) PreserveTimes(FileName, ImagePath);
+    const std::shared_ptr<IFsiFileItem2> Item = FImage->Root()->AddFile(ImagePath, Stream);
+    if (P.PreserveFileDateTime) PreserveTimes(FileName, *Item);
     Stream.reset();
     if (P.ReportFilesAdded) R.SendMessage("Added: " + FileName + " to : " + Dest, stInformation);
     return true;
@@ -448,14 +448,13 @@ bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::strin
   }
 }
 
-void TImageBuilder::PreserveTimes(const std::string& FileName, const std::string& ImagePath) {
-  auto Item = std::dynamic_pointer_cast<IFsiFileItem2>(FImage->Root()->Item(ImagePath));
+void TImageBuilder::PreserveTimes(const std::string& FileName, IFsiFileItem2& Item) {
   struct stat Info {};
-  if (!Item || ::stat(FileName.c_str(), &Info) != 0) return;
+  if (::stat(FileName.c_str(), &Info) != 0) return;
   // No creation time here: the last write stands in for it.
-  Item->SetLastAccessedTime(UtcFromTimespec(Info.st_atim));
-  Item->SetLastModifiedTime(UtcFromTimespec(Info.st_mtim));
-  Item->SetCreationTime(UtcFromTimespec(Info.st_mtim));
+  Item.SetLastAccessedTime(UtcFromTimespec(Info.st_atim));
+  Item.SetLastModifiedTime(UtcFromTimespec(Info.st_mtim));
+  Item.SetCreationTime(UtcFromTimespec(Info.st_mtim));
 }
 
 // Answers whether the folder Sub, bound for Dest, is walked: each folder
