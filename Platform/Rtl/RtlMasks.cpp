@@ -117,6 +117,8 @@ private:
 }  // namespace
 
 bool MatchesMask(std::string_view FileName, std::string_view Mask) {
+  // "*", "**"..., and "*.*" match every name: nothing to translate.
+  if (Mask == "*.*" || (!Mask.empty() && Mask.find_first_not_of('*') == std::string_view::npos)) return true;
   const std::u32string P = Translate(Mask);
   std::u32string N = RtlInternal::ToCodePoints(FileName);
   for (char32_t& C : N) C = RtlInternal::FoldCp(C);

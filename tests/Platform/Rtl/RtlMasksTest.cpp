@@ -37,6 +37,7 @@ TEST(RtlMasks, WindowsRules) {
       {"a b.cs", "* *.cs", true},
       {"ab", "a*b*", true},
       {"x", "", false},
+      {"a.b", "**", true},
   };
   for (const auto& C : Cases) EXPECT_EQ(MatchesMask(C.Name, C.Mask), C.Match) << C.Name << " ~ " << C.Mask;
 }
