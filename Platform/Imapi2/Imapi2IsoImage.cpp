@@ -114,13 +114,14 @@ public:
   TSourceReadAhead(const TSourceReadAhead&) = delete;
   TSourceReadAhead& operator=(const TSourceReadAhead&) = delete;
 
-  // While the image is built, in the order of the image: the file's place
-  // (one place for one file however often it is selected).
+  // Room for this many files.
   void Reserve(std::size_t Files) {
     FFiles.reserve(Files);
     FPlaces.reserve(Files);
   }
 
+  // While the image is built, in the order of the image: the file's place
+  // (one place for one file however often it is selected).
   int Add(const std::string& Path, off_t Size, dev_t Device, ino_t Inode) {
     const auto [Known, New] = FPlaces.try_emplace({Device, Inode}, static_cast<int>(FFiles.size()));
     if (New) {
