@@ -20,6 +20,7 @@
 #include "KMLog.h"
 #include "KMProject.h"
 #include "KMServices.h"
+#include "Support/HostileValues.h"
 
 extern "C" const TKMClassTable* KMClassTable();
 
@@ -263,21 +264,6 @@ bool MessageNamesProperty(const std::string& Message, const std::string& Propert
   for (const auto& Word : NameWords(Property))
     if (Word.size() >= 3 && Lower.find(" " + Word.substr(0, 5)) != std::string::npos) return true;
   return false;
-}
-
-// "%XX" as the character it stands for.
-std::string PercentDecoded(const std::string& Text) {
-  std::string Result;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] == '%' && I + 2 < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[I + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(Text[I + 2]))) {
-      Result += static_cast<char>(std::stoi(Text.substr(I + 1, 2), nullptr, 16));
-      I += 2;
-    } else {
-      Result += Text[I];
-    }
-  }
-  return Result;
 }
 
 // A value as one entry of a comma text.

@@ -16,6 +16,7 @@
 #include "Registry.h"
 #include "RtlStringList.h"
 #include "RtlStrings.h"
+#include "ScriptedProcess.h"
 #include "Support/PropertyDump.h"
 #include "Support/SdkToolsFixture.h"
 
@@ -426,46 +427,11 @@ TEST_F(FxCopActionTest, DryRunOfAProjectShowsTheCommandLine) {
   EXPECT_FALSE(std::filesystem::exists(Marker));
 }
 
-// Plays output chunks to the listener and notes the log after each one.
-class TChunkedProcess : public IProcess {
-public:
-  explicit TChunkedProcess(TKMRecordingLog& Log) : FLog(Log) {}
-  std::vector<std::string> Chunks;
-  int ExitCode = 0;
-  std::string Executable, Parameters, Directory;
-  std::vector<std::vector<std::string>> LogAfterChunk;
-
-  void SetExecutable(const std::string& V) override { Executable = V; }
-  std::string GetExecutable() const override { return Executable; }
-  void SetParameters(const std::string& V) override { Parameters = V; }
-  std::string GetParameters() const override { return Parameters; }
-  void SetWorkingDirectory(const std::string& V) override { Directory = V; }
-  std::string GetWorkingDirectory() const override { return Directory; }
-  void SetEnvironmentVariable(const std::string&, const std::string&) override {}
-  void SetOutputListener(IProcessOutputListener* L) override { FListener = L; }
-  void SetMergeErrorOutput(bool) override {}
-  void SetKeepEmptyLines(bool) override {}
-  int Run() override {
-    for (const auto& Chunk : Chunks) {
-      FListener->OnStdOutData(*this, Chunk);
-      LogAfterChunk.push_back(FLog.Messages());
-    }
-    return ExitCode;
-  }
-  int RunAndCapture(std::vector<std::string>&) override { return Run(); }
-  void Terminate() override {}
-  bool WasTerminated() const override { return false; }
-  int TerminatingSignal() const override { return 0; }
-  int ProcessId() const override { return 1; }
-
-private:
-  TKMRecordingLog& FLog;
-  IProcessOutputListener* FListener = nullptr;
-};
-
 TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputAsItArrives) {
-  auto Process = std::make_shared<TChunkedProcess>(Log);
-  Process->Chunks = {"Loaded rules\nMessages  : 3 issues\n", "Done\n"};
+  auto Process = std::make_shared<TScriptedProcess>();
+  Process->Chunks = {{false, "Loaded rules\nMessages  : 3 issues\n"}, {false, "Done\n"}};
+  std::vector<std::vector<std::string>> LogAfterChunk;
+  Process->AfterChunk = [&] { LogAfterChunk.push_back(Log.Messages()); };
   int Made = 0;
   Context.ProcessFactory = [&]() -> std::shared_ptr<IProcess> {
     ++Made;
@@ -477,9 +443,9 @@ TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputAsItArrives) {
   EXPECT_EQ(Process->Directory, Root.string() + "/proj/");
   EXPECT_THAT(SplitCommandLine(Process->Parameters),
               ElementsAre("/p:" + Root.string() + "/proj/a.FxCop", "/f:/opt/my dir/a b.dll", "/c"));
-  ASSERT_EQ(Process->LogAfterChunk.size(), 2u);
-  EXPECT_THAT(Process->LogAfterChunk[0], Contains("Loaded rules"));
-  EXPECT_THAT(Process->LogAfterChunk[0], Not(Contains("Done")));
+  ASSERT_EQ(LogAfterChunk.size(), 2u);
+  EXPECT_THAT(LogAfterChunk[0], Contains("Loaded rules"));
+  EXPECT_THAT(LogAfterChunk[0], Not(Contains("Done")));
   EXPECT_TRUE(InOutputGroup(Log.Entries(), "Done"));
 }
 

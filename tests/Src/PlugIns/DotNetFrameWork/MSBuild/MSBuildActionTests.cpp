@@ -161,22 +161,6 @@ TEST_F(MSBuildActionTest, LaterVersionsUseTheLocatedMSBuild) {
   EXPECT_TRUE(Log.Contains("Unable to locate the executable for MSBuild Project"));
 }
 
-// MSBuild's own reading of a property switch: the Windows argument rules,
-// then %XX escapes.
-std::string MSBuildUnescape(const std::string& Text) {
-  std::string Result;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] == '%' && I + 2 < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[I + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(Text[I + 2]))) {
-      Result += static_cast<char>(std::stoi(Text.substr(I + 1, 2), nullptr, 16));
-      I += 2;
-    } else {
-      Result += Text[I];
-    }
-  }
-  return Result;
-}
-
 TEST_F(MSBuildActionTest, EveryPropertyValueIsOneArgumentHoldingExactlyTheValue) {
   const Strings Values = {"plain",  "say \"hi\"",        "A;B;C",     "C:\\Out\\", "C:\\Out\\\\",    "\\", "a b", "",
                           "x\\\"y", "x\"; /p:Evil=1 \"", "tab\there", "50%",       "trailing \\\\\\"};
@@ -192,7 +176,7 @@ TEST_F(MSBuildActionTest, EveryPropertyValueIsOneArgumentHoldingExactlyTheValue)
   for (size_t I = 0; I < Values.size(); ++I) {
     const std::string Head = "/p:P" + std::to_string(I) + "=";
     ASSERT_EQ(Args[I + 2].substr(0, Head.size()), Head);
-    EXPECT_EQ(MSBuildUnescape(Args[I + 2].substr(Head.size())), Values[I]) << Values[I];
+    EXPECT_EQ(PercentDecoded(Args[I + 2].substr(Head.size())), Values[I]) << Values[I];
   }
 }
 

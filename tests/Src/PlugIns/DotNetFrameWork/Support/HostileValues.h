@@ -4,6 +4,7 @@
 // refused by name.
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,22 @@
 // whose last backslash would swallow the closing quote.
 inline const std::vector<std::string> HostileValues = {R"(x" /evil "y)", R"(ends with backslash\)",
                                                        R"(a\" /evil \"b)"};
+
+// "%XX" as the character it stands for: how MSBuild reads a property's value
+// after the argument rules.
+inline std::string PercentDecoded(const std::string& Text) {
+  std::string Result;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '%' && I + 2 < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[I + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(Text[I + 2]))) {
+      Result += static_cast<char>(std::stoi(Text.substr(I + 1, 2), nullptr, 16));
+      I += 2;
+    } else {
+      Result += Text[I];
+    }
+  }
+  return Result;
+}
 
 struct THostileCase {
   // The property (or a name for the case); a refusal's error must name it.
