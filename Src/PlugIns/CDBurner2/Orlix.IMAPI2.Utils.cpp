@@ -105,6 +105,15 @@ TFolderListing ReadFolder(const std::string& Folder, const std::string& Mask, in
   return Listing;
 }
 
+// The files of a folder's listing that Mask takes, as full paths, in the
+// listing's order (the order the walk adds them and opens them ahead).
+std::vector<std::string> FilesOf(const std::string& Folder, const TFolderListing& Listing, const std::string& Mask) {
+  std::vector<std::string> Files;
+  for (const TSearchRec& Entry : Listing.Entries)
+    if ((Entry.Attr & faDirectory) == 0 && MatchesMask(Entry.Name, Mask)) Files.push_back(Folder + Entry.Name);
+  return Files;
+}
+
 // Builds one image: the working state of CreateMediaFileSystem.
 class TImageBuilder {
 public:
@@ -512,8 +521,7 @@ void TImageBuilder::ListAhead(const std::string& Source, const std::vector<TSear
     std::optional<std::size_t> First;
     if (Leaf) {
       First = Files.size();
-      for (const TSearchRec& Entry : Listing.Entries)
-        if (MatchesMask(Entry.Name, Mask)) Files.push_back(Sub + Entry.Name);
+      for (std::string& File : FilesOf(Sub, Listing, Mask)) Files.push_back(std::move(File));
     }
     FListedAhead[Sub] = TListedAhead{std::move(Listing), First};
     if (!Leaf) break;  // its files come after those of its subfolders
@@ -566,9 +574,7 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
     }
   }
   if (Aborted()) return false;
-  std::vector<std::string> Files;
-  for (const TSearchRec& Entry : Entries)
-    if ((Entry.Attr & faDirectory) == 0 && MatchesMask(Entry.Name, Mask)) Files.push_back(Source + Entry.Name);
+  const std::vector<std::string> Files = FilesOf(Source, Listing, Mask);
   if (!First) {
     FOpenAhead.Start(Files);
     First = 0;
