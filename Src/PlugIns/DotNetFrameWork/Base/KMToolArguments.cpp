@@ -25,3 +25,20 @@ bool IsReadAsSwitch(std::string_view Argument, std::initializer_list<std::string
 std::string ReadAsSwitchMessage(const std::string& Caption, const std::string& Tool, const std::string& Path) {
   return Caption + " would be read as a switch by " + Tool + " : " + Path;
 }
+
+std::string PathArgument(const std::string& Path, std::initializer_list<std::string_view> ToolSwitches) {
+  if (Path.empty()) return Path;
+  if (Path[0] == '-' || Path[0] == '@') return "./" + Path;
+  if (Path[0] != '/') return Path;
+  // A switch that takes a value has ":" or "=" before it: a first part with
+  // either is taken for a switch as well as what the tool's rule reads so.
+  const std::string_view First = std::string_view(Path).substr(0, Path.find('/', 1));
+  if (IsReadAsSwitch(Path, ToolSwitches) || First.find_first_of(":=") != std::string_view::npos) return "/." + Path;
+  return Path;
+}
+
+std::string UnquoteValue(const std::string& Value) {
+  if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"' && Value.find('"', 1) == Value.size() - 1)
+    return Value.substr(1, Value.size() - 2);
+  return Value;
+}

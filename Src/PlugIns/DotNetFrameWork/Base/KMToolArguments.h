@@ -1,5 +1,6 @@
 #pragma once
-// Paths that a tool takes by position, checked against its switches.
+// Paths that a tool takes by position, checked against its switches, and
+// values the user enclosed in quotes.
 
 #include <initializer_list>
 #include <string>
@@ -16,3 +17,14 @@ bool IsReadAsSwitch(std::string_view Argument, std::initializer_list<std::string
 // The message that refuses such a path: "<Caption> would be read as a switch
 // by <Tool> : <Path>".
 std::string ReadAsSwitchMessage(const std::string& Caption, const std::string& Tool, const std::string& Path);
+
+// Path as an argument by position that no tool reads as a switch or a
+// response file, naming the same file: "./" goes before a name that starts
+// with "-" or "@", "/." before a rooted path that IsReadAsSwitch (with
+// ToolSwitches) or whose first part holds ":" or "=" ("/tests.dll" becomes
+// "/./tests.dll", "-old.dll" "./-old.dll"). Any other path as it is.
+std::string PathArgument(const std::string& Path, std::initializer_list<std::string_view> ToolSwitches = {});
+
+// A value enclosed in one pair of double quotes, the user's own quoting,
+// without them; any other value as it is.
+std::string UnquoteValue(const std::string& Value);

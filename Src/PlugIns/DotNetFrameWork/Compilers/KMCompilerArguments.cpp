@@ -19,23 +19,7 @@ std::string QuoteResponseValue(const std::string& Value, TResponseQuote Mode) {
   return '"' + Value + '"';
 }
 
-std::string UnquoteValue(const std::string& Value) {
-  if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"' &&
-      Value.find('"', 1) == Value.size() - 1)
-    return Value.substr(1, Value.size() - 2);
-  return Value;
-}
-
-std::string CompilerFileArgument(const std::string& Path) {
-  if (Path.empty()) return Path;
-  if (Path[0] == '-' || Path[0] == '@') return "./" + Path;
-  if (Path[0] != '/') return Path;
-  // Every switch that takes a value has a colon before it: a first part with
-  // one is taken for a switch as well as what the compiler's rule reads so.
-  const std::string_view First = std::string_view(Path).substr(0, Path.find('/', 1));
-  if (IsReadAsSwitch(Path) || First.find(':') != std::string_view::npos) return "/." + Path;
-  return Path;
-}
+std::string CompilerFileArgument(const std::string& Path) { return PathArgument(Path); }
 
 std::vector<std::string> SplitListEntries(std::string_view Text, std::string_view Separators) {
   std::vector<std::string> Entries;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "KMToolArguments.h"
+
 // How a value is written on its response-file line.
 enum class TResponseQuote {
   WhenNeeded,  // in double quotes when empty or holding a blank, a tab or a single quote
@@ -25,10 +27,6 @@ std::string ResponseValueProblem(std::string_view Value, std::string_view SplitA
 
 // Value as the compiler reads it back (after ResponseValueProblem).
 std::string QuoteResponseValue(const std::string& Value, TResponseQuote Mode);
-
-// A value enclosed in one pair of double quotes, the user's own quoting,
-// without them; any other value as it is.
-std::string UnquoteValue(const std::string& Value);
 
 // A source file's path as an argument that the compiler reads as that
 // file, never as a switch or a response file: "./" goes before a name that
