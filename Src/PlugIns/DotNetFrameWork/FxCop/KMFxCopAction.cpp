@@ -2,6 +2,7 @@
 
 #include "KMFxCopOptions.h"
 #include "KMProcess.h"
+#include "KMToolArguments.h"
 #include "RtlPaths.h"
 #include "RtlStringList.h"
 #include "RtlStrings.h"
@@ -158,8 +159,9 @@ std::string TKMFxCopAction::ReplaceFxCopDir(const std::string& S) const {
   return Options ? Options->ReplaceFxCopDir(S) : S;
 }
 
+// A path the user enclosed in quotes is taken without them.
 std::string TKMFxCopAction::PathValue(const std::string& Value) {
-  return ExpandExpression(ReplaceFxCopDir(Value), true);
+  return UnquoteValue(ExpandExpression(ReplaceFxCopDir(Value), true));
 }
 
 std::string TKMFxCopAction::ProjectFolder() {
@@ -280,12 +282,9 @@ void TKMFxCopAction::PrepareProcess(IProcess& Process) {
   TKMExecuteAbstractAction::PrepareProcess(Process);
 }
 
+// The output is logged after the error bits, so it is held until the tool ends.
 void TKMFxCopAction::OnProcessOutput(const std::vector<std::string>& Lines) {
-  if (FCaptureOutput) {
-    for (const std::string& Line : Lines) LogOutputLine(Line);
-  } else {
-    FHeldOutput.insert(FHeldOutput.end(), Lines.begin(), Lines.end());
-  }
+  FHeldOutput.insert(FHeldOutput.end(), Lines.begin(), Lines.end());
 }
 
 bool TKMFxCopAction::InterpretResult(int ExitCode) {
@@ -294,12 +293,23 @@ bool TKMFxCopAction::InterpretResult(int ExitCode) {
   return SendErrorMessage(ExitCode);
 }
 
+void TKMFxCopAction::OnSuccess(int) {
+  if (FCaptureOutput) LogHeldOutput();
+  FHeldOutput.clear();
+}
+
+// A failed run logs the output whether it is captured or not.
 void TKMFxCopAction::OnFailure(int ExitCode) {
   // The error bits are logged already; an abort is the host's to report.
   if (Terminated()) TKMExecuteAbstractAction::OnFailure(ExitCode);
-  if (FHeldOutput.empty()) return;
-  OpenGroup("Output");
-  for (const std::string& Line : FHeldOutput) LogOutputLine(Line);
-  CloseGroup();
+  LogHeldOutput();
   FHeldOutput.clear();
+}
+
+void TKMFxCopAction::LogHeldOutput() {
+  if (FHeldOutput.empty()) return;
+  const bool Grouped = LogWithGroups();
+  if (Grouped) OpenGroup("Output");
+  for (const std::string& Line : FHeldOutput) LogOutputLine(Line);
+  if (Grouped) CloseGroup();
 }

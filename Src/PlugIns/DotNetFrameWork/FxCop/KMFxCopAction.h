@@ -1,7 +1,7 @@
 #pragma once
 // Analyses .NET assemblies with FxCopCmd.exe, whose path comes from the FxCop
-// option object. Runs like every tool action (abort, dry run, output logged
-// as it arrives); turns the bits of the exit code into error lines and
+// option object. Runs like every tool action (abort, dry run); turns the
+// bits of the exit code into error lines, logs the output after them, and
 // reports the number of analysis messages as a metric. Paths may hold
 // "$(FxCopDir)", the folder of FxCopCmd.exe.
 
@@ -65,6 +65,7 @@ protected:
   void OnExeNotFound(const std::string& Executable) override;
   void PrepareProcess(IProcess& Process) override;
   bool InterpretResult(int ExitCode) override;
+  void OnSuccess(int ExitCode) override;
   void OnFailure(int ExitCode) override;
   void OnProcessOutput(const std::vector<std::string>& Lines) override;
 
@@ -76,10 +77,12 @@ private:
   void AddList(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& List);
   // Logs an output line and the metric of a "Messages  : " line.
   void LogOutputLine(const std::string& Line);
+  // The held output in the "Output" group.
+  void LogHeldOutput();
 
   std::string FWorkingFolder;
   std::string FExecutable;
-  // Output of a run whose output is not captured, logged only when it fails.
+  // The output of the running tool, logged when it has ended.
   std::vector<std::string> FHeldOutput;
   // The tool of the current run, once it is about to start.
   IProcess* FToolProcess = nullptr;

@@ -4,6 +4,7 @@
 
 #include "KMDotfuscatorOptions.h"
 #include "KMObfuscatorUtils.h"
+#include "KMToolArguments.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
@@ -89,13 +90,14 @@ std::string TKMDotfuscatorAction::GetStartingDir(const std::string&) {
 }
 
 // The tool reads one list: a comma ends a property and the first equals sign
-// ends its name.
-bool TKMDotfuscatorAction::PropertiesText(std::string& Text) {
+// ends its name. A value the user quoted is taken without its quotes.
+bool TKMDotfuscatorAction::PropertiesText(std::string& Text, std::string& Plain) {
   Text.clear();
+  Plain.clear();
   for (int I = 0; I < FProperties.Count(); ++I) {
     if (FProperties[I].size() <= 2) continue;
     const std::string Name = ExpandExpression(FProperties.Names(I), true);
-    const std::string Value = ExpandExpression(FProperties.ValueFromIndex(I), true);
+    const std::string Value = UnquoteValue(ExpandExpression(FProperties.ValueFromIndex(I), true));
     if (Name.find_first_of(",=") != std::string::npos) {
       SendMessage("Properties: the property name \"" + Name + "\" cannot hold a comma or an equals sign", stError);
       return false;
@@ -104,9 +106,11 @@ bool TKMDotfuscatorAction::PropertiesText(std::string& Text) {
       SendMessage("Properties: the value of \"" + Name + "\" cannot hold a comma", stError);
       return false;
     }
-    Text += Name + "=" + Value + ",";
+    Text += Name + "=" + DoubleQuoteString(Value) + ",";
+    Plain += Name + "=" + Value + ",";
   }
   if (!Text.empty()) Text.pop_back();
+  if (!Plain.empty()) Plain.pop_back();
   return true;
 }
 
@@ -114,10 +118,9 @@ bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FVerbosity == TKMDotfuscatorVerbosity::dvQuiet) Builder.AddArgument("/q", "", TQuoteMode::WhenNeeded);
   if (FVerbosity == TKMDotfuscatorVerbosity::dvVerbose) Builder.AddArgument("/v", "", TQuoteMode::WhenNeeded);
   if (FInvestigateOnly) Builder.AddArgument("/i", "", TQuoteMode::WhenNeeded);
-  std::string Properties;
-  if (!PropertiesText(Properties)) return false;
-  // One argument, however many blanks and quotes the names and values hold.
-  if (!Properties.empty()) Builder.AddSwitchValue("/p=", Properties, TQuoteMode::WhenNeeded);
+  std::string Text, Plain;
+  if (!PropertiesText(Text, Plain)) return false;
+  if (!Plain.empty()) AddSwitchText(Builder, "/p=", Text, Plain);
 
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return false;

@@ -42,8 +42,9 @@ protected:
   bool InterpretResult(int ExitCode) override;
 
 private:
-  // "a=1,b=2" of the lines longer than two characters, names and values
-  // expanded; false (and an error line) when a name or a value would read
-  // as more than one property.
-  bool PropertiesText(std::string& Text);
+  // The lines longer than two characters, names and values expanded: Text
+  // with each value in double quotes ("a=\"1\",b=\"2\""), Plain as the tool
+  // reads it ("a=1,b=2"); false (and an error line) when a name or a value
+  // would read as more than one property.
+  bool PropertiesText(std::string& Text, std::string& Plain);
 };

@@ -7,17 +7,15 @@
 
 namespace {
 
-// resgen splits the parts of "/str:" and the names of the compile form at
-// commas, and reads a name that looks like one of its switches as a switch.
-const char* const ResGenTool = "resgen.exe";
-
+// resgen splits the parts of "/str:" at commas.
 bool HoldsComma(const std::string& Value) { return Value.find(',') != std::string::npos; }
 
 std::string CommaMessage(const std::string& Property, const std::string& Value) {
   return Property + " holds a comma, which resgen reads as a separator : " + Value;
 }
 
-bool IsResGenSwitch(const std::string& Path) { return IsReadAsSwitch(Path, {"define", "str", "r"}); }
+// A name given by position, spelt so that resgen never reads it as a switch.
+std::string ResGenPath(const std::string& Path) { return PathArgument(Path, {"define", "str", "r"}); }
 
 } // namespace
 
@@ -104,22 +102,14 @@ bool TKMResGenAction::AddClassFile(ICommandLineBuilder& Builder) {
   return true;
 }
 
-// A positional name that resgen would take as a switch stops the run.
-bool TKMResGenAction::CheckPositional(const std::string& Property, const std::string& Path) {
-  if (!IsResGenSwitch(Path)) return true;
-  SendMessage(ReadAsSwitchMessage(Property, ResGenTool, Path), stError);
-  return false;
-}
-
 bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   std::string Input;
   if (!TryExpandExpression("InputFiles", FInputFiles[0], Input, true)) return false;
-  if (!CheckPositional("InputFiles", Input)) return false;
-  Builder.AddArgument("", Input, TQuoteMode::WhenNeeded);
+  // One pair of quotes around a whole line is the user's own quoting.
+  Builder.AddArgument("", ResGenPath(UnquoteValue(Input)), TQuoteMode::WhenNeeded);
   std::string Output;
   if (!TryExpandExpression("OutputFile", FOutputFile, Output, false)) return false;
-  if (!CheckPositional("OutputFile", Output)) return false;
-  if (!Output.empty()) Builder.AddArgument("", Output, TQuoteMode::Always);
+  if (!Output.empty()) Builder.AddArgument("", ResGenPath(Output), TQuoteMode::Always);
   for (int I = 1; I < FInputFiles.Count(); ++I)
     SendMessage("Input file not converted: " + FInputFiles[I] + " (resgen of SDK " + GetSDKVersion() +
                     " converts only the first input file)",
@@ -127,19 +117,14 @@ bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   return true;
 }
 
-// Each name is an argument of its own after "/compile"; a comma in it would
-// start the name of an output file.
+// Each line is an argument of its own after "/compile": a name, or resgen's
+// own "source,target" pair.
 bool TKMResGenAction::AddCompileList(ICommandLineBuilder& Builder) {
   std::vector<std::string> Inputs;
   for (const auto& Line : FInputFiles) {
     std::string Input;
     if (!TryExpandExpression("InputFiles", Line, Input, true)) return false;
-    if (!CheckPositional("InputFiles", Input)) return false;
-    if (HoldsComma(Input)) {
-      SendMessage(CommaMessage("InputFiles", Input), stError);
-      return false;
-    }
-    Inputs.push_back(Input);
+    Inputs.push_back(ResGenPath(UnquoteValue(Input)));
   }
   Builder.AddArgument("/compile", "", TQuoteMode::Verbatim);
   for (const auto& Input : Inputs) Builder.AddArgument("", Input, TQuoteMode::Always);

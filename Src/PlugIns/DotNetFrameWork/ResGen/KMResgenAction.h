@@ -38,7 +38,6 @@ private:
   bool AddClassFile(ICommandLineBuilder& Builder);
   bool AddSingleFile(ICommandLineBuilder& Builder);
   bool AddCompileList(ICommandLineBuilder& Builder);
-  bool CheckPositional(const std::string& Property, const std::string& Path);
   // SDK versions whose resgen converts one file per run.
   bool IsSingleFileSDK() const;
 };

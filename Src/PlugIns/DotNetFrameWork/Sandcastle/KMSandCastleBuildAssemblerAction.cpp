@@ -2,6 +2,7 @@
 
 #include "KMSandCastleOptions.h"
 #include "KMSandCastleUtils.h"
+#include "KMToolArguments.h"
 #include "RtlStrings.h"
 
 void TKMSandCastleBuildAssemblerAction::DefineProperties(TKMPropertyList& P) const {
@@ -36,8 +37,7 @@ bool TKMSandCastleBuildAssemblerAction::GetCommandLine(ICommandLineBuilder& Buil
   Builder.SetSwitchSeparator(":");
   std::string Value;
   if (!TryExpandExpression("Manifest", FManifestFile, Value, true)) return false;
-  if (!SandCastlePositionalPath(*this, "ManifestFile", "BuildAssembler.exe", Value, {"config"})) return false;
-  Builder.AddArgument("", Value, TQuoteMode::Always);
+  Builder.AddArgument("", PathArgument(Value, {"config"}), TQuoteMode::Always);
   if (!TryExpandExpression("Configuration", FConfigFile, Value, true)) return false;
   Builder.AddArgument("/config", Value, TQuoteMode::Always);
   return true;

@@ -2,6 +2,7 @@
 
 #include "KMSandCastleOptions.h"
 #include "KMSandCastleUtils.h"
+#include "KMToolArguments.h"
 #include "RtlStrings.h"
 
 TKMSandCastleMRefBuilderAction::TKMSandCastleMRefBuilderAction() { FIncludeNamespace = true; }
@@ -45,18 +46,15 @@ std::string TKMSandCastleMRefBuilderAction::GetStartingDir(const std::string&) {
 
 bool TKMSandCastleMRefBuilderAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Value;
-  const auto AddAssembly = [&](const std::string& Property, const std::string& File) {
-    if (!SandCastlePositionalPath(*this, Property, "MRefBuilder.exe", File, {"dep", "out", "internal"})) return false;
-    Builder.AddArgument("", File, TQuoteMode::Always);
-    return true;
+  const auto AddAssembly = [&](const std::string& File) {
+    Builder.AddArgument("", PathArgument(File, {"dep", "out", "internal"}), TQuoteMode::Always);
   };
   // A list line that does not expand is left out.
   if (FUseInputFileSet) {
-    for (const std::string& File : SandCastleFileSetFiles(*this, FInputFileSetName))
-      if (!AddAssembly("InputFileSetName", File)) return false;
+    for (const std::string& File : SandCastleFileSetFiles(*this, FInputFileSetName)) AddAssembly(File);
   } else {
     for (const std::string& Line : FAssemblies)
-      if (TryExpandExpression("Assembly", Line, Value, false) && !AddAssembly("Assemblies", Value)) return false;
+      if (TryExpandExpression("Assembly", Line, Value, false)) AddAssembly(Value);
   }
   Builder.SetSwitchSeparator(":");
   if (FUseDependencyFileSet) {

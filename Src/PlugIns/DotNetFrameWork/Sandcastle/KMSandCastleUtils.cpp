@@ -2,7 +2,6 @@
 
 #include "KMFileSetScope.h"
 #include "KMProjectObjects.h"
-#include "KMToolArguments.h"
 #include "RtlPaths.h"
 #include "RtlStringList.h"
 
@@ -24,12 +23,5 @@ bool SandCastleCheck(IKMActionValidationError& Errors, bool Failed, const std::s
                      const std::string& Message, bool Result) {
   if (!Failed) return Result;
   Errors.AddError(Caption, Message);
-  return false;
-}
-
-bool SandCastlePositionalPath(TKMAction& Action, const std::string& Property, const std::string& Tool,
-                              const std::string& Path, std::initializer_list<std::string_view> ToolSwitches) {
-  if (!IsReadAsSwitch(Path, ToolSwitches)) return true;
-  Action.SendMessage(ReadAsSwitchMessage(Property, Tool, Path), stError);
   return false;
 }

@@ -2,7 +2,20 @@
 
 #include "KMSandCastleOptions.h"
 #include "KMSandCastleUtils.h"
+#include "KMToolArguments.h"
 #include "RtlStrings.h"
+
+namespace {
+
+// The line as the user wrote it, unexpanded: their own quotes are how a
+// value with a blank is written (name="a b"). Quoted by the builder only
+// where it would not be one argument.
+void AddArgumentLine(ICommandLineBuilder& Builder, const std::string& Line) {
+  const bool One = SplitCommandLine("/arg:" + Line + " -").size() == 2;
+  Builder.AddSwitchValue("/arg:", Line, One ? TQuoteMode::Verbatim : TQuoteMode::WhenNeeded);
+}
+
+} // namespace
 
 void TKMSandCastleXslTransformAction::DefineProperties(TKMPropertyList& P) const {
   using A = TKMSandCastleXslTransformAction;
@@ -42,11 +55,9 @@ bool TKMSandCastleXslTransformAction::GetCommandLine(ICommandLineBuilder& Builde
     if (TryExpandExpression("Transform File", Line, Value, false) && !Value.empty())
       Builder.AddArgument("/xsl", Value, TQuoteMode::Always);
   if (!TryExpandExpression("Input File", FInputFile, Value, false)) return false;
-  if (!SandCastlePositionalPath(*this, "InputFile", "XslTransform.exe", Value, {"xsl", "arg", "out"})) return false;
-  Builder.AddArgument("", Value, TQuoteMode::Always);
-  // The line as the user wrote it, unexpanded, is the one argument's value.
+  Builder.AddArgument("", PathArgument(Value, {"xsl", "arg", "out"}), TQuoteMode::Always);
   for (const std::string& Line : FArguments)
-    if (!Line.empty()) Builder.AddSwitchValue("/arg:", Line);
+    if (!Line.empty()) AddArgumentLine(Builder, Line);
   if (!TryExpandExpression("Output File", FOutputFile, Value, false)) return false;
   Builder.AddArgument("/out", Value, TQuoteMode::Always);
   SendMessage("Calling XslTransform with parameteres: " + Builder.GetCommandLineText(), stInformation);

@@ -1,6 +1,7 @@
 // The FxCop option object (stored path, detection, "$(FxCopDir)") and the
 // action: parameter text, validation, and runs of the fake tool standing in
 // for FxCopCmd.exe.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,14 @@ TEST_F(FxCopActionTest, ParameterText) {
        {{"Rules", "\"$(FxCopDir)Rules/My Rules.dll\",$(fxcopdir)Rules"}, {"Directories", "/d1"}, {"ImportReports", "r.xml"},
         {"CaptureOutput", false}},
        "/r:\"" + Root.string() + "/Rules/My Rules.dll\" /r:\"" + Root.string() + "/Rules\" /directory:\"/d1\" /i:\"r.xml\""},
+      // Paths the user enclosed in quotes are taken without them.
+      {"project in the user's own quotes", {{"ProjectFile", "\"%Dir%/a.FxCop\""}}, "/p:\"/opt/my dir/a.FxCop\" /c"},
+      {"single paths in the user's own quotes",
+       {{"OutputFilename", "\"%Dir%/out.xml\""}, {"PlatformFolder", "\"/mono\""}, {"TransformationXSL", "\"t.xsl\""},
+        {"OutXSL", "\"o.xsl\""}, {"CaptureOutput", false}},
+       "/o:\"/opt/my dir/out.xml\" /plat:\"/mono\" /cXsl:\"t.xsl\" /oXsl:\"o.xsl\""},
+      {"a list item in the user's own quotes", {{"Targets", "\"\"\"a b.dll\"\"\",c.dll"}, {"CaptureOutput", false}},
+       "/f:\"a b.dll\" /f:\"c.dll\""},
       {"exclusions unquoted", {{"ExludeRules", "CA1000, CA2000"}, {"CaptureOutput", false}}, "/rid:-CA1000 /rid:-CA2000"},
       {"files", {{"OutputFilename", "%Dir%/out.xml"}, {"PlatformFolder", "/mono"}, {"AnalyzeTypes", "A.B,C.D"}},
        "/o:\"/opt/my dir/out.xml\" /plat:\"/mono\" /t:A.B,C.D /c"},
@@ -220,6 +229,10 @@ TEST_F(FxCopActionTest, ParameterText) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(Params(C.Props), C.Text);
   }
+  auto Quoted = Make({{"ProjectFile", "\"%Dir%/p/a.FxCop\""}});
+  std::string Text;
+  ASSERT_TRUE(Quoted->GetParams(Text));
+  EXPECT_EQ(Quoted->WorkingFolder(), "/opt/my dir/p/");
 }
 
 // Mend: a value that does not expand stops the run; FxCop is not started.
@@ -266,10 +279,9 @@ TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
   } Cases[] = {
       {"success captured", 0, true, {}, true},
       {"success not captured", 0, false, {}, false},
-      // Output that is not captured is held and logged after the errors.
+      // The output of a failed run is logged after the errors, captured or not.
       {"project and analysis", 5, false,
        {"FXCOP ERROR(S):", "No analysis performed", "Could not load the project file"}, true},
-      // Captured output is logged as it arrives, before the errors.
       {"failure captured", 2, true, {"FXCOP ERROR(S):", "An exception occurred"}, true},
       {"every bit", 1023 + 16777216, true,
        {"FXCOP ERROR(S):", "No analysis performed", "An exception occurred", "Could not load the project file",
@@ -297,7 +309,7 @@ TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
     if (C.Logged && !C.Errors.empty()) {
       const auto Output = std::find(All.begin(), All.end(), "Loaded rules");
       const auto Errors = std::find(All.begin(), All.end(), "FXCOP ERROR(S):");
-      EXPECT_EQ(Errors < Output, !C.Capture);
+      EXPECT_LT(Errors, Output);
     }
     std::vector<int64_t> Metrics;
     for (const auto& E : Log.Entries())
@@ -309,6 +321,20 @@ TEST_F(FxCopActionTest, ExitCodeBitsAndOutput) {
     const std::vector<int64_t> Expected = C.Logged ? std::vector<int64_t>{12, 0} : std::vector<int64_t>{};
     EXPECT_EQ(Metrics, Expected);
   }
+}
+
+// With the output captured (the default), exit code 5 logs the error block
+// and then the tool's lines.
+TEST_F(FxCopActionTest, ErrorBitsComeBeforeTheCapturedOutput) {
+  TFakeToolScript Script("out:Loaded rules\\nCould not open a.FxCop\\n;exit:5");
+  auto Action = Make({{"ProjectFile", "a.FxCop"}});
+  EXPECT_FALSE(Action->Run());
+  auto All = Log.Messages();
+  const auto First = std::find(All.begin(), All.end(), "FXCOP ERROR(S):");
+  ASSERT_NE(First, All.end()) << ::testing::PrintToString(All);
+  EXPECT_THAT(std::vector<std::string>(First, All.end()),
+              ElementsAre("FXCOP ERROR(S):", "No analysis performed", "Could not load the project file",
+                          "Loaded rules", "Could not open a.FxCop"));
 }
 
 TEST_F(FxCopActionTest, RunPassesTheParametersAndSetsTheWorkingFolderAfresh) {
@@ -427,7 +453,7 @@ TEST_F(FxCopActionTest, DryRunOfAProjectShowsTheCommandLine) {
   EXPECT_FALSE(std::filesystem::exists(Marker));
 }
 
-TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputAsItArrives) {
+TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputWhenTheToolHasEnded) {
   auto Process = std::make_shared<TScriptedProcess>();
   Process->Chunks = {{false, "Loaded rules\nMessages  : 3 issues\n"}, {false, "Done\n"}};
   std::vector<std::vector<std::string>> LogAfterChunk;
@@ -444,13 +470,14 @@ TEST_F(FxCopActionTest, TheRunUsesTheProcessFactoryAndLogsOutputAsItArrives) {
   EXPECT_THAT(SplitCommandLine(Process->Parameters),
               ElementsAre("/p:" + Root.string() + "/proj/a.FxCop", "/f:/opt/my dir/a b.dll", "/c"));
   ASSERT_EQ(LogAfterChunk.size(), 2u);
-  EXPECT_THAT(LogAfterChunk[0], Contains("Loaded rules"));
-  EXPECT_THAT(LogAfterChunk[0], Not(Contains("Done")));
+  EXPECT_THAT(LogAfterChunk[1], Not(Contains("Loaded rules")));
+  EXPECT_TRUE(InOutputGroup(Log.Entries(), "Loaded rules"));
   EXPECT_TRUE(InOutputGroup(Log.Entries(), "Done"));
 }
 
 TEST_F(FxCopActionTest, AnAbortStopsTheRunningTool) {
-  TFakeToolScript Script("out:started\\n;sleep:30000");
+  const std::string Started = (Root / "started").string();
+  TFakeToolScript Script("out:started\\n;argsfile:" + Started + ";sleep:30000");
   TKMProject Project;
   Project.Context().Log = &Log;
   Project.Variables().Set("Tools", Root.string());
@@ -459,7 +486,8 @@ TEST_F(FxCopActionTest, AnAbortStopsTheRunningTool) {
   Project.AddAction(std::move(Action));
   TKMProjectRunner Runner(Project);
   std::thread Stopper([&] {
-    for (int I = 0; I < 500 && !Log.Contains("started"); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int I = 0; I < 500 && !std::filesystem::exists(Started); ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Runner.Terminate();
   });
   const auto Start = std::chrono::steady_clock::now();
@@ -467,8 +495,11 @@ TEST_F(FxCopActionTest, AnAbortStopsTheRunningTool) {
   Stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
   EXPECT_TRUE(Result.Aborted);
-  EXPECT_TRUE(Log.Contains("started")); // logged while the tool still ran
-  EXPECT_THAT(Log.Messages(stError), Contains("Process aborted"));
+  // The output so far follows the abort.
+  const auto All = Log.Messages();
+  const auto Aborted = std::find(All.begin(), All.end(), "Process aborted");
+  ASSERT_NE(Aborted, All.end());
+  EXPECT_NE(std::find(Aborted, All.end(), "started"), All.end()) << ::testing::PrintToString(All);
 }
 
 // Each value reaches FxCop as exactly one argument, whatever quotes or

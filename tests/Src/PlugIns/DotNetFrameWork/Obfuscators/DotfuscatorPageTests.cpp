@@ -88,7 +88,7 @@ TEST_F(DotfuscatorPageTest, AnEmptyAddedRowAddsNoPropertyArgument) {
   ASSERT_TRUE(Page.actAddVariable.Enabled());
   ASSERT_TRUE(Page.btnAdd.UserClick());
   ASSERT_TRUE(Driver.Accept());
-  EXPECT_EQ(CommandLine(*Action), "/p=a=1 " + (Root / "app.xml").string());
+  EXPECT_EQ(CommandLine(*Action), "/p=a=\"1\" " + (Root / "app.xml").string());
 }
 
 TEST_F(DotfuscatorPageTest, BrowseStartsAtTheTypedTextAndOffersAllFiles) {

@@ -242,11 +242,17 @@ TEST_F(ObfuscatorActionTest, DotfuscatorCommandLines) {
       {"verbose", {{"Verbosity", 2}}, "/v " + F},
       {"investigate only", {{"InvestigateOnly", true}}, "/i " + F},
       {"verbose and investigate", {{"InvestigateOnly", true}, {"Verbosity", 2}}, "/v /i " + F},
-      {"two properties, no trailing comma", {{"Properties", TLines{"a=1", "b=2"}}}, "/p=a=1,b=2 " + F},
-      {"short lines skipped, names and values expanded, the list quoted as one",
+      {"two properties, no trailing comma", {{"Properties", TLines{"a=1", "b=2"}}}, "/p=a=\"1\",b=\"2\" " + F},
+      {"a value with a blank", {{"Properties", TLines{"a=1", "b=two words"}}},
+       "/p=a=\"1\",b=\"two words\" " + F},
+      {"a value in the user's own quotes", {{"Properties", TLines{"b=\"two words\""}}}, "/p=b=\"two words\" " + F},
+      {"short lines skipped, names and values expanded",
        {{"Properties", TLines{"ab", "=1", "c=%Dir%", "%Root%x=y"}}},
-       "/p=\"c=/opt/my dir," + Root.string() + "x=y\" " + F},
+       "/p=c=\"/opt/my dir\"," + Root.string() + "x=\"y\" " + F},
+      // Where the quoted values would not read back as the list, the list is quoted as one.
       {"a blank in a name", {{"Properties", TLines{"my name=1"}}}, "/p=\"my name=1\" " + F},
+      {"a quote inside a value", {{"Properties", TLines{"a=say \"hi\""}}}, R"(/p="a=say \"hi\"" )" + F},
+      {"a value ending in a backslash", {{"Properties", TLines{"a=dir\\"}}}, "/p=a=dir\\ " + F},
       {"every line skipped", {{"Properties", TLines{"a=", "", "xy"}}}, F},
       {"file with a blank", {{"ConfigurationFile", "%Root%/my app.xml"}}, "\"" + Root.string() + "/my app.xml\""},
       {"missing file", {{"ConfigurationFile", "%Root%/none.xml"}}, "<false>"},
@@ -275,13 +281,21 @@ TEST_F(ObfuscatorActionTest, DemeanorCommandLines) {
        {{"Verbose", true}, {"InSitu", true}, {"CompilerControlled", true}, {"ObfuscateAll", true},
         {"ForceParameters", true}},
        "/all /cc /insitu /v /names:alpha /forceparameters a.dll"},
-      {"exclusions as one list", {{"Exclude", TLines{"A", "b c"}}}, "/x:\"A,b c\" /names:alpha a.dll"},
+      {"exclusions as one list", {{"Exclude", TLines{"A", "B C"}}}, "/x:A,\"B C\" /names:alpha a.dll"},
+      {"an exclusion with a quote", {{"Exclude", TLines{"A", "b\"c"}}}, R"(/x:A,"b""c" /names:alpha a.dll)"},
+      // Where the list's own quoting would not read back as the names, the list is quoted as one.
+      {"an exclusion ending in a backslash", {{"Exclude", TLines{"A", "b c\\"}}},
+       R"(/x:"A,b c\\" /names:alpha a.dll)"},
       {"regular expressions in order, each one argument",
        {{"RegularExpressions", TLines{"^Get.*", "My Type$"}}},
        "/xr:^Get.* /xr:\"My Type$\" /names:alpha a.dll"},
       {"numeric names", {{"Naming", 1}}, "/names:numeric a.dll"},
       {"unicode names", {{"Naming", 2}}, "/names:unicode a.dll"},
       {"output folder", {{"OutputFolder", "%Root%/out dir"}}, "/names:alpha /out:\"" + Out + "\" a.dll"},
+      {"output folder in the user's own quotes", {{"OutputFolder", "\"%Root%/out dir\""}},
+       "/names:alpha /out:\"" + Out + "\" a.dll"},
+      {"report file in the user's own quotes", {{"ReportFile", "\"%Root%/r/report.xml\""}},
+       "/names:alpha /report:" + Root.string() + "/r/report.xml a.dll"},
       {"report file", {{"ReportFile", "%Root%/r/report.xml"}}, "/names:alpha /report:" + Root.string() + "/r/report.xml a.dll"},
       {"no category", {{"ObfuscateCategories", 0}},
        "/names:alpha /noEnumerations /noEvents /noFields /noMethods /noParameters /noProperties /noTypes "
@@ -702,6 +716,18 @@ TEST_F(ObfuscatorActionTest, DemeanorResultsAndFolders) {
   EXPECT_THAT(Log.Messages(stError), IsEmpty());
   EXPECT_THAT(Log.Messages(stSuccess), IsEmpty()); // exit code 0 logs nothing
   EXPECT_TRUE(Log.Contains("Using commandline: /v /names:alpha /report:report.xml a.dll"));
+}
+
+// Folders the user enclosed in quotes are made, and passed, without them.
+TEST_F(ObfuscatorActionTest, DemeanorTakesQuotedFoldersWithoutTheirQuotes) {
+  const std::string Args = (Root / "args").string();
+  auto Action = Make<TKMDemeanorAction>(
+      {{"AssemblyName", "a.dll"}, {"OutputFolder", "\"%Root%/q out\""}, {"ReportFile", "\"%Root%/q rep/r.xml\""}});
+  ASSERT_TRUE(RunWith(*Action, "argsfile:" + Args));
+  EXPECT_THAT(FakeToolArgs(Args), ElementsAre("/names:alpha", "/out:" + Root.string() + "/q out",
+                                              "/report:" + Root.string() + "/q rep/r.xml", "a.dll"));
+  EXPECT_TRUE(fs::is_directory(Root / "q out"));
+  EXPECT_TRUE(fs::is_directory(Root / "q rep"));
 }
 
 TEST_F(ObfuscatorActionTest, XenoCodeResults) {

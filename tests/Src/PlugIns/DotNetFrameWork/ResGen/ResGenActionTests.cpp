@@ -59,8 +59,14 @@ TEST_F(ResGenTest, CommandLines) {
       {"output always quoted", {"a.txt"}, "", [](A& a) { a.FOutputFile = "a.resources"; }, "a.txt \"a.resources\""},
       {"two files under v2.0: compile form without output", {"a.resx", "%Res%/b.resx"}, "",
        [](A& a) { a.FOutputFile = "ignored.resources"; }, "/compile \"a.resx\" \"/src/my res/b.resx\""},
-      {"a quote in an input is part of its name", {"\"a b.resx\"", "c.resx"}, "", [](A&) {},
-       R"(/compile "\"a b.resx\"" "c.resx")"},
+      {"inputs in the user's own quotes", {"\"a b.resx\"", "\"%Res%/c.resx\""}, "", [](A&) {},
+       "/compile \"a b.resx\" \"/src/my res/c.resx\""},
+      {"one input in the user's own quotes", {"\"%Res%/a.resx\""}, "", [](A&) {}, "\"/src/my res/a.resx\""},
+      {"a quote inside an input is part of its name", {"a\"b.resx", "c.resx"}, "", [](A&) {},
+       R"(/compile "a\"b.resx" "c.resx")"},
+      // resgen's own pair: the source and the file it is compiled to.
+      {"a source,target pair in the compile form", {"a.resx,%Res%/a.resources", "b.resx"}, "", [](A&) {},
+       "/compile \"a.resx,/src/my res/a.resources\" \"b.resx\""},
       {"two files under v1.1: the first only", {"a.resx", "b.resx"}, "v1.1",
        [](A& a) { a.FOutputFile = "a.resources"; }, "a.resx \"a.resources\""},
       {"two files under v1.0: the first only", {"a.resx", "b.resx"}, "v1.0", [](A&) {}, "a.resx"},
@@ -195,10 +201,9 @@ TEST_F(ResGenTest, EveryValueReachesResGenWhole) {
   }
 }
 
-// What resgen would misread stops the run: a comma where resgen splits, a
-// name it takes as a switch. Absolute paths and a comma in the one-file form
-// are fine.
-TEST_F(ResGenTest, ValuesResGenWouldMisreadAreRefused) {
+// A comma in a "/str:" part stops the run: resgen splits the parts there. A
+// name resgen would take for a switch is spelt as the same file instead.
+TEST_F(ResGenTest, ValuesResGenWouldMisread) {
   using A = TKMResGenAction;
   Context.Variables.Set("Pair", "A,B");
   const struct {
@@ -208,8 +213,6 @@ TEST_F(ResGenTest, ValuesResGenWouldMisreadAreRefused) {
     std::string Error; // "" when the line is Line
     std::string Line;
   } Cases[] = {
-      {"comma in the compile form", {"a.resx", "c,d.resx"}, [](A&) {},
-       "InputFiles holds a comma, which resgen reads as a separator : c,d.resx", ""},
       {"comma in the one-file form", {"c,d.resx"}, [](A&) {}, "", "c,d.resx"},
       {"comma in a class part from a variable", {"a.resx"},
        [](A& a) {
@@ -217,14 +220,15 @@ TEST_F(ResGenTest, ValuesResGenWouldMisreadAreRefused) {
          a.FStrongClassName = "%Pair%";
        },
        "StrongClassName holds a comma, which resgen reads as a separator : A,B", ""},
-      {"input read as a switch", {"/a.resx"}, [](A&) {}, "InputFiles would be read as a switch by resgen.exe : /a.resx",
-       ""},
-      {"dash first", {"a.resx", "-a.resx"}, [](A&) {},
-       "InputFiles would be read as a switch by resgen.exe : -a.resx", ""},
-      {"one of resgen's switches", {"/define:x/a.txt"}, [](A&) {},
-       "InputFiles would be read as a switch by resgen.exe : /define:x/a.txt", ""},
-      {"output read as a switch", {"a.resx"}, [](A& a) { a.FOutputFile = "/o.resources"; },
-       "OutputFile would be read as a switch by resgen.exe : /o.resources", ""},
+      {"input read as a switch", {"/a.resx"}, [](A&) {}, "", "/./a.resx"},
+      {"dash first", {"a.resx", "-a.resx"}, [](A&) {}, "", "/compile \"a.resx\" \"./-a.resx\""},
+      {"dash first in a pair", {"-a.resx,-a.resources", "b.resx"}, [](A&) {}, "",
+       "/compile \"./-a.resx,-a.resources\" \"b.resx\""},
+      {"one of resgen's switches", {"/define:x/a.txt"}, [](A&) {}, "", "/./define:x/a.txt"},
+      {"quoted input read as a switch", {"\"/r:x/a.resx\"", "b.resx"}, [](A&) {}, "",
+       "/compile \"/./r:x/a.resx\" \"b.resx\""},
+      {"output read as a switch", {"a.resx"}, [](A& a) { a.FOutputFile = "/o.resources"; }, "",
+       "a.resx \"/./o.resources\""},
       {"absolute paths", {"/src/a.resx", "/src/b.resx"}, [](A&) {}, "", "/compile \"/src/a.resx\" \"/src/b.resx\""},
   };
   for (const auto& C : Cases) {
@@ -234,6 +238,7 @@ TEST_F(ResGenTest, ValuesResGenWouldMisreadAreRefused) {
     C.Setup(*Action);
     if (C.Error.empty()) {
       EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
+      EXPECT_THAT(Log.Messages(stError), ElementsAre());
     } else {
       EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
       EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
@@ -412,6 +417,18 @@ TEST_F(ResGenMonoTest, NamesWithQuotesAndBlanksReachResGenWhole) {
   EXPECT_FALSE(RunResGen(*One));
   EXPECT_TRUE(Log.Contains("Error: Unknown format in file " + (Root / "ends with backslash\\").string()))
       << ::testing::PrintToString(Log.Messages());
+}
+
+// Mono's resgen builds a pair's target, a name that starts with "-" and a
+// name in the user's own quotes, all in one compile run.
+TEST_F(ResGenMonoTest, CompilesPairsDashNamesAndQuotedNames) {
+  WriteResx(Root / "-dash.resx");
+  auto A = Make({"a.resx,%Dir%/named.resources", "-dash.resx", "\"%Dir%/b c.resx\""});
+  A->FWorkingDirectory = "%Dir%";
+  ASSERT_TRUE(RunResGen(*A)) << ::testing::PrintToString(Log.Messages());
+  for (const char* Built : {"named.resources", "-dash.resources", "b c.resources"})
+    EXPECT_TRUE(FileExists((Root / Built).string())) << Built;
+  EXPECT_FALSE(FileExists((Root / "a.resources").string()));
 }
 
 TEST_F(ResGenMonoTest, MissingInputFailsTheAction) {

@@ -216,10 +216,10 @@ TEST_F(SandCastleActionTest, CommandLinesAndDescriptions) {
       {"xsl", Make<X>(),
        {{"TransformFiles", TKMStringVector{"a.xsl", "%Empty%", "%Missing%", "%Dir%/b.xsl"}},
         {"InputFile", "%Dir%/in.xml"},
-        {"Arguments", TKMStringVector{"project=%Name% x", "", "a=b"}},
+        {"Arguments", TKMStringVector{"project=%Name% x", "", "a=b", "q=\"a b\""}},
         {"OutputFile", "out.html"}},
        "/xsl:\"a.xsl\" /xsl:\"/opt/my docs/b.xsl\" \"/opt/my docs/in.xml\" /arg:\"project=%Name% x\" /arg:a=b "
-       "/out:\"out.html\"",
+       "/arg:q=\"a b\" /out:\"out.html\"",
        "SandCastle - XslTransform [ %Dir%/in.xml ]"},
       {"xsl input does not expand", Make<X>(), {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "%Missing%"}},
        "<false>", "SandCastle - XslTransform [ %Missing% ]"},
@@ -260,7 +260,6 @@ TEST_F(SandCastleActionTest, EveryValueReachesTheToolWhole) {
       {Make<B>(), Build, "ConfigFile", false, "/config:"},
       {Make<X>(), Xsl, "TransformFiles", true, "/xsl:"},
       {Make<X>(), Xsl, "InputFile", false, ""},
-      {Make<X>(), Xsl, "Arguments", true, "/arg:"},
       {Make<X>(), Xsl, "OutputFile", false, "/out:"},
   };
   for (const auto& C : Cases) {
@@ -274,9 +273,40 @@ TEST_F(SandCastleActionTest, EveryValueReachesTheToolWhole) {
   }
 }
 
-// A path given by position that the tool would read as a switch stops the
-// run; an absolute path does not.
-TEST_F(SandCastleActionTest, PathsReadAsSwitchesAreRefused) {
+// An argument line is the user's command-line text for one argument: kept as
+// written where it is one argument, quoted as a whole where it would split
+// or leave a quote open.
+TEST_F(SandCastleActionTest, ArgumentLinesAreKeptWhereTheyAreOneArgument) {
+  const struct {
+    std::string Line;
+    std::string Shown;  // the /arg: argument on the command line
+    std::string Passed; // what the tool receives
+  } Cases[] = {
+      {"a=b", "/arg:a=b", "/arg:a=b"},
+      {"q=\"a b\"", "/arg:q=\"a b\"", "/arg:q=a b"},
+      {"\"q=%Dir%\"", "/arg:\"q=%Dir%\"", "/arg:q=%Dir%"},
+      {R"(x" /evil "y)", R"(/arg:x" /evil "y)", "/arg:x /evil y"},
+      {"q=a b", "/arg:\"q=a b\"", "/arg:q=a b"},
+      {R"(ends with backslash\)", R"(/arg:"ends with backslash\\")", R"(/arg:ends with backslash\)"},
+      {R"(a\" /evil \"b)", R"(/arg:"a\\\" /evil \\\"b")", R"(/arg:a\" /evil \"b)"},
+      {R"(q="open)", R"(/arg:"q=\"open")", R"(/arg:q="open)"},
+  };
+  const std::string Args = (Root / "args").string();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    auto Action = NewAction<TKMSandCastleXslTransformAction>();
+    ApplyProps(*Action, {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "i.xml"},
+                         {"Arguments", TKMStringVector{C.Line}}, {"OutputFile", "o.html"}});
+    EXPECT_EQ(DryRunLine(*Action, Context), "/xsl:\"a.xsl\" \"i.xml\" " + C.Shown + " /out:\"o.html\"");
+    TFakeToolScript Script("argsfile:" + Args);
+    ASSERT_TRUE(Action->Run());
+    EXPECT_THAT(FakeToolArgs(Args), ElementsAre("/xsl:a.xsl", "i.xml", C.Passed, "/out:o.html"));
+  }
+}
+
+// A path given by position that the tool would read as a switch is spelt as
+// the same file; an absolute path stays as it is.
+TEST_F(SandCastleActionTest, PathsReadAsSwitchesAreSpeltAsFiles) {
   using M = TKMSandCastleMRefBuilderAction;
   using B = TKMSandCastleBuildAssemblerAction;
   using X = TKMSandCastleXslTransformAction;
@@ -284,34 +314,29 @@ TEST_F(SandCastleActionTest, PathsReadAsSwitchesAreRefused) {
     const char* Name;
     TFactory Create;
     TProps Props;
-    std::string Line; // "" when refused with Error
-    std::string Error;
+    std::string Line;
   } Cases[] = {
       {"xsl input", Make<X>(),
-       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/in.xml"}, {"OutputFile", "o"}}, "",
-       "InputFile would be read as a switch by XslTransform.exe : /in.xml"},
+       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/in.xml"}, {"OutputFile", "o"}},
+       "/xsl:\"a.xsl\" \"/./in.xml\" /out:\"o\""},
       {"xsl input named like a switch of the tool", Make<X>(),
-       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/out:x/in.xml"}, {"OutputFile", "o"}}, "",
-       "InputFile would be read as a switch by XslTransform.exe : /out:x/in.xml"},
+       {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/out:x/in.xml"}, {"OutputFile", "o"}},
+       "/xsl:\"a.xsl\" \"/./out:x/in.xml\" /out:\"o\""},
       {"xsl absolute input", Make<X>(),
        {{"TransformFiles", TKMStringVector{"a.xsl"}}, {"InputFile", "/data/in.xml"}, {"OutputFile", "o"}},
-       "/xsl:\"a.xsl\" \"/data/in.xml\" /out:\"o\"", ""},
-      {"mref assembly", Make<M>(), {{"Assemblies", TKMStringVector{"a.dll", "-b.dll"}}, {"OutputFile", "r"}}, "",
-       "Assemblies would be read as a switch by MRefBuilder.exe : -b.dll"},
-      {"build assembler manifest", Make<B>(), {{"ManifestFile", "/m.xml"}, {"ConfigFile", "c"}}, "",
-       "ManifestFile would be read as a switch by BuildAssembler.exe : /m.xml"},
+       "/xsl:\"a.xsl\" \"/data/in.xml\" /out:\"o\""},
+      {"mref assembly", Make<M>(), {{"Assemblies", TKMStringVector{"a.dll", "-b.dll"}}, {"OutputFile", "r"}},
+       "\"a.dll\" \"./-b.dll\" /out:\"r\" /internal-"},
+      {"build assembler manifest", Make<B>(), {{"ManifestFile", "/m.xml"}, {"ConfigFile", "c"}},
+       "\"/./m.xml\" /config:\"c\""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     Log.Clear();
     auto Action = C.Create();
     ApplyProps(*Action, C.Props);
-    if (C.Line.empty()) {
-      EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
-      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
-    } else {
-      EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
-    }
+    EXPECT_EQ(DryRunLine(*Action, Context), C.Line);
+    EXPECT_THAT(Log.Messages(stError), ElementsAre());
   }
 }
 
