@@ -72,7 +72,7 @@ TEST_F(CompilerE2ETest, LibraryAndProgramThatReferencesIt) {
   EXPECT_FALSE(fs::exists(Dir / "src/app/kmresp.rsp"));
   const std::string Rsp = ReadFileText(Dir / "src/kmresp.rsp");
   EXPECT_EQ(Rsp.substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_THAT(Rsp, HasSubstr("/define:FORMAL;OTHER\r\n/resource:\"motto.txt\",\"Demo.motto.txt\"\r\n"));
+  EXPECT_THAT(Rsp, HasSubstr("/define:FORMAL;OTHER\r\n/resource:\"motto.txt,Demo.motto.txt\"\r\n"));
   auto Ran = RunTool("mono", Dir / "src/bin/Hello.exe" + " friend");
   EXPECT_EQ(Ran.ExitCode, 0);
   EXPECT_EQ(Ran.Out, "Good day, friend. Keep going.\n");

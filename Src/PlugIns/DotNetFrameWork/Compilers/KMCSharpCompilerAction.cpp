@@ -34,7 +34,7 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
     if (!TryExpandExpression("Library Locations", FLibLocations, Folders, false)) return false;
     Folders = UnquoteValue(Trim(Folders));
     if (!Folders.empty() &&
-        !AddResponseLine(List, "Library Locations", "/lib:", {Folders}, TResponseQuote::Always))
+        !AddResponseLine(List, "Library Locations", "/lib:", {Folders}, TResponseQuote::WholeLine))
       return false;
   }
   if (!AddMultiplePathsToResponseFile("Icons", "win32icon", FIcon, List)) return false;

@@ -14,9 +14,27 @@ std::string ResponseValueProblem(std::string_view Value, std::string_view SplitA
 }
 
 std::string QuoteResponseValue(const std::string& Value, TResponseQuote Mode) {
-  if (Mode == TResponseQuote::WhenNeeded && !Value.empty() && Value.find_first_of(" \t'") == std::string::npos)
-    return Value;
+  switch (Mode) {
+  case TResponseQuote::WhenNeeded:
+    if (!Value.empty() && Value.find_first_of(" \t'") == std::string::npos) return Value;
+    break;
+  case TResponseQuote::Always: break;
+  case TResponseQuote::Together:
+  case TResponseQuote::WholeLine: return Value;
+  }
   return '"' + Value + '"';
+}
+
+std::string ResponseLine(const std::string& Switch, const std::vector<std::string>& Values, TResponseQuote Mode,
+                         const std::string& Joiner) {
+  std::string Text;
+  for (size_t I = 0; I < Values.size(); ++I) {
+    if (I > 0) Text += Joiner;
+    Text += QuoteResponseValue(Values[I], Mode);
+  }
+  if (Mode == TResponseQuote::Together) return Switch + '"' + Text + '"';
+  if (Mode == TResponseQuote::WholeLine) return '"' + Switch + Text + '"';
+  return Switch + Text;
 }
 
 std::string CompilerFileArgument(const std::string& Path) { return PathArgument(Path); }

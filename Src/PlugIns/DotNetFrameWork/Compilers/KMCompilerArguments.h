@@ -14,10 +14,12 @@
 
 #include "KMToolArguments.h"
 
-// How a value is written on its response-file line.
+// How the values are written on their response-file line.
 enum class TResponseQuote {
-  WhenNeeded,  // in double quotes when empty or holding a blank, a tab or a single quote
-  Always,
+  WhenNeeded,  // each in double quotes when empty or holding a blank, a tab or a single quote
+  Always,      // each in double quotes: /resource:"file","name"
+  Together,    // joined, in one pair of double quotes: /resource:"file,name"
+  WholeLine,   // the switch with them, in one pair of double quotes: "/lib:folders"
 };
 
 // Why Value cannot go on a response-file line as (part of) one argument, or
@@ -25,8 +27,13 @@ enum class TResponseQuote {
 // text follows "<Caption> holds " in the refusal.
 std::string ResponseValueProblem(std::string_view Value, std::string_view SplitAt = {});
 
-// Value as the compiler reads it back (after ResponseValueProblem).
+// Value as the compiler reads it back (after ResponseValueProblem); as it
+// stands in the modes that quote the values together.
 std::string QuoteResponseValue(const std::string& Value, TResponseQuote Mode);
+// The line of Switch followed by Values (each passed by ResponseValueProblem),
+// quoted by Mode and joined by Joiner.
+std::string ResponseLine(const std::string& Switch, const std::vector<std::string>& Values, TResponseQuote Mode,
+                         const std::string& Joiner);
 
 // A source file's path as an argument that the compiler reads as that
 // file, never as a switch or a response file: "./" goes before a name that

@@ -94,17 +94,14 @@ bool TKMManagedCompilerAction::AddResponseLine(TStringList& List, const std::str
                                                const std::string& Switch, const std::vector<std::string>& Values,
                                                TResponseQuote Mode, std::string_view SplitAt,
                                                const std::string& Joiner) {
-  std::string Line = Switch;
-  for (size_t I = 0; I < Values.size(); ++I) {
-    const std::string Problem = ResponseValueProblem(Values[I], SplitAt);
+  for (const std::string& Value : Values) {
+    const std::string Problem = ResponseValueProblem(Value, SplitAt);
     if (!Problem.empty()) {
-      SendMessage(Caption + " holds " + Problem + " : " + VisibleLineBreaks(Values[I]), stError);
+      SendMessage(Caption + " holds " + Problem + " : " + VisibleLineBreaks(Value), stError);
       return false;
     }
-    if (I > 0) Line += Joiner;
-    Line += QuoteResponseValue(Values[I], Mode);
   }
-  List.Add(Line);
+  List.Add(ResponseLine(Switch, Values, Mode, Joiner));
   return true;
 }
 
@@ -214,12 +211,15 @@ bool TKMManagedCompilerAction::AddResourceLines(const std::string& Caption, cons
         !FRootNameSpace.empty() && !Entry.Named &&
         (Naming == TResourceNaming::Always ||
          (Naming == TResourceNaming::UnlessResourcesFile && LowerCase(ExtractFileExt(Entry.File)) != ".resources"));
+    // "file,name" in one pair of quotes; a name made from the root namespace
+    // in quotes of its own.
     std::vector<std::string> Values{Entry.File};
     if (UseNamespace)
       Values.push_back(FRootNameSpace + "." + ResourceName(ProjectDir, Entry.File));
     else if (!Entry.Name.empty())
       Values.push_back(Entry.Name);
-    if (!AddResponseLine(List, Caption, Switch, Values, TResponseQuote::Always, ",;")) return false;
+    const TResponseQuote Mode = UseNamespace ? TResponseQuote::Always : TResponseQuote::Together;
+    if (!AddResponseLine(List, Caption, Switch, Values, Mode, ",;")) return false;
   }
   return true;
 }

@@ -93,8 +93,9 @@ public:
                                       const std::string& Value, TStringList& List);
 
   // The only way values become response-file lines: Switch followed
-  // directly by Values, each quoted by Mode, joined by Joiner
-  // ("/resource:" with a.txt and App.a.txt gives /resource:"a.txt","App.a.txt").
+  // directly by Values, quoted by Mode, joined by Joiner
+  // ("/resource:" with a.txt and App.a.txt gives /resource:"a.txt","App.a.txt",
+  // or /resource:"a.txt,App.a.txt" quoted together).
   // False, reported under Caption, when a value cannot be carried or holds
   // one of SplitAt, where the compiler would split it.
   bool AddResponseLine(TStringList& List, const std::string& Caption, const std::string& Switch,

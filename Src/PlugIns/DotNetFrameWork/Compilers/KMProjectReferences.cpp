@@ -415,7 +415,7 @@ bool TKMProjectReferences::GenerateInterop(const std::string& OutputPath, const 
     B.AddSwitchValue("/out:", Out, TQuoteMode::Always);
     B.AddArgument("/nologo");
     B.AddArgument("/silent");
-    B.AddSwitchValue("/namespace:", Name, TQuoteMode::Always);
+    B.AddSwitchValue("/namespace:", Name, TQuoteMode::WhenNeeded);
   };
   if (!RunWrapperTool(*this, "tlbimp", "", Arguments, KeyFile)) return false;
   FAction.SendMessage("Interop Assembly Generated : " + Out, stInformation);

@@ -79,9 +79,9 @@ TEST_F(CSharpCompilerTest, Switches) {
       {"no config stays off the response file", [](TCS& A) { A.FNoConfig = true; },
        Join({"/checked-", "/warn:4"}, Shared)},
       {"library folder with a blank, quoted as a whole", [](TCS& A) { A.FLibLocations = " /my libs "; },
-       Join({"/checked-", "/warn:4", "/lib:\"/my libs\""}, Shared)},
+       Join({"/checked-", "/warn:4", "\"/lib:/my libs\""}, Shared)},
       {"library folders expanded", [](TCS& A) { A.FLibLocations = "%Libs%"; },
-       Join({"/checked-", "/warn:4", "/lib:\"/l1,/l2\""}, Shared)},
+       Join({"/checked-", "/warn:4", "\"/lib:/l1,/l2\""}, Shared)},
       {"two icons", [](TCS& A) { A.FIcon = "a.ico;b c.ico"; },
        Join({"/checked-", "/warn:4", "/win32icon:\"a.ico\"", "/win32icon:\"b c.ico\""}, Shared)},
       {"win32 resources", [](TCS& A) { A.FWin32Resources = "a.res"; },
@@ -103,7 +103,7 @@ TEST_F(CSharpCompilerTest, Switches) {
          A.FWin32Resources = "r.res";
        },
        Join({"/filealign:8192", "/doc:d.xml", "/checked+", "/fullpaths", "/unsafe", "/nostdlib", "/warn:2",
-             "/lib:\"/l\"", "/win32icon:\"i.ico\"", "/win32res:\"r.res\""},
+             "\"/lib:/l\"", "/win32icon:\"i.ico\"", "/win32res:\"r.res\""},
             Shared)},
   };
   const char* Aligns[] = {"512", "1024", "2048", "4096", "8192"};
@@ -121,6 +121,75 @@ TEST_F(CSharpCompilerTest, Switches) {
     auto A = NewCS(Project);
     C.Setup(*A);
     EXPECT_EQ(ResponseLines(*A), C.Lines);
+  }
+}
+
+// Library folders and named resources are written with one pair of quotes
+// around the whole of what the compiler splits itself; each line reads back
+// as the one argument meant, and a separator inside a file or a name, where
+// the compiler would split, is refused.
+TEST_F(CSharpCompilerTest, LibraryAndResourceLinesReadBackWhole) {
+  const struct {
+    const char* Name;
+    std::function<void(TCS&)> Setup;
+    std::string Line;      // the line the compiler gets
+    std::string Argument;  // as it reads it
+  } Cases[] = {
+      {"library folder", [](TCS& A) { A.FLibLocations = "/libs"; }, "\"/lib:/libs\"", "/lib:/libs"},
+      {"library folders with blanks", [](TCS& A) { A.FLibLocations = "/my libs,/other libs"; },
+       "\"/lib:/my libs,/other libs\"", "/lib:/my libs,/other libs"},
+      {"library folder quoted by the user", [](TCS& A) { A.FLibLocations = "\"/my libs\""; }, "\"/lib:/my libs\"",
+       "/lib:/my libs"},
+      {"library folder with a single quote", [](TCS& A) { A.FLibLocations = "/it's"; }, "\"/lib:/it's\"",
+       "/lib:/it's"},
+      {"named resource", [](TCS& A) { A.FResources = "d.txt=Named"; }, "/resource:\"d.txt,Named\"",
+       "/resource:d.txt,Named"},
+      {"named resource with blanks", [](TCS& A) { A.FResources = " my file.txt = My Name "; },
+       "/resource:\"my file.txt,My Name\"", "/resource:my file.txt,My Name"},
+      {"resource with a single quote", [](TCS& A) { A.FResources = "it's.txt=It's"; },
+       "/resource:\"it's.txt,It's\"", "/resource:it's.txt,It's"},
+      {"resource with an empty name", [](TCS& A) { A.FResources = "d.txt="; }, "/resource:\"d.txt\"",
+       "/resource:d.txt"},
+      {"resource named after the root namespace",
+       [](TCS& A) {
+         A.FRootNameSpace = "App";
+         A.FResources = "img/my logo.bmp";
+       },
+       "/resource:\"img/my logo.bmp\",\"App.img.my logo.bmp\"", "/resource:img/my logo.bmp,App.img.my logo.bmp"},
+      {"named link resource", [](TCS& A) { A.FLinkResources = "b c.txt=Res.B"; }, "/linkresource:\"b c.txt,Res.B\"",
+       "/linkresource:b c.txt,Res.B"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto A = NewCS(Project);
+    C.Setup(*A);
+    const auto Lines = ResponseLines(*A);
+    const auto It = std::find(Lines.begin(), Lines.end(), C.Line);
+    ASSERT_NE(It, Lines.end()) << testing::PrintToString(Lines);
+    EXPECT_EQ(SplitResponseLine(*It), std::vector<std::string>{C.Argument});
+  }
+
+  const struct {
+    std::function<void(TCS&)> Setup;
+    std::string Error;
+  } Refused[] = {
+      {[](TCS& A) { A.FResources = "\"a,b.txt\"=N"; },
+       "Resource holds the separator ',', at which the compiler splits the value : a,b.txt"},
+      {[](TCS& A) { A.FResources = "a.txt=\"N;private\""; },
+       "Resource holds the separator ';', at which the compiler splits the value : N;private"},
+      {[](TCS& A) { A.FLinkResources = "a.txt=\"N,private\""; },
+       "Link Resource holds the separator ',', at which the compiler splits the value : N,private"},
+      {[](TCS& A) { A.FLibLocations = "/a\" /out:evil.dll \"b"; },
+       "Library Locations holds a double quote, which cannot be passed in the compiler response file : "
+       "/a\" /out:evil.dll \"b"},
+  };
+  for (const auto& C : Refused) {
+    SCOPED_TRACE(C.Error);
+    Log.Clear();
+    auto A = NewCS(Project);
+    C.Setup(*A);
+    EXPECT_EQ(ResponseLines(*A), std::vector<std::string>{"<false>"});
+    EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{C.Error});
   }
 }
 

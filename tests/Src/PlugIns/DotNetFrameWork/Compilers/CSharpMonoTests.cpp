@@ -75,6 +75,26 @@ TEST_F(CSharpMonoTest, LibraryAndProgramThatReferencesIt) {
   EXPECT_EQ(Ran.Out, "Good day, friend. Keep going.\n");
 }
 
+// The library folder line ("/lib:folder" in one pair of quotes) with a
+// blank in the folder: the compiler finds the bare reference there.
+TEST_F(CSharpMonoTest, ReferenceFoundInALibraryFolderWithABlank) {
+  Context.Variables.Set("Libs", Project + "my libs");
+  fs::create_directories(Project + "my libs");
+  auto Lib = NewCS("Greeter.cs", "%Libs%/Greeter.dll");
+  Lib->FResources = "motto.txt=Demo.motto.txt";
+  ASSERT_TRUE(RealRun(*Lib)) << ::testing::PrintToString(Log.Messages());
+
+  auto Exe = NewCS("Program.cs", "%Libs%/Hello.exe");
+  Exe->FTarget = TDotNetTarget::Exe;
+  Exe->FReferences = "Greeter.dll";
+  Exe->FLibLocations = "%Libs%";
+  ASSERT_TRUE(RealRun(*Exe)) << ::testing::PrintToString(Log.Messages());
+  EXPECT_THAT(ReadResponseFile(Project + "kmresp.rsp"), ::testing::Contains("\"/lib:" + Project + "my libs\""));
+  auto Ran = RunTool("mono", "\"" + Project + "my libs/Hello.exe\"", Project);
+  EXPECT_EQ(Ran.ExitCode, 0);
+  EXPECT_EQ(Ran.Out, "Hi, world. Keep going.\n");
+}
+
 TEST_F(CSharpMonoTest, WarningsCountAndFailTheBuildAsErrors) {
   auto A = NewCS("Warn.cs", "Warn.dll");
   ASSERT_TRUE(RealRun(*A));

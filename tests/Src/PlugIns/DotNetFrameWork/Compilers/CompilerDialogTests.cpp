@@ -135,6 +135,9 @@ TEST(ResourceListEditorTest, AnAddedRowLeftEmptyAddsNoEntry) {
     EXPECT_EQ(Form.btnDelete.Action(), &Form.actDeleteVariable);
     EXPECT_EQ(Form.actAddVariable.Caption(), "&Add");
     EXPECT_EQ(Form.actDeleteVariable.Caption(), "&Delete");
+    // The images of the editor's image list: add 1, delete 0.
+    EXPECT_EQ(Form.actAddVariable.ImageIndex(), 1);
+    EXPECT_EQ(Form.actDeleteVariable.ImageIndex(), 0);
     Form.ResourceList.UserEditCell(0, 1, "first.resources");
     Application().Idle();
     ASSERT_TRUE(Form.btnAdd.UserClick());

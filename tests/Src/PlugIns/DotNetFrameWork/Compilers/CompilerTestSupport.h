@@ -109,6 +109,26 @@ protected:
   std::string Framework, Project;
 };
 
+// A response-file line as Mono's C# compiler splits it: blanks separate, a
+// double or single quote groups up to the same quote, no escapes.
+inline std::vector<std::string> SplitResponseLine(const std::string& Line) {
+  std::vector<std::string> Args;
+  std::string Current;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (C == '"' || C == '\'') {
+      for (++I; I < Line.size() && Line[I] != C; ++I) Current += Line[I];
+    } else if (C == ' ') {
+      if (!Current.empty()) Args.push_back(std::move(Current));
+      Current.clear();
+    } else {
+      Current += C;
+    }
+  }
+  if (!Current.empty()) Args.push_back(std::move(Current));
+  return Args;
+}
+
 // Concatenates line lists (a language's own lines, then the shared ones).
 inline std::vector<std::string> Join(std::vector<std::string> A, const std::vector<std::string>& B) {
   A.insert(A.end(), B.begin(), B.end());

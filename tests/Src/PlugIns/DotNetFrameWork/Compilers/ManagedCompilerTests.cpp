@@ -114,7 +114,7 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
       {"defines", [](A_ A, P_) { A.FDefines = "DEBUG;TRACE"; },
        {"/target:library", "/debug:full", "/define:DEBUG;TRACE", "\"a.cs\""}},
       {"link resources", [](A_ A, P_) { A.FLinkResources = "a.txt, b.txt=Res.B,c.txt=,,\"d e.txt\""; },
-       {"/target:library", "/debug:full", "/linkresource:\"a.txt\"", "/linkresource:\"b.txt\",\"Res.B\"",
+       {"/target:library", "/debug:full", "/linkresource:\"a.txt\"", "/linkresource:\"b.txt,Res.B\"",
         "/linkresource:\"c.txt\"", "/linkresource:\"d e.txt\"", "\"a.cs\""}},
       {"resources without root namespace", [](A_ A, P_) { A.FResources = "img/logo.bmp, \"s p.txt\" ,"; },
        {"/target:library", "/debug:full", "/resource:\"img/logo.bmp\"", "/resource:\"s p.txt\"", "\"a.cs\""}},
@@ -125,7 +125,7 @@ TEST_F(ManagedCompilerTest, EachStepOfTheResponseFile) {
        },
        {"/target:library", "/debug:full", "/resource:\"img/logo.bmp\",\"App.img.logo.bmp\"",
         "/resource:\"" + Project + "img/x.png\",\"App.img.x.png\"", "/resource:\"strings.RESOURCES\"",
-        "/resource:\"d.txt\",\"Named\"", "\"a.cs\""}},
+        "/resource:\"d.txt,Named\"", "\"a.cs\""}},
       {"project resources always take the namespace",
        [](A_ A, P_ P) {
          A.FRootNameSpace = "App";

@@ -259,14 +259,20 @@ TEST_F(ComReferenceTest, TlbImpGeneratesTheInteropAssembly) {
                                    "0:converted", "0:Interop Assembly Generated : " + Out,
                                    "0:Adding Reference : " + Out));
 
-  // The command line as text: the tool's switches, values quoted.
+  // The command line as text: the paths quoted, the namespace bare unless
+  // it would split.
   Context.DryRun = true;
   std::string Seen;
   Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
   Ctx.KeyFile.clear();
-  ASSERT_TRUE(Resolve(MyLib));
-  EXPECT_EQ(Seen, Tlbimp + " \"" + Typelibs + "mylib.dll\\2\" /out:\"" + Out +
-                      "\" /nologo /silent /namespace:\"My Lib\"");
+  for (const auto& [Name, Namespace] : {std::pair<std::string, std::string>{"My Lib", "\"My Lib\""},
+                                        {"MyLib", "MyLib"}, {"My.Lib", "My.Lib"}}) {
+    SCOPED_TRACE(Name);
+    ASSERT_TRUE(Resolve(R"(<Reference Name=")" + Name + R"(" Guid=")" + LibGuid +
+                        R"(" VersionMajor="2" VersionMinor="0" Lcid="0" WrapperTool="tlbimp"/>)"));
+    EXPECT_EQ(Seen, Tlbimp + " \"" + Typelibs + "mylib.dll\\2\" /out:\"" + Output + "Interop." + Name +
+                        ".dll\" /nologo /silent /namespace:" + Namespace);
+  }
 }
 
 TEST_F(ComReferenceTest, TlbImpFailures) {

@@ -127,7 +127,7 @@ TEST_F(ProjectValueTest, VariablesAreNotExpandedInProjectText) {
   const auto Lines = DryRunFile(*A, Project + "kmresp.rsp");
   EXPECT_THAT(Lines, Contains("/define:X%DB_PASSWORD%"));
   EXPECT_THAT(Lines, Contains("/doc:%DB_PASSWORD%.xml"));
-  EXPECT_THAT(Lines, Contains("/lib:\"/opt/libs\""));
+  EXPECT_THAT(Lines, Contains("\"/lib:/opt/libs\""));
   for (const auto& L : Lines) EXPECT_EQ(L.find("secret"), std::string::npos) << L;
 }
 

@@ -109,6 +109,10 @@ TEST_F(SdkToolsTest, CommandLinesAndDescriptions) {
       {"tlbimp resource", Make<TTLBImportAction>(),
        {{"TypeLibraryName", "%Dir%/x.dll"}, {"ResourceID", "2"}, {"AssemblyOutFile", "i.dll"}},
        "\"/opt/my dir/x.dll\\2\" /out:i.dll", "Type Library Import [ %Dir%/x.dll ]"},
+      // The namespace goes in bare; quoted only where it would split.
+      {"tlbimp namespace with a blank", Make<TTLBImportAction>(),
+       {{"TypeLibraryName", "x.tlb"}, {"AssemblyOutFile", "x.dll"}, {"Namespace", "My Interop"}},
+       "x.tlb /out:x.dll /namespace:\"My Interop\"", "Type Library Import [ x.tlb ]"},
       {"tlbimp all", Make<TTLBImportAction>(),
        {{"TypeLibraryName", "x.tlb"},
         {"AssemblyOutFile", "x.dll"},
