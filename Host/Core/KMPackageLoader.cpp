@@ -6,6 +6,7 @@
 #include <elf.h>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 #include "KMResources.h"
 #include "KMServices.h"
@@ -91,6 +92,89 @@ std::string IconOf(const TKMClassTable& Classes, const std::string& ClassName) {
   return {};
 }
 
+// Binds a loaded package: its class table, its registration and the option
+// objects and pages of what it exports. The package's own code runs here and
+// may throw. Answers why the package cannot be used, or "".
+std::string Bind(void* Handle, TKMRegisterProc Register, const std::string& Name, bool HasUserInterface) {
+  std::string Error;
+  const TKMClassTable* Classes = nullptr;
+  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) Classes = Table();
+  if (Classes) {
+    for (const auto& Class : Classes->Actions)
+      ActionService().AddExportedClass(Class, Name, IconOf(*Classes, Class.ClassName));
+    for (const auto& Class : Classes->Options) OptionsService().AddExportedClass(Class, Name);
+  }
+  TLoadContext Context(HasUserInterface);
+  const size_t Before = ActionService().Registrations().size();
+  if (Register(&Context) != 0)
+    return "registration failed: " + (Context.Error.empty() ? std::string("no reason given") : Context.Error);
+  // Every icon a package names, registered or exported, must be one of its resources.
+  auto Find = reinterpret_cast<TKMFindResourceProc>(dlsym(Handle, "KMFindResource"));
+  auto CheckIcon = [&](const std::string& Icon, const std::string& ClassName) {
+    if (Error.empty() && !Icon.empty() && (!Find || !Find(Icon.c_str(), nullptr)))
+      Error = "icon resource \"" + Icon + "\" of " + ClassName + " is missing";
+  };
+  const auto& Registered = ActionService().Registrations();
+  for (size_t I = Before; I < Registered.size(); ++I)
+    CheckIcon(Registered[I].IconResource, Registered[I].Class.ClassName);
+  if (Classes)
+    for (const auto& [ClassName, Icon] : Classes->ActionIcons) CheckIcon(Icon, ClassName);
+  if (!Error.empty() || !Classes) return Error;
+  // The host keeps one object of every option class a package exports, so
+  // the options file applies to it.
+  for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
+  if (HasUserInterface) {
+    for (const auto& [ClassName, Pages] : Classes->Pages)
+      if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
+    for (const auto& [Class, Pages] : Classes->OptionPages) OptionsService().RegisterOptionPages(Class, Pages);
+  }
+  return {};
+}
+
+// Who registered an entry: its package's file, else its package, else the host.
+template <class T> std::string OwnerOf(const T& Registration) {
+  if (!Registration.PackageFile.empty()) return Registration.PackageFile;
+  return Registration.Package.empty() ? std::string("the host") : Registration.Package;
+}
+
+// The first action class, serialisation identifier or option class that
+// the entries registered since the marks share with those registered
+// before them (by other packages), as the reason the package is refused;
+// "" when there is none.
+std::string Clash(const TKMActionService::TMark& Actions, const TKMOptionsService::TMark& Options) {
+  using TEntry = TKMActionService::TRegistration;
+  std::unordered_map<std::string, const TEntry*> Classes, Identifiers;
+  std::vector<const TEntry*> Added;
+  auto Split = [&](const std::vector<TEntry>& Entries, size_t Mark) {
+    for (size_t I = 0; I < Entries.size(); ++I)
+      if (I >= Mark) {
+        Added.push_back(&Entries[I]);
+      } else {
+        Classes.emplace(Entries[I].Class.ClassName, &Entries[I]);
+        if (!Entries[I].Class.SerialisationIdentifier.empty())
+          Identifiers.emplace(Entries[I].Class.SerialisationIdentifier, &Entries[I]);
+      }
+  };
+  Split(ActionService().Registrations(), Actions.Registrations);
+  Split(ActionService().ExportedClasses(), Actions.Exported);
+  for (const TEntry* New : Added) {
+    const std::string& ClassName = New->Class.ClassName;
+    if (auto It = Classes.find(ClassName); It != Classes.end())
+      return "the action class " + ClassName + " is already registered by " + OwnerOf(*It->second);
+    const std::string& Id = New->Class.SerialisationIdentifier;
+    if (auto It = Identifiers.find(Id); !Id.empty() && It != Identifiers.end())
+      return "the action identifier \"" + Id + "\" of " + ClassName + " is already registered by " +
+             OwnerOf(*It->second) + " for " + It->second->Class.ClassName;
+  }
+  const auto& Objects = OptionsService().Registrations();
+  for (size_t N = Options.Registrations; N < Objects.size(); ++N)
+    for (size_t O = 0; O < Options.Registrations; ++O)
+      if (Objects[N]->Class.ClassName == Objects[O]->Class.ClassName)
+        return "the options class " + Objects[N]->Class.ClassName + " is already registered by " +
+               (Objects[O]->PackageFile.empty() ? std::string("the host") : Objects[O]->PackageFile);
+  return {};
+}
+
 } // namespace
 
 void TKMPackageLoader::LoadFolder(const std::string& Folder) {
@@ -129,39 +213,25 @@ const TKMPackageLoader::TPackage& TKMPackageLoader::Load(const std::string& Path
     FPackages.push_back(Package);
     return FPackages.back();
   }
-  ActionService().SetCurrentPackage(Package.Name);
-  const TKMClassTable* Classes = nullptr;
-  if (auto Table = reinterpret_cast<TKMClassTableProc>(dlsym(Handle, "KMClassTable"))) Classes = Table();
-  if (Classes) {
-    for (const auto& Class : Classes->Actions)
-      ActionService().AddExportedClass(Class, Package.Name, IconOf(*Classes, Class.ClassName));
-    for (const auto& Class : Classes->Options) OptionsService().AddExportedClass(Class, Package.Name);
+  // Nothing of a package that fails is used: what it registered before it
+  // failed goes again, page lists it replaced included.
+  const TKMActionService::TMark Actions = ActionService().Mark();
+  const TKMOptionsService::TMark Options = OptionsService().Mark();
+  ActionService().SetCurrentPackage(Package.Name, Path);
+  OptionsService().SetCurrentPackage(Path);
+  try {
+    Package.Error = Bind(Handle, Register, Package.Name, FHasUserInterface);
+  } catch (const std::exception& E) {
+    Package.Error = std::string("registration failed: ") + E.what();
+  } catch (...) {
+    Package.Error = "registration failed: unknown exception";
   }
-  TLoadContext Context(FHasUserInterface);
-  const size_t Before = ActionService().Registrations().size();
-  if (Register(&Context) != 0)
-    Package.Error = "registration failed: " + (Context.Error.empty() ? std::string("no reason given") : Context.Error);
-  // Every icon a package names, registered or exported, must be one of its resources.
-  auto Find = reinterpret_cast<TKMFindResourceProc>(dlsym(Handle, "KMFindResource"));
-  auto CheckIcon = [&](const std::string& Icon, const std::string& ClassName) {
-    if (Package.Ok() && !Icon.empty() && (!Find || !Find(Icon.c_str(), nullptr)))
-      Package.Error = "icon resource \"" + Icon + "\" of " + ClassName + " is missing";
-  };
-  const auto& Registered = ActionService().Registrations();
-  for (size_t I = Before; I < Registered.size(); ++I)
-    CheckIcon(Registered[I].IconResource, Registered[I].Class.ClassName);
-  if (Classes)
-    for (const auto& [ClassName, Icon] : Classes->ActionIcons) CheckIcon(Icon, ClassName);
+  if (Package.Ok()) Package.Error = Clash(Actions, Options);
   ActionService().SetCurrentPackage(std::string());
-  // The host keeps one object of every option class a package exports, so
-  // the options file applies to it.
-  if (Classes) {
-    for (const auto& Class : Classes->Options) OptionsService().RegisterOptionsClass(Class, std::string());
-    if (FHasUserInterface && Package.Ok())
-      for (const auto& [ClassName, Pages] : Classes->Pages)
-        if (!ActionService().HasPages(ClassName)) ActionService().RegisterPropertyPages({ClassName, {}, {}}, Pages);
-    if (FHasUserInterface && Package.Ok())
-      for (const auto& [Class, Pages] : Classes->OptionPages) OptionsService().RegisterOptionPages(Class, Pages);
+  OptionsService().SetCurrentPackage(std::string());
+  if (!Package.Ok()) {
+    ActionService().Restore(Actions);
+    OptionsService().Restore(Options);
   }
   FPackages.push_back(Package);
   return FPackages.back();

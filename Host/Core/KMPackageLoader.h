@@ -4,8 +4,10 @@
 #include <vector>
 
 // Loads plug-in packages (shared libraries) and binds them through their
-// exported KMRegister and class table. A package that fails to load is
-// recorded with its error; loading goes on with the others.
+// exported KMRegister and class table. A package that fails to load (its
+// registration failing or throwing included) or that registers an action
+// class, identifier or option class another package took is recorded with
+// its error, and nothing it registered stays; loading goes on with the others.
 class TKMPackageLoader {
 public:
   struct TPackage {

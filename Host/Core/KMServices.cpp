@@ -3,11 +3,17 @@
 #include "RtlException.h"
 #include "RtlStrings.h"
 
+namespace {
+template <class T> void TruncateTo(std::vector<T>& Items, size_t Size) {
+  if (Items.size() > Size) Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(Size), Items.end());
+}
+} // namespace
+
 // ---------------------------------------------------------- action service
 
 void TKMActionService::RegisterAction(const std::string& Category, const TKMActionClass& Class,
                                       const std::string& IconResource) {
-  FRegistrations.push_back({Category, Class, IconResource, FCurrentPackage});
+  FRegistrations.push_back({Category, Class, IconResource, FCurrentPackage, FCurrentFile});
 }
 
 void TKMActionService::RegisterPropertyPages(const TKMActionClass& Class, const std::vector<TKMPageClass>& Pages) {
@@ -21,7 +27,7 @@ void TKMActionService::RegisterPropertyPages(const TKMActionClass& Class, const 
 
 void TKMActionService::AddExportedClass(const TKMActionClass& Class, const std::string& Package,
                                         const std::string& IconResource) {
-  FExported.push_back({std::string(), Class, IconResource, Package});
+  FExported.push_back({std::string(), Class, IconResource, Package, FCurrentFile});
 }
 
 const TKMActionClass* TKMActionService::FindByIdentifier(const std::string& Identifier) const {
@@ -78,11 +84,18 @@ std::vector<const TKMActionService::TRegistration*> TKMActionService::Search(con
   return Found;
 }
 
+void TKMActionService::Restore(const TMark& Mark) {
+  TruncateTo(FRegistrations, Mark.Registrations);
+  TruncateTo(FExported, Mark.Exported);
+  FPages = Mark.Pages;
+}
+
 void TKMActionService::Clear() {
   FRegistrations.clear();
   FExported.clear();
   FPages.clear();
   FCurrentPackage.clear();
+  FCurrentFile.clear();
 }
 
 TKMActionService& ActionService() {
@@ -94,10 +107,11 @@ TKMActionService& ActionService() {
 
 void TKMOptionsService::RegisterOptionsClass(const TKMOptionsClass& Class, const std::string& IconResource) {
   for (const auto& R : FRegistrations)
-    if (R->Class.ClassName == Class.ClassName) return;
+    if (R->Class.ClassName == Class.ClassName && (FCurrentFile.empty() || R->PackageFile == FCurrentFile)) return;
   auto Registration = std::make_unique<TRegistration>();
   Registration->Class = Class;
   Registration->IconResource = IconResource;
+  Registration->PackageFile = FCurrentFile;
   Registration->Instance = Class.Create();
   LoadObject(*Registration->Instance);
   FRegistrations.push_back(std::move(Registration));
@@ -105,9 +119,10 @@ void TKMOptionsService::RegisterOptionsClass(const TKMOptionsClass& Class, const
 
 void TKMOptionsService::RegisterOptionPages(const TKMOptionsClass& Class,
                                             const std::vector<TKMOptionPageClass>& Pages) {
-  for (auto& R : FRegistrations)
-    if (R->Class.ClassName == Class.ClassName) {
-      R->Pages = Pages;
+  // The latest registration of the class: the registering package's own.
+  for (auto R = FRegistrations.rbegin(); R != FRegistrations.rend(); ++R)
+    if ((*R)->Class.ClassName == Class.ClassName) {
+      (*R)->Pages = Pages;
       return;
     }
   throw Exception("Option pages registered for an unregistered options class " + Class.ClassName);
@@ -147,9 +162,22 @@ void TKMOptionsService::AddExportedClass(const TKMOptionsClass& Class, const std
   FExported.emplace_back(Class, Package);
 }
 
+TKMOptionsService::TMark TKMOptionsService::Mark() const {
+  TMark Mark{FRegistrations.size(), FExported.size(), {}};
+  for (const auto& R : FRegistrations) Mark.Pages.push_back(R->Pages);
+  return Mark;
+}
+
+void TKMOptionsService::Restore(const TMark& Mark) {
+  TruncateTo(FRegistrations, Mark.Registrations);
+  for (size_t I = 0; I < FRegistrations.size() && I < Mark.Pages.size(); ++I) FRegistrations[I]->Pages = Mark.Pages[I];
+  TruncateTo(FExported, Mark.Exported);
+}
+
 void TKMOptionsService::Clear() {
   FRegistrations.clear();
   FExported.clear();
+  FCurrentFile.clear();
 }
 
 TKMOptionsService& OptionsService() {

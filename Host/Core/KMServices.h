@@ -29,6 +29,7 @@ public:
     TKMActionClass Class;
     std::string IconResource;
     std::string Package;
+    std::string PackageFile; // the package's file; empty for the host's own
   };
 
   void RegisterAction(const std::string& Category, const TKMActionClass& Class, const std::string& IconResource);
@@ -51,8 +52,20 @@ public:
   // exported ones not registered) whose action name, category or search
   // keywords contain Text, ignoring case; an empty text matches every class.
   std::vector<const TRegistration*> Search(const std::string& Text, bool Exported) const;
-  // The package name recorded with the following registrations.
-  void SetCurrentPackage(const std::string& Package) { FCurrentPackage = Package; }
+  // The package name and file recorded with the following registrations.
+  void SetCurrentPackage(const std::string& Package, const std::string& File = std::string()) {
+    FCurrentPackage = Package;
+    FCurrentFile = File;
+  }
+  // What the service holds at one moment: Restore takes back everything
+  // registered since, page lists a package replaced included.
+  struct TMark {
+    size_t Registrations = 0;
+    size_t Exported = 0;
+    std::vector<std::pair<std::string, std::vector<TKMPageClass>>> Pages;
+  };
+  TMark Mark() const { return {FRegistrations.size(), FExported.size(), FPages}; }
+  void Restore(const TMark& Mark);
   void Clear();
 
 private:
@@ -60,6 +73,7 @@ private:
   std::vector<TRegistration> FExported;
   std::vector<std::pair<std::string, std::vector<TKMPageClass>>> FPages;
   std::string FCurrentPackage;
+  std::string FCurrentFile;
 };
 
 TKMActionService& ActionService();
@@ -72,9 +86,13 @@ public:
     std::string IconResource;
     std::unique_ptr<TKMOptionsObject> Instance;
     std::vector<TKMOptionPageClass> Pages;
+    std::string PackageFile; // the package's file; empty for the host's own
   };
 
-  // Creates the class's object and loads its values from the store.
+  // Creates the class's object and loads its values from the store. A class
+  // registered already is not registered again, except by a package being
+  // loaded that is not the one that registered it: the loader then sees the
+  // clash (the first registration stays the one found).
   void RegisterOptionsClass(const TKMOptionsClass& Class, const std::string& IconResource);
   void RegisterOptionPages(const TKMOptionsClass& Class, const std::vector<TKMOptionPageClass>& Pages);
   // nullptr when no such object is registered.
@@ -91,12 +109,24 @@ public:
   // Option classes a package exports without registering them.
   void AddExportedClass(const TKMOptionsClass& Class, const std::string& Package);
   const std::vector<std::pair<TKMOptionsClass, std::string>>& ExportedClasses() const { return FExported; }
+  // The package file recorded with the following registrations.
+  void SetCurrentPackage(const std::string& File) { FCurrentFile = File; }
+  // What the service holds at one moment; Restore takes back everything
+  // registered since, option pages a package replaced included.
+  struct TMark {
+    size_t Registrations = 0;
+    size_t Exported = 0;
+    std::vector<std::vector<TKMOptionPageClass>> Pages;
+  };
+  TMark Mark() const;
+  void Restore(const TMark& Mark);
   void Clear();
 
 private:
   std::vector<std::unique_ptr<TRegistration>> FRegistrations;
   std::vector<std::pair<TKMOptionsClass, std::string>> FExported;
   TKMOptionsStore* FStore = nullptr;
+  std::string FCurrentFile;
 };
 
 TKMOptionsService& OptionsService();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -92,6 +93,63 @@ TEST_F(KmhostTest, ABrokenPackageIsReportedAndTheOthersAreUsed) {
   EXPECT_EQ(R.ExitCode, 2) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr(Report));
   EXPECT_THAT(R.Out, HasSubstr(Project + ": actions[0]: unknown action identifier \"action.file.dependency\""));
+}
+
+// A package whose KMRegister throws is a failing package like any other:
+// every command reports it and goes on with the others, status 3, and
+// nothing it registered before it threw is listed.
+TEST_F(KmhostTest, APackageThatThrowsIsReportedAndTheOthersAreUsed) {
+  const std::string Folder = Dir / "packages";
+  fs::create_directories(Folder);
+  fs::copy_file(TestPackages + "/libTestPackage.so", Folder + "/libTestPackage.so");
+  fs::copy_file(KM_BINARY_DIR "/testpackages/MisbehavingPackage/libMisbehavingPackage.so",
+                Folder + "/libMisbehavingPackage.so");
+  setenv("KM_TEST_PACKAGE_FAULT", "throw", 1);
+  const struct {
+    std::string Args;
+    std::string Shows;
+  } Cases[] = {
+      {"list --all", "Test Tools\taction.test.tool\tTTestToolAction\tTESTTOOL\n"},
+      {"run " + ToolProject("out:done"), "Succeeded: 1 succeeded, 0 failed"},
+      {"show action.test.echo", "Name: Test Echo\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args);
+    auto R = Kmhost_(C.Args + " --packages " + Folder);
+    EXPECT_EQ(R.ExitCode, 3) << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("kmhost: package " + Folder +
+                                 "/libMisbehavingPackage.so: registration failed: no licence file\n"));
+    EXPECT_THAT(R.Out, HasSubstr(C.Shows));
+    EXPECT_THAT(R.Out, ::testing::Not(HasSubstr("misbehaving")));
+  }
+  unsetenv("KM_TEST_PACKAGE_FAULT");
+}
+
+// A second copy of a real package (a backup left by an upgrade) repeats the
+// first one's actions: it is reported naming both files and left out, so
+// each action is listed once, and the status says so.
+TEST_F(KmhostTest, ASecondCopyOfAPackageIsReportedAndLeftOut) {
+  const std::string Folder = Dir / "packages";
+  fs::create_directories(Folder);
+  fs::copy_file(KM_PACKAGE_DIR "/libKMMiscActions.so", Folder + "/libKMMiscActions.so");
+  fs::copy_file(KM_PACKAGE_DIR "/libKMMiscActions.so", Folder + "/libKMMiscActions.old.so");
+  const std::string Report = "kmhost: package " + Folder +
+                             "/libKMMiscActions.so: the action class TFileDependencyAction is already registered by " +
+                             Folder + "/libKMMiscActions.old.so\n";
+  auto R = Kmhost_("list --all --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 3) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(Report));
+  for (const char* Id : {"action.file.dependency", "action.spellcheck", "action.loomcraft.package.encrypt"}) {
+    const std::string Row = std::string("\t") + Id + "\t";
+    const size_t First = R.Out.find(Row);
+    EXPECT_NE(First, std::string::npos) << Id;
+    EXPECT_EQ(R.Out.find(Row, First + 1), std::string::npos) << Id;
+  }
+
+  R = Kmhost_("show action.spellcheck --packages " + Folder);
+  EXPECT_EQ(R.ExitCode, 3) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr(Report));
+  EXPECT_THAT(R.Out, HasSubstr("Package: KMMiscActions.old\n"));
 }
 
 // An option object changed by a run is saved into the options file; a file

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,75 +102,127 @@ template <class F> std::string ToolParameters(F Fill) {
 
 // The copy of the SDK's lc.exe in the output folder is named
 // ".kmhost-lc-<process id>-XXXXXX.exe", so that it never takes the place of
-// a file of the project and a copy left by a killed run is known as ours.
+// a file of the project and a copy left behind is known as ours. The run
+// that made it holds a shared lock (flock) on it for as long as it uses it,
+// so a copy that can be locked exclusively is one that no run holds any more
+// (its run was killed before its clean-up). The process id in the name
+// decides nothing: a run in another pid namespace that shares the folder
+// counts its processes apart.
 const std::string LcCopyPrefix = ".kmhost-lc-";
 const std::string LcCopySuffix = ".exe";
 
-// The process id in the name of such a copy; 0 when Name is no such copy.
-pid_t LcCopyOwner(const std::string& Name) {
+bool IsLcCopyName(const std::string& Name) {
   if (Name.size() < LcCopyPrefix.size() + 9 + LcCopySuffix.size() || !StartsStr(LcCopyPrefix, Name) ||
       !EndsStr(LcCopySuffix, Name))
-    return 0;
+    return false;
   const std::string Middle =
       Name.substr(LcCopyPrefix.size(), Name.size() - LcCopyPrefix.size() - LcCopySuffix.size());
   const size_t Dash = Middle.find('-');
-  if (Dash == 0 || Dash == std::string::npos || Middle.size() - Dash - 1 != 6) return 0;
+  if (Dash == 0 || Dash == std::string::npos || Middle.size() - Dash - 1 != 6) return false;
   for (size_t I = 0; I < Middle.size(); ++I) {
     const unsigned char C = static_cast<unsigned char>(Middle[I]);
-    if (I < Dash ? !std::isdigit(C) : I > Dash && !std::isalnum(C)) return 0;
+    if (I < Dash ? !std::isdigit(C) : I > Dash && !std::isalnum(C)) return false;
   }
-  const long Pid = std::strtol(Middle.substr(0, Dash).c_str(), nullptr, 10);
-  return Pid > 0 ? static_cast<pid_t>(Pid) : 0;
+  return true;
 }
 
-// Removes the copies of lc.exe that runs which ended without their
-// clean-up (killed) left in Folder: files of this user whose process is gone.
+// True when the open descriptor Fd is still the file at Path.
+bool IsFileAt(int Fd, const std::string& Path) {
+  struct stat Open, Named;
+  return ::fstat(Fd, &Open) == 0 && ::lstat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
+         Open.st_ino == Named.st_ino;
+}
+
+// Removes the copies of lc.exe in Folder that no run holds: files of this
+// user that can be locked exclusively. The lock is kept until the file is
+// gone, so no run can take it up in between.
 void RemoveLeftoverLcCopies(TKMAction& Action, const std::string& Folder) {
   DIR* D = ::opendir(Folder.c_str());
   if (!D) return;
-  std::vector<std::string> Leftovers;
-  while (const struct dirent* E = ::readdir(D)) {
-    const std::string Name = E->d_name;
-    const pid_t Owner = LcCopyOwner(Name);
-    if (Owner == 0 || Owner == ::getpid()) continue;
-    struct stat St;
-    const std::string Full = Folder + Name;
-    if (::lstat(Full.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) continue;
-    if (::kill(Owner, 0) == 0 || errno != ESRCH) continue;
-    Leftovers.push_back(Full);
-  }
+  std::vector<std::string> Copies;
+  while (const struct dirent* E = ::readdir(D))
+    if (IsLcCopyName(E->d_name)) Copies.push_back(Folder + E->d_name);
   ::closedir(D);
-  for (const std::string& Full : Leftovers)
-    if (::unlink(Full.c_str()) == 0)
-      Action.SendMessage("Removed " + Full + ", a copy of lc.exe left by an earlier run", stInformation);
+  for (const std::string& Full : Copies) {
+    struct stat St;
+    if (::lstat(Full.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) continue;
+    const int Fd = ::open(Full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (Fd < 0) continue;
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && IsFileAt(Fd, Full) && ::unlink(Full.c_str()) == 0)
+      Action.SendMessage("Removed " + Full + ", a copy of lc.exe left by an earlier run that no longer holds it",
+                         stInformation);
+    ::close(Fd);
+  }
 }
 
-// Copies SdkLc into Folder under a new name of this process's own; raises
-// EFCreateError naming the folder when it cannot.
-std::string CopyLc(const std::string& SdkLc, const std::string& Folder) {
-  const std::string Bytes = ReadFileBytes(SdkLc);
-  std::string Name = Folder + LcCopyPrefix + std::to_string(::getpid()) + "-XXXXXX" + LcCopySuffix;
-  const int Fd = ::mkostemps(Name.data(), static_cast<int>(LcCopySuffix.size()), O_CLOEXEC);
-  const auto Fail = [&](int Err) {
-    throw EFCreateError("Cannot create a copy of lc.exe in " + Folder + ". " + std::string(std::strerror(Err)), Err);
-  };
-  if (Fd < 0) Fail(errno);
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      const int Err = errno;
-      ::close(Fd);
-      ::unlink(Name.c_str());
-      Fail(Err);
-    }
-    Done += static_cast<size_t>(N);
+// A copy of the SDK's lc.exe that this run holds locked while it uses it;
+// removed, and then let go, when the object ends.
+class TLcCopy {
+public:
+  TLcCopy() = default;
+  TLcCopy(const TLcCopy&) = delete;
+  TLcCopy& operator=(const TLcCopy&) = delete;
+  ~TLcCopy() {
+    if (FPath.empty()) return;
+    DeleteFile(FPath);
+    ::close(FLock);
   }
-  ::fchmod(Fd, 0755);
-  ::close(Fd);
-  return Name;
-}
+
+  const std::string& Path() const { return FPath; }
+
+  // Copies SdkLc into Folder under a new name of its own; raises
+  // EFCreateError naming the folder when it cannot.
+  void Make(const std::string& SdkLc, const std::string& Folder) {
+    const std::string Bytes = ReadFileBytes(SdkLc);
+    const auto Fail = [&](int Err) {
+      throw EFCreateError("Cannot create a copy of lc.exe in " + Folder + ". " + std::string(std::strerror(Err)),
+                          Err);
+    };
+    // A clean-up of another run may take a new copy before it is locked;
+    // then it is that run's to remove, and another name is tried.
+    for (int Attempt = 0; Attempt < 8; ++Attempt) {
+      std::string Name = Folder + LcCopyPrefix + std::to_string(::getpid()) + "-XXXXXX" + LcCopySuffix;
+      const int Fd = ::mkostemps(Name.data(), static_cast<int>(LcCopySuffix.size()), O_CLOEXEC);
+      if (Fd < 0) Fail(errno);
+      // The lock lives on a read-only descriptor of its own: a file open for
+      // writing could not be started, and lc runs from this one.
+      const int Lock = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      const int Err = Lock < 0 ? errno : ::flock(Lock, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
+      if (Err != 0 || !IsFileAt(Lock, Name)) {
+        if (Lock >= 0) ::close(Lock);
+        // Gone, or locked by a clean-up that is removing it: try again.
+        // Anything else (a file system without locks) is an error.
+        if (Err != 0 && Err != ENOENT && Err != EWOULDBLOCK) {
+          ::unlink(Name.c_str());
+          ::close(Fd);
+          Fail(Err);
+        }
+        ::close(Fd);
+        continue;
+      }
+      FPath = Name;
+      FLock = Lock;
+      for (size_t Done = 0; Done < Bytes.size();) {
+        const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) {
+          const int Err = errno;
+          ::close(Fd);
+          Fail(Err);
+        }
+        Done += static_cast<size_t>(N);
+      }
+      ::fchmod(Fd, 0755);
+      ::close(Fd);
+      return;
+    }
+    Fail(EAGAIN);
+  }
+
+private:
+  std::string FPath;
+  int FLock = -1;
+};
 
 // The file registered for a COM reference's type library (the locale read
 // as decimal); "" when none is registered or its file is missing, reported
@@ -624,14 +676,14 @@ bool TKMProjectReferences::ProcessLicx(const std::string& AssemblyFile, const st
   // lc runs from the output folder, where it finds the project's assemblies,
   // as a copy under a name of its own: a file of the project named lc.exe is
   // never touched. A dry run shows the SDK's lc and copies nothing.
-  std::string OutLc;
+  TLcCopy OutLc;
   bool Result = false;
   try {
     if (!FAction.Context().DryRun) {
       RemoveLeftoverLcCopies(FAction, OutFolder);
-      OutLc = CopyLc(SdkLc, OutFolder);
+      OutLc.Make(SdkLc, OutFolder);
     }
-    Process.SetExecutable(OutLc.empty() ? SdkLc : OutLc);
+    Process.SetExecutable(OutLc.Path().empty() ? SdkLc : OutLc.Path());
     Process.SetParameters(Params);
     if (RunProjectTool(Process) == 0) {
       AppendEntry(FAction.FLicenseResources, ObjDir + AssemblyFile + ".licenses");
@@ -642,6 +694,5 @@ bool TKMProjectReferences::ProcessLicx(const std::string& AssemblyFile, const st
   } catch (const std::exception& E) {
     FAction.SendMessage(std::string("Error compiling licenses file : ") + E.what(), stError);
   }
-  if (!OutLc.empty()) DeleteFile(OutLc);
   return Result;
 }

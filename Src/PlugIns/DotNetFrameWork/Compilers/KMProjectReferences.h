@@ -47,7 +47,8 @@ public:
   bool CompileResx(IProcess& Process, const std::string& ResxFile, const std::string& Output);
   // Compiles the .licx with a copy of the SDK's lc.exe in the output folder
   // (where lc finds the project's assemblies), under a name of its own,
-  // removed afterwards; copies left by a run that was killed go first.
+  // locked while it is used and removed afterwards; copies that no run holds
+  // locked any more (a killed run left them) go first.
   bool ProcessLicx(const std::string& AssemblyFile, const std::string& OutputPath, const std::string& SDKPath,
                    IProcess& Process, const std::string& LicxFile, const std::string& ObjDir,
                    const std::string& ProjectFile);

@@ -66,22 +66,27 @@ bool TKMMageAction::AddGlobalArguments(ICommandLineBuilder& Builder) {
   return Result;
 }
 
-// The stored text is deciphered first and the clear password expanded; it
-// reaches the tool only as a secret argument and no message shows it.
+// The stored text is expanded (a variable may hold the enciphered value) and
+// then deciphered; the clear password is never expanded, so it may hold any
+// character. It reaches the tool only as a secret argument and no message
+// shows it.
 bool TKMMageAction::AddPassword(ICommandLineBuilder& Builder) {
-  if (FCertPassword.empty()) return true;
-  std::string Clear;
+  std::string Stored;
   try {
-    Clear = DecryptString(FCertPassword);
-  } catch (const Exception&) {
-    SendMessage("Error deciphering CertPassword : the stored password cannot be deciphered", stError);
+    Stored = ExpandExpression(FCertPassword, false);
+  } catch (const EKMExpressionError& E) {
+    // Reported as the host reports a failed expansion, without repeating the
+    // stored text: it may be a password typed in clear.
+    SendMessage("Error expanding CertPassword : " + StringReplace(E.Message(), FCertPassword, "********", rfReplaceAll),
+                stError);
     return false;
   }
+  if (Stored.empty()) return true;
   std::string Password;
   try {
-    Password = ExpandExpression(Clear, false);
-  } catch (const EKMExpressionError&) {
-    SendMessage("Error expanding CertPassword : the password is not a valid expression", stError);
+    Password = DecryptString(Stored);
+  } catch (const Exception&) {
+    SendMessage("Error deciphering CertPassword : the stored password cannot be deciphered", stError);
     return false;
   }
   // A tool echoing it over two lines would show each part unmasked.

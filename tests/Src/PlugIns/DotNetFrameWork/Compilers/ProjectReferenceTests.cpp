@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,10 @@ class TProjectCompiler : public TKMManagedCompilerAction, public IKMProjectLangu
   std::string GetCompilerTypeInProjectFile(const std::string&) const override { return {}; }
   void AddScripts() override { RegisterScriptEvent("OnResolveProjectReference"); }
   bool IsCompactFramework() const override { return CompactFramework; }
+  void OnStdOutData(IProcess& Process, std::string_view Data) override {
+    if (WhileToolRuns) WhileToolRuns(Process);
+    TKMManagedCompilerAction::OnStdOutData(Process, Data);
+  }
   // Known sources give their class; others leave a partial name and fail.
   bool DetectNameSpace(const std::string& Source, std::string& Name) override {
     const auto It = Classes.find(ExtractFileName(Source));
@@ -47,6 +53,8 @@ public:
   bool CompactFramework = false;
   std::map<std::string, std::string> Classes;
   std::string PartialName;
+  // Called with a tool's process on each piece of its output.
+  std::function<void(IProcess&)> WhileToolRuns;
   TKMProjectFileReader Reader{*this, *this};
 };
 
@@ -699,28 +707,82 @@ TEST_F(LicenseTest, DryRunStartsNoTool) {
 }
 
 // lc runs as a copy in the output folder under a name of its own: the
-// project's own lc.exe there is neither overwritten nor deleted, and copies
-// that killed runs left behind (their process gone) are removed.
+// project's own lc.exe there is neither overwritten nor deleted. Copies that
+// no run holds locked (their run was killed) are removed, whatever process id
+// their name carries: a run in another pid namespace sharing the folder holds
+// its copy under an id that means nothing here, alive or not.
 TEST_F(LicenseTest, LcCopyNeverTouchesTheProjectsFiles) {
   Write(Output + "lc.exe", "the project's own");
   pid_t Gone = fork();
   if (Gone == 0) _exit(0);
   waitpid(Gone, nullptr, 0);
-  const std::string Leftover = Output + ".kmhost-lc-" + std::to_string(Gone) + "-a1B2c3.exe";
-  const std::string Running = Output + ".kmhost-lc-" + std::to_string(getppid()) + "-a1B2c3.exe";
-  const std::string NotOurs = Output + ".kmhost-lc-" + std::to_string(Gone) + "-a1B2c.exe";
-  for (const auto& F : {Leftover, Running, NotOurs}) Write(F);
+  const auto Copy = [&](pid_t Pid, const char* Tail) { return ".kmhost-lc-" + std::to_string(Pid) + Tail; };
+  const struct {
+    std::string Name;
+    bool Held;     // locked as a run holds its copy
+    bool Removed;
+  } Cases[] = {
+      {Copy(Gone, "-a1B2c3.exe"), false, true},
+      {Copy(getppid(), "-d4E5f6.exe"), false, true},
+      {Copy(Gone, "-g7H8i9.exe"), true, false},
+      {Copy(getppid(), "-j0K1l2.exe"), true, false},
+      {Copy(Gone, "-a1B2c.exe"), false, false},
+  };
+  // A lock on a descriptor of its own is a holder apart, as another process is.
+  std::vector<int> Locks;
+  for (const auto& C : Cases) {
+    Write(Output + C.Name);
+    if (!C.Held) continue;
+    Locks.push_back(open((Output + C.Name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(Locks.back(), LOCK_SH | LOCK_NB), 0);
+  }
   ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)")) << testing::PrintToString(Lines());
+  for (int Fd : Locks) close(Fd);
   const std::string Ran = Process->GetExecutable();
   EXPECT_EQ(ExtractFilePath(Ran), Output);
   EXPECT_THAT(ExtractFileName(Ran), testing::MatchesRegex("\\.kmhost-lc-" + std::to_string(getpid()) +
                                                               "-[A-Za-z0-9]{6}\\.exe"));
   EXPECT_TRUE(fs::exists(Obj + "App.exe.licenses"));
   EXPECT_EQ(ReadFileBytes(Output + "lc.exe"), "the project's own");
-  std::vector<std::string> Kept{ExtractFileName(NotOurs), ExtractFileName(Running), "lc.exe"};
+  std::vector<std::string> Kept{"lc.exe"};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Removed = "Removed " + Output + C.Name + ", a copy of lc.exe left by an earlier run that no "
+                                "longer holds it";
+    EXPECT_EQ(Log.Contains(Removed), C.Removed);
+    if (!C.Removed) Kept.push_back(C.Name);
+  }
   std::sort(Kept.begin(), Kept.end());
   EXPECT_EQ(LcCopies(), Kept);
-  EXPECT_TRUE(Log.Contains("Removed " + Leftover + ", a copy of lc.exe left by an earlier run"));
+}
+
+// A second run in the same output folder while the first one's lc runs
+// leaves the first one's copy alone; each removes its own afterwards.
+TEST_F(LicenseTest, ACopyInUseIsLeftToItsRun) {
+  Fake(Sdk, "lc.exe");
+  TFakeToolScript Script("out:compiling\\n");
+  auto Second = NewAction<TProjectCompiler>();
+  Second->SetContext(&Context);
+  const auto SecondProcess = TProcess::NewProcess();
+  std::string FirstCopy;
+  bool SecondOk = false, KeptWhileInUse = false;
+  Action->WhileToolRuns = [&](IProcess& First) {
+    if (!FirstCopy.empty()) return;
+    FirstCopy = First.GetExecutable();
+    SecondOk = Second->Reader.References().ProcessLicx("App.exe", Output, Sdk, *SecondProcess, "licenses.licx", Obj,
+                                                       ProjectFile);
+    KeptWhileInUse = fs::exists(FirstCopy);
+  };
+  ASSERT_TRUE(
+      Action->Reader.References().ProcessLicx("App.exe", Output, Sdk, *Process, "licenses.licx", Obj, ProjectFile))
+      << testing::PrintToString(Lines());
+  ASSERT_FALSE(FirstCopy.empty());
+  EXPECT_TRUE(SecondOk) << testing::PrintToString(Lines());
+  EXPECT_TRUE(KeptWhileInUse);
+  EXPECT_NE(SecondProcess->GetExecutable(), FirstCopy);
+  EXPECT_EQ(ExtractFilePath(SecondProcess->GetExecutable()), Output);
+  EXPECT_FALSE(Log.Contains("Removed "));
+  EXPECT_EQ(LcCopies(), std::vector<std::string>{});
 }
 
 // The modules of a .licx are gathered in time linear in its lines: each

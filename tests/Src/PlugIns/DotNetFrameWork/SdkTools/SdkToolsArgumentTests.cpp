@@ -184,11 +184,13 @@ protected:
 
 TEST_F(MagePasswordTest, PasswordWithALineBreakIsRefusedWithoutShowingIt) {
   FakeTool(SDK, "mage.exe", "argsfile:" + Args + ";args");
-  Context.Variables.Set("Broken", "from\r\nvariable");
-  for (const std::string Clear : {"first\nsecond", "first\r\nsecond", "%Broken%"}) {
-    SCOPED_TRACE(Clear);
+  // A variable in the stored text may hold the enciphered value.
+  Context.Variables.Set("Broken", EncryptString("from\r\nvariable"));
+  for (const std::string& Stored : {EncryptString("first\nsecond"), EncryptString("first\r\nsecond"),
+                                    std::string("%Broken%")}) {
+    SCOPED_TRACE(Stored);
     Log.Clear();
-    Mage->FCertPassword = EncryptString(Clear);
+    Mage->FCertPassword = Stored;
     EXPECT_FALSE(Mage->Run());
     EXPECT_EQ(Log.Messages(stError),
               std::vector<std::string>{

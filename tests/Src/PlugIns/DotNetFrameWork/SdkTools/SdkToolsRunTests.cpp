@@ -39,38 +39,74 @@ protected:
   std::string Args;
 };
 
-TEST_F(MageRunTest, PasswordIsDecipheredThenExpandedAndReachesOnlyTheTool) {
+// The stored text is expanded, then deciphered: a variable may hold the
+// enciphered value, and the clear password is passed as it is, "%" and all.
+// It reaches only the tool; the logged lines hide it.
+TEST_F(MageRunTest, StoredPasswordIsExpandedThenDecipheredAndReachesOnlyTheTool) {
   FakeTool(SDK, "mage.exe", "argsfile:" + Args + ";out:Manifest written\\n");
-  Context.Variables.Set("CertPw", "real secret");
+  Context.Variables.Set("Enciphered", EncryptString("real secret"));
+  Context.Variables.Set("CertPw", "not this");
+  Context.Variables.Set("Empty", "");
   Mage->FCertificate = "c.pfx";
-  Mage->FCertPassword = EncryptString("%CertPw%");
-  ASSERT_TRUE(Mage->Run()) << testing::PrintToString(Log.Messages());
-  EXPECT_EQ(FakeToolArgs(Args), (std::vector<std::string>{"-New", "Application", "-Name", "App", "-CertFile", "c.pfx",
-                                                      "-Password", "real secret", "-FromDirectory", "bin"}));
-  EXPECT_FALSE(LogShows(Log, "real secret"));
-  EXPECT_FALSE(LogShows(Log, "%CertPw%"));
+  const std::vector<std::string> Head{"-New", "Application", "-Name", "App", "-CertFile", "c.pfx"};
+  const std::vector<std::string> Tail{"-FromDirectory", "bin"};
+  const struct {
+    std::string Stored;
+    std::string Password;  // what the tool gets; "" for no -Password
+  } Cases[] = {
+      {EncryptString("50%off"), "50%off"},
+      {EncryptString("%CertPw%"), "%CertPw%"},
+      {"%Enciphered%", "real secret"},
+      {"%Empty%", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Password);
+    Log.Clear();
+    Mage->FCertPassword = C.Stored;
+    ASSERT_TRUE(Mage->Run()) << testing::PrintToString(Log.Messages());
+    std::vector<std::string> Expected = Head;
+    if (!C.Password.empty()) {
+      Expected.insert(Expected.end(), {"-Password", C.Password});
+      EXPECT_FALSE(LogShows(Log, C.Password));
+    }
+    Expected.insert(Expected.end(), Tail.begin(), Tail.end());
+    EXPECT_EQ(FakeToolArgs(Args), Expected);
+  }
   // The line is logged with the secret hidden, and so is the executed one.
+  Log.Clear();
+  Mage->FCertPassword = "%Enciphered%";
+  ASSERT_TRUE(Mage->Run());
   EXPECT_EQ(Log.Messages(stInformation, false).front(),
             "-New Application -Name App -CertFile c.pfx -Password ******** -FromDirectory bin");
   EXPECT_TRUE(Log.Contains("Executing : " + SDK + "mage.exe -New Application"));
   EXPECT_TRUE(Log.Contains("Manifest written"));
+  EXPECT_FALSE(LogShows(Log, "real secret"));
 }
 
+// A stored text that does not expand or decipher stops the run before the
+// tool starts, and the message does not repeat it.
 TEST_F(MageRunTest, PasswordThatCannotBeReadStopsTheRunWithoutShowingIt) {
   FakeTool(SDK, "mage.exe", "argsfile:" + Args);
+  Context.Variables.Set("Clear", "typed in clear");
   Mage->FCertificate = "c.pfx";
-  Mage->FCertPassword = "not enciphered";
-  EXPECT_FALSE(Mage->Run());
-  EXPECT_EQ(Log.Messages(stError),
-            std::vector<std::string>{"Error deciphering CertPassword : the stored password cannot be deciphered"});
-
-  Log.Clear();
-  Mage->FCertPassword = EncryptString("50%off");
-  EXPECT_FALSE(Mage->Run());
-  EXPECT_EQ(Log.Messages(stError),
-            std::vector<std::string>{"Error expanding CertPassword : the password is not a valid expression"});
-  EXPECT_FALSE(LogShows(Log, "50%off"));
-  EXPECT_FALSE(fs::exists(Args));
+  const struct {
+    std::string Stored;
+    std::string Error;
+  } Cases[] = {
+      {"not enciphered", "Error deciphering CertPassword : the stored password cannot be deciphered"},
+      {"%Clear%", "Error deciphering CertPassword : the stored password cannot be deciphered"},
+      {"%Nope%", "Error expanding CertPassword : Undefined variable \"Nope\""},
+      {"50%off", "Error expanding CertPassword : Unbalanced '%' in \"********\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Stored);
+    Log.Clear();
+    Mage->FCertPassword = C.Stored;
+    EXPECT_FALSE(Mage->Run());
+    EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{C.Error});
+    for (const char* Clear : {"not enciphered", "typed in clear", "50%off"}) EXPECT_FALSE(LogShows(Log, Clear));
+    EXPECT_FALSE(fs::exists(Args));
+  }
 }
 
 TEST_F(MageRunTest, RejectedArgumentFailsTheRunEvenWhenMoreOutputFollows) {
