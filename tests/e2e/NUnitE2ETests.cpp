@@ -171,6 +171,39 @@ TEST_F(NUnitE2ETest, ActionRunsTheConsoleAndRecordsItsCounts) {
   EXPECT_FALSE(fs::exists(Temporary[1].str()));
 }
 
+// A test assembly whose name the console would read as a switch ("-old.dll"
+// gives its usage text) reaches it as that file.
+TEST_F(NUnitE2ETest, AnAssemblyNamedLikeASwitchIsRunAsTheFile) {
+  std::string Script = SlashConsole;
+  Script.replace(Script.find("@CONSOLE@"), 9, Console);
+  const std::string Runner = Dir.Write("nunit-console", Script);
+  fs::permissions(Runner, fs::perms::owner_all);
+  fs::copy_file(Dir / "Tests.dll", Dir / "-old.dll");
+  TKMNUnitOptions::RegisterOptions(false);
+  NUnitOptions()->SetNUnitLocation(Runner);
+
+  TKMRecordingLog Log;
+  TKMRunContext Context;
+  Context.Log = &Log;
+  auto Action = NewAction<TKMNUnitAction>();
+  Action->SetContext(&Context);
+  Action->FUseProjectFile = false;
+  Action->FAssemblies.Add("-old.dll"); // a bare name: the runner starts in its own folder
+  Action->FNoLogo = true;
+  EXPECT_FALSE(Action->Run()); // tests failed
+
+  std::string Out;
+  std::map<std::string, int64_t> Metrics;
+  for (const auto& E : Log.Entries()) {
+    if (E.Kind == TKMLogEntry::lkMessage) Out += E.Text + "\n";
+    if (E.Kind == TKMLogEntry::lkMetricInt) Metrics[E.Text] = E.IntValue;
+  }
+  EXPECT_THAT(Out, HasSubstr("Command Line: ./-old.dll /xml="));
+  const TSummary S = ReadSummary(Out);
+  ASSERT_EQ(S.Run, 7) << Out;
+  EXPECT_EQ(Metrics["Tests_Failed"], S.Errors + S.Failures + S.Inconclusive);
+}
+
 } // namespace
 
 #else

@@ -110,8 +110,6 @@ TEST_F(SdkToolsE2ETest, BadInputFailsWithClearMessages) {
        "ERROR: Error expanding Output File : Undefined variable \"Nope\""},
       {R"({"action": "action.dotnet.al", "properties": {"Options": "/out:x.dll", "StartDir": ""}})",
        "ERROR: Working folder : Working folder has not been set"},
-      {R"({"action": "action.dotnet.tlb.export", "properties": {"AssemblyName": "-a.dll", "OutputFile": "a.tlb"}})",
-       "ERROR: AssemblyName would be read as a switch by TLBExp.exe : -a.dll"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Action);
@@ -171,6 +169,13 @@ TEST_F(SdkToolsE2ETest, ToolsMonoLacksRunAsTheFakeTool) {
   EXPECT_EQ(R.ExitCode, 0) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr("Types registered"));
   EXPECT_EQ(ReadFileText(Args), Work + "/a.dll\n/regfile:" + Work + "/a.reg\n/silent\n");
+
+  // An assembly named like a switch reaches the tool as that file.
+  setenv("KMFAKETOOL_SCRIPT", ("argsfile:" + Args).c_str(), 1);
+  R = Kmhost(R"({"action": "action.dotnet.tlb.export",
+                 "properties": {"AssemblyName": "-a.dll", "OutputFile": "a.tlb"}})");
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(ReadFileText(Args), "./-a.dll\n/out:a.tlb\n");
 
   // A password holding a line break is refused, in a dry run too, and never shown.
   const std::string Broken = EncryptString("qz7first\nqz7second");

@@ -66,12 +66,10 @@ bool TASPNetCompilerAction::AddOutput(ICommandLineBuilder& Builder) {
   // The target folder is the tool's only argument given by position.
   std::string Target;
   if (!TryExpandExpression("Target Directory Path", FTargetDirPath, Target, true)) return false;
-  if (IsReadAsSwitch(Target, {"v", "p", "m", "u", "f", "d", "c", "fixednames", "keyfile", "keycontainer", "aptca",
-                              "delaysign", "errorstack", "nologo"})) {
-    SendMessage(ReadAsSwitchMessage("Target Directory Path", GetDotNetTool(), Target), stError);
-    return false;
-  }
-  Builder.AddArgument("", Target, TQuoteMode::Always);
+  Builder.AddArgument("",
+                      PathArgument(Target, {"v", "p", "m", "u", "f", "d", "c", "fixednames", "keyfile", "keycontainer",
+                                            "aptca", "delaysign", "errorstack", "nologo"}),
+                      TQuoteMode::Always);
   if (FFixedNames) Builder.AddArgument("-fixednames", "", TQuoteMode::WhenNeeded);
   return true;
 }

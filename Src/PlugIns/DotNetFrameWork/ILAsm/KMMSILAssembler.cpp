@@ -78,12 +78,10 @@ bool TKMMSILAssemblerAction::AddSources(ICommandLineBuilder& Builder) {
   Lines.SetText(Sources);
   for (const auto& Line : Lines) {
     if (Line.empty()) continue;
-    if (IsReadAsSwitch(Line, {"output", "exe", "dll", "debug", "key", "noautoinherit", "res", "alignment", "base",
-                              "subsystem", "flags", "quiet"})) {
-      SendMessage(ReadAsSwitchMessage("Source file", GetDotNetTool(), Line), stError);
-      return false;
-    }
-    Builder.AddArgument("", Line, TQuoteMode::Always);
+    Builder.AddArgument("",
+                        PathArgument(Line, {"output", "exe", "dll", "debug", "key", "noautoinherit", "res", "alignment",
+                                            "base", "subsystem", "flags", "quiet"}),
+                        TQuoteMode::Always);
   }
   return true;
 }

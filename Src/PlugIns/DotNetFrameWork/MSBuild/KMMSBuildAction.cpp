@@ -210,12 +210,9 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string BuildFile;
   if (!TryExpandExpression("Project File", FBuildFile, BuildFile, true)) return false;
   BuildFile = Trim(BuildFile);
-  // Absolute, as MSBuild starts in the project's folder.
-  const std::string Project = ExpandFileName(BuildFile);
-  if (IsReadAsSwitch(Project)) {
-    SendMessage(ReadAsSwitchMessage("BuildFile", "msbuild.exe", Project), stError);
-    return false;
-  }
+  // Absolute, as MSBuild starts in the project's folder; a file of the root
+  // folder is written so that MSBuild does not take it for a switch.
+  const std::string Project = PathArgument(ExpandFileName(BuildFile));
   if (!FileExists(BuildFile)) {
     SendMessage("Project file does not exist : " + BuildFile, stError);
     return false;

@@ -310,10 +310,9 @@ bool TKMNDocAction::AddAssemblies(ICommandLineBuilder& Builder) {
     std::string Assembly, Doc;
     if (!TryExpandExpression("Assembly File", HasDoc ? FAssemblies.Names(I) : Line, Assembly, false)) return false;
     if (Assembly.empty()) continue;
-    if (IsReadAsSwitch(Assembly)) {
-      SendMessage(ReadAsSwitchMessage("Assemblies", "NDocConsole.exe", Assembly), stError);
-      return false;
-    }
+    // Written so that NDoc never takes it for a switch; the documentation
+    // file after the comma cannot be one.
+    Assembly = PathArgument(Assembly);
     if (!TryExpandExpression("XML Doc File", HasDoc ? FAssemblies.ValueFromIndex(I) : "", Doc, false)) return false;
     Builder.AddArgument("", Doc.empty() ? Assembly : Assembly + "," + Doc, TQuoteMode::WhenNeeded);
   }

@@ -55,10 +55,13 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
       ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
   // A value the user enclosed in double quotes (and holding none inside) is
   // taken without them; any other quote is part of the one argument.
-  if (Assembly.size() >= 2 && Assembly.front() == '"' && Assembly.back() == '"' &&
-      Assembly.find('"', 1) == Assembly.size() - 1)
-    Assembly = Assembly.substr(1, Assembly.size() - 2);
-  if (IsReadAsSwitch(Assembly, {"Debug", "Profile", "NoDependencies", "ExeConfig", "AppBase", "queue", "verbose"}))
+  Assembly = UnquoteValue(Assembly);
+  const std::initializer_list<std::string_view> Switches = {"Debug",   "Profile", "NoDependencies", "ExeConfig",
+                                                            "AppBase", "queue",   "verbose"};
+  // A file can be written so that it is never read as a switch; a display name cannot.
+  if (!FUseAssemblyName)
+    Assembly = PathArgument(Assembly, Switches);
+  else if (IsReadAsSwitch(Assembly, Switches))
     throw Exception(ReadAsSwitchMessage(Caption, GetDotNetTool(), Assembly));
   Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
 }

@@ -150,16 +150,12 @@ bool TKMNUnitAction::GetCommandLine(ICommandLineBuilder& Builder) {
 }
 
 bool TKMNUnitAction::AddInputs(ICommandLineBuilder& Builder) {
-  // Files given by position, refused where the runner would take them for a switch.
+  // Files given by position, written so that the runner never takes one for a switch.
   const auto AddInput = [&](const std::string& Caption, const std::string& Text) {
     std::string Value;
     if (!TryExpandExpression(Caption, Text, Value, true)) return false;
-    if (IsReadAsSwitch(Value, {"framework", "fixture", "xml", "transform", "config", "nologo", "xmlConsole",
-                               "nothread", "noshadow", "include", "exclude"})) {
-      SendMessage(ReadAsSwitchMessage(Caption, "nunit-console.exe", Value), stError);
-      return false;
-    }
-    Builder.AddArgument("", Value);
+    Builder.AddArgument("", PathArgument(Value, {"framework", "fixture", "xml", "transform", "config", "nologo",
+                                                 "xmlConsole", "nothread", "noshadow", "include", "exclude"}));
     return true;
   };
   if (FUseProjectFile) return AddInput("Project File", FProjectFile);

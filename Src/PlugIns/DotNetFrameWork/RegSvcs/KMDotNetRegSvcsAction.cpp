@@ -65,12 +65,10 @@ bool TRegsvcsAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FQuietMode) Builder.AddArgument("/q", "", TQuoteMode::Verbatim);
   std::string Assembly;
   if (!TryExpandExpression("Assembly File Path", FAssemblyFile, Assembly, true)) return false;
-  if (IsReadAsSwitch(Assembly, {"fc", "exapp", "c", "u", "appdir", "appname", "parname", "componly", "extlb",
-                                "noreconfig", "reconfig", "tlb", "q"})) {
-    SendMessage(ReadAsSwitchMessage("Assembly File Path", GetDotNetTool(), Assembly), stError);
-    return false;
-  }
-  Builder.AddArgument("", Assembly, TQuoteMode::Always);
+  Builder.AddArgument("",
+                      PathArgument(Assembly, {"fc", "exapp", "c", "u", "appdir", "appname", "parname", "componly",
+                                              "extlb", "noreconfig", "reconfig", "tlb", "q"}),
+                      TQuoteMode::Always);
   return true;
 }
 

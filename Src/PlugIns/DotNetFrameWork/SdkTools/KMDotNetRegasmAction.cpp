@@ -40,11 +40,10 @@ bool TKMRegasmAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Assembly;
   if (!TryExpandExpression("Assembly", FAssemblyPath, Assembly, true)) return false;
-  if (!CheckPositionalPath(*this, "Assembly", GetDotNetTool(), Assembly,
-                           {"unregister", "regfile", "tlb", "codebase", "registered", "nologo", "silent", "verbose",
-                            "asmpath"}))
-    return false;
-  Builder.AddArgument("", Assembly, TQuoteMode::WhenNeeded);
+  Builder.AddArgument("",
+                      PathArgument(Assembly, {"unregister", "regfile", "tlb", "codebase", "registered", "nologo",
+                                              "silent", "verbose", "asmpath"}),
+                      TQuoteMode::WhenNeeded);
   if (FRegAsmMode == asmUnregister) Builder.AddArgument("/unregister", "", TQuoteMode::WhenNeeded);
   if (FRegAsmMode == asmGenerateRegFile) {
     std::string RegFile;

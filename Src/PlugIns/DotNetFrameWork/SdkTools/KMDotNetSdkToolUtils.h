@@ -1,11 +1,11 @@
 #pragma once
-// Helpers shared by the SDK tool actions.
+// Helpers shared by the SDK tool actions; a path given by position goes
+// through PathArgument (KMToolArguments.h), so no tool reads it as a switch.
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "KMAction.h"
+#include "KMToolArguments.h"
 
 // The expanded working folder of a tool ("Working Directory" in messages);
 // "" with a warning when it cannot be expanded, and the run goes on.
@@ -15,8 +15,3 @@ std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text);
 // command-line rules, each argument added whole. Text without any argument
 // gives the tool one empty argument.
 void AddOptionLines(ICommandLineBuilder& Builder, const std::string& Options);
-
-// False, with the error logged, when Tool would read Path, given by
-// position, as one of its switches.
-bool CheckPositionalPath(TKMAction& Action, const std::string& Caption, const std::string& Tool,
-                         const std::string& Path, std::initializer_list<std::string_view> ToolSwitches = {});

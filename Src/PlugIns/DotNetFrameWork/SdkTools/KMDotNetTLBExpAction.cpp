@@ -20,9 +20,7 @@ bool TTLBExportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   Builder.SetSwitchSeparator("");
   std::string Value;
   if (!TryExpandExpression("AssemblyName", FAssemblyName, Value, true)) return false;
-  if (!CheckPositionalPath(*this, "AssemblyName", GetDotNetTool(), Value, {"out", "nologo", "silent", "names"}))
-    return false;
-  Builder.AddArgument("", Value, TQuoteMode::WhenNeeded);
+  Builder.AddArgument("", PathArgument(Value, {"out", "nologo", "silent", "names"}), TQuoteMode::WhenNeeded);
   if (!TryExpandExpression("OutputFile", FOutputFile, Value, true)) return false;
   if (!Value.empty()) Builder.AddArgument("/out:", Value, TQuoteMode::WhenNeeded);
   if (FNoLogo) Builder.AddArgument("/nologo", "", TQuoteMode::WhenNeeded);

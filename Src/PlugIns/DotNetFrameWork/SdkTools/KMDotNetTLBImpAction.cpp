@@ -35,12 +35,11 @@ bool TTLBImportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!TryExpandExpression("TypeLibraryName", FTypeLibraryName, TypeLibrary, true)) return false;
   if (!TryExpandExpression("Resource ID", FResourceID, ResourceID, false)) return false;
   const std::string Source = ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID;
-  if (!CheckPositionalPath(*this, "TypeLibraryName", GetDotNetTool(), Source,
-                           {"out", "namespace", "asmversion", "reference", "publickey", "keyfile", "keycontainer",
-                            "transform", "delaysign", "unsafe", "nologo", "silent", "verbose", "primary", "sysarray",
-                            "strictref"}))
-    return false;
-  Builder.AddArgument("", Source, TQuoteMode::WhenNeeded);
+  Builder.AddArgument("",
+                      PathArgument(Source, {"out", "namespace", "asmversion", "reference", "publickey", "keyfile",
+                                            "keycontainer", "transform", "delaysign", "unsafe", "nologo", "silent",
+                                            "verbose", "primary", "sysarray", "strictref"}),
+                      TQuoteMode::WhenNeeded);
 
   // Optional values, each added under its switch when not empty.
   if (!AddExpandedArgument(Builder, "/out:", "AssemblyOutFile", FAssemblyOutFile)) return false;

@@ -223,27 +223,23 @@ TEST_F(ASPNetCompilerTest, EveryValueReachesTheToolAsOneArgument) {
       &Log);
 }
 
-// The target folder is the one argument the tool takes by position.
-TEST_F(ASPNetCompilerTest, TargetFolderThatTheToolReadsAsASwitchIsRefused) {
+// The target folder is the one argument the tool takes by position, written
+// so that it names the folder.
+TEST_F(ASPNetCompilerTest, TargetFolderThatTheToolWouldReadAsASwitchIsSpelledAsAFolder) {
   const struct {
     const char* Target;
-    bool Refused;
-  } Cases[] = {{"-errorstack", true}, {"/out", true}, {"/keyfile:/tmp/k.snk", true}, {"/srv/www/out", false},
-               {"out/-x", false}};
+    const char* Argument;
+  } Cases[] = {{"-errorstack", "./-errorstack"},
+               {"/out", "/./out"},
+               {"/keyfile:/tmp/k.snk", "/./keyfile:/tmp/k.snk"},
+               {"/srv/www/out", "/srv/www/out"},
+               {"out/-x", "out/-x"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Target);
-    Log.Clear();
     auto Action = NewAction<TASPNetCompilerAction>();
     Action->FUseTargetDir = true;
     Action->FTargetDirPath = C.Target;
-    const std::string Line = DryRunLine(*Action, Context);
-    if (C.Refused) {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_THAT(Log.Messages(stError), ElementsAre(std::string("Target Directory Path would be read as a switch by "
-                                                                 "aspnet_compiler.exe : ") + C.Target));
-    } else {
-      EXPECT_EQ(SplitCommandLine(Line).back(), C.Target);
-    }
+    EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)).back(), C.Argument);
   }
 }
 

@@ -1,7 +1,8 @@
 // Every tool action of the package, taken from its class table, run as a
 // dry run with hostile values in each string property that reaches its
 // command line: each value must reach the tool as one argument, or the run
-// must be refused naming the property.
+// must be refused naming the property. What an action needs for its dry run
+// is found from its refusals (FoundSettings), so a new action needs no edit.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -72,27 +73,18 @@ const std::vector<std::string> FrameworkTools = {
     "xbuild.exe"};
 const std::vector<std::string> FrameworkVersions = {"v1.0", "v1.1", "v2.0", "v3.5", "v4.0"};
 
-// The least each action needs to pass validation and build its command
-// line: "{file:NAME}" is an existing file and "{dir:NAME}" an existing
-// folder of the test's folder. An action not listed runs with its defaults.
+// What an action needs to pass validation and build its command line where
+// an existing file in each property its refusals name will not do (see
+// FoundSettings): a folder whose refusal does not name the property, a name,
+// a file the action reads, files in a folder. "{file:NAME}" is an existing
+// file and "{dir:NAME}" an existing folder of the test's folder.
 const std::map<std::string, TProps>& BaseSettings() {
   static const std::map<std::string, TProps> Settings = {
       {"TASPIISRegGeneric", {{"StartDir", "{dir:work}"}}},
-      {"TGACInstallAction", {{"AssemblyPath", "{file:lib.dll}"}}},
       {"TGACUninstallAction", {{"AssemblyName", "Lib"}}},
-      {"TKMRegasmAction", {{"AssemblyPath", "{file:lib.dll}"}}},
-      {"TRegsvcsAction", {{"AssemblyFile", "{file:lib.dll}"}}},
       {"TKMMageAction",
        {{"ProjectPath", "{dir:mage}"}, {"ProjectName", "App"}, {"ApplicationFilesPath", "{dir:app}"}}},
-      {"TSNGenerateKeyPair", {{"OutputFile", "{file:key.snk}"}}},
-      {"TSNVerifyAssembly", {{"Assembly", "{file:lib.dll}"}}},
-      {"TSNInstallKeyPair", {{"KeyFile", "{file:key.snk}"}}},
-      {"TSNGenericSN", {{"StartDir", "{dir:work}"}}},
-      {"TSNExtractPublicKey", {{"FromKeyFile", "{file:key.snk}"}, {"ToKeyFile", "{file:public.snk}"}}},
-      {"TSNResignAssembly", {{"Assembly", "{file:lib.dll}"}, {"KeyFile", "{file:key.snk}"}}},
       {"TALGenericAL", {{"StartDir", "{dir:work}"}}},
-      {"TTLBExportAction", {{"OutputFile", "{file:lib.tlb}"}, {"AssemblyName", "{file:lib.dll}"}}},
-      {"TTLBImportAction", {{"TypeLibraryName", "{file:lib.tlb}"}, {"AssemblyOutFile", "{file:interop.dll}"}}},
       {"TKMCSharpCompilerAction", {{"ProjectDir", "{dir:src}"}, {"Files", "{file:src/A.cs}"}}},
       {"TKMVBDotNetCompilerAction", {{"ProjectDir", "{dir:src}"}, {"Files", "{file:src/A.vb}"}}},
       {"TKMJSharpCompilerAction", {{"ProjectDir", "{dir:src}"}, {"Files", "{file:src/A.jsl}"}}},
@@ -101,22 +93,6 @@ const std::map<std::string, TProps>& BaseSettings() {
       {"TKMJSProjCompilerAction", {{"ProjectFile", "{file:proj/App.vjsproj}"}, {"ConfigName", "Debug"}}},
       {"TKMBorlandCSBuilderProjCompilerAction",
        {{"ProjectFile", "{file:proj/App.bdsproj}"}, {"ConfigName", "Debug"}}},
-      {"TMSBuildAction", {{"BuildFile", "{file:build.proj}"}}},
-      {"TKMNUnitAction", {{"ProjectFile", "{file:tests.nunit}"}}},
-      {"TNAntAction", {{"BuildFile", "{file:default.build}"}}},
-      {"TKMNDocAction", {{"ProjectFile", "{file:doc.ndoc}"}}},
-      {"TKMResGenAction", {{"InputFiles", "{file:Strings.resx}"}}},
-      {"TKMFxCopAction", {{"ProjectFile", "{file:app.FxCop}"}}},
-      {"TKMDotfuscatorAction", {{"ConfigurationFile", "{file:dotfuscator.xml}"}}},
-      {"TKMDemeanorAction", {{"AssemblyName", "{file:lib.dll}"}}},
-      {"TKMXenoCodeAction", {{"ConfigFile", "{file:xenocode.xml}"}}},
-      {"TKMMSILAssemblerAction", {{"SourceFile", "{file:a.il}"}}},
-      {"TKMSandCastleMRefBuilderAction",
-       {{"Assemblies", "{file:lib.dll}"}, {"OutputFile", "{file:reflection.xml}"}}},
-      {"TKMSandCastleBuildAssemblerAction",
-       {{"ManifestFile", "{file:manifest.xml}"}, {"ConfigFile", "{file:sandcastle.config}"}}},
-      {"TKMSandCastleXslTransformAction",
-       {{"InputFile", "{file:reflection.xml}"}, {"OutputFile", "{file:out.xml}"}, {"TransformFiles", "{file:a.xsl}"}}},
   };
   return Settings;
 }
@@ -315,10 +291,14 @@ struct TDryRun {
       return (PercentEscaped ? PercentDecoded(A) : A).find(Value) != std::string::npos;
     }));
   }
-  bool NamesProperty(const std::string& Property) const {
-    return std::any_of(Errors.begin(), Errors.end(),
-                       [&](const std::string& E) { return MessageNamesProperty(E, Property); });
+  bool NamesProperty(const std::string& Property, bool ByNameOnly = false) const {
+    return std::any_of(Errors.begin(), Errors.end(), [&](const std::string& E) {
+      return ByNameOnly ? Normalised(E).find(Normalised(Property)) != std::string::npos
+                        : MessageNamesProperty(E, Property);
+    });
   }
+  // A command line and no error.
+  bool Succeeded() const { return Ok && !CommandLines.empty() && Errors.empty(); }
 };
 
 // The arguments of a response file the dry run listed in the log instead
@@ -409,11 +389,87 @@ protected:
   }
 
   std::string BaseSetting(const std::string& Property) const {
-    auto It = BaseSettings().find(ClassName());
-    if (It != BaseSettings().end())
-      for (const auto& [Name, Setting] : It->second)
-        if (Name == Property) return Setting;
+    for (const auto& [Name, Setting] : Settings())
+      if (Name == Property) return Setting;
     return {};
+  }
+
+  // A folder is tried before a file for "...Dir", "...Directory" and "...Folder".
+  static bool NamesAFolder(const std::string& Property) {
+    const auto Words = NameWords(Property);
+    return !Words.empty() && (Words.back() == "dir" || Words.back() == "directory" || Words.back() == "folder");
+  }
+
+  // The settings of the action's base dry run, found once per action.
+  const TProps& Settings() const {
+    static std::map<std::string, TProps> Found;
+    auto [It, New] = Found.try_emplace(ClassName());
+    if (New) It->second = FoundSettings();
+    return It->second;
+  }
+
+  // The action's BaseSettings, then, while its dry run is refused, an
+  // existing file or an existing folder in a text property that a refusal
+  // names, kept when it moves the refusals on. So a new action whose
+  // required values are files or folders, refused by name while missing,
+  // needs no entry in BaseSettings.
+  TProps FoundSettings() const {
+    auto Listed = BaseSettings().find(ClassName());
+    TProps Settings = Listed == BaseSettings().end() ? TProps{} : Listed->second;
+    const auto Action = Class().Create();
+    // Each value goes into a property once at most, so the search ends.
+    std::set<std::pair<std::string, std::string>> Taken;
+    for (TDryRun Last = RunWith(Settings); !Last.Succeeded();) {
+      bool Moved = false;
+      for (const auto& Property : RefusedProperties(*Action, Last)) {
+        const std::string Place = "found/" + ClassName() + "/" + Property;
+        std::vector<std::string> Values = {"{file:" + Place + "}", "{dir:" + Place + ".d}"};
+        if (NamesAFolder(Property)) std::swap(Values[0], Values[1]);
+        for (const std::string& Value : Values) {
+          if (Taken.count({Property, Value}) != 0) continue;
+          TProps Try = Settings;
+          auto It = std::find_if(Try.begin(), Try.end(), [&](const auto& S) { return S.first == Property; });
+          if (It == Try.end())
+            Try.emplace_back(Property, Value);
+          else
+            It->second = Value;
+          TDryRun Row = RunWith(Try);
+          if (!MovesOn(Last, Row, Property)) continue;
+          Taken.emplace(Property, Value);
+          Settings = std::move(Try);
+          Last = std::move(Row);
+          Moved = true;
+          break;
+        }
+        if (Moved) break;
+      }
+      if (!Moved) break;
+    }
+    return Settings;
+  }
+
+  // The text properties the run's refusals name: by their name first, then
+  // by a word of it.
+  static std::vector<std::string> RefusedProperties(const TKMAction& Action, const TDryRun& Run) {
+    std::vector<std::string> Names;
+    for (bool ByName : {true, false})
+      for (const auto& Info : Action.Properties().Items())
+        if ((Info.Kind == TKMPropertyKind::String || Info.Kind == TKMPropertyKind::StringList) &&
+            Run.NamesProperty(Info.Name, ByName) && std::find(Names.begin(), Names.end(), Info.Name) == Names.end())
+          Names.push_back(Info.Name);
+    return Names;
+  }
+
+  // Whether a value in Property moved the run on from Last: it succeeds, or
+  // its refusals changed, are no more, and none of the new ones names Property
+  // (a file where a folder is wanted).
+  static bool MovesOn(const TDryRun& Last, const TDryRun& Row, const std::string& Property) {
+    if (Row.Succeeded()) return true;
+    const bool NewlyRefused = std::any_of(Row.Errors.begin(), Row.Errors.end(), [&](const std::string& E) {
+      return MessageNamesProperty(E, Property) &&
+             std::find(Last.Errors.begin(), Last.Errors.end(), E) == Last.Errors.end();
+    });
+    return Row.Errors != Last.Errors && Row.Errors.size() <= Last.Errors.size() && !NewlyRefused;
   }
 
   // The property's value in the shape, as the action gets it.
@@ -448,6 +504,11 @@ protected:
   }
 
   TDryRun Run(const std::string& Property = {}, const TKMValue& Value = {}, const TVariant& Variant = {}) const {
+    return RunWith(Settings(), Property, Value, Variant);
+  }
+
+  TDryRun RunWith(const TProps& Settings, const std::string& Property = {}, const TKMValue& Value = {},
+                  const TVariant& Variant = {}) const {
     TDryRun Result;
     TKMProject Project;
     TKMRecordingLog Log;
@@ -459,15 +520,13 @@ protected:
     };
     auto& Action = Project.AddAction(Class().Create());
     try {
-      auto It = BaseSettings().find(ClassName());
-      if (It != BaseSettings().end())
-        for (const auto& [Name, Setting] : It->second) {
-          const auto* Info = Action.Properties().Find(Name);
-          if (Info && Info->Kind == TKMPropertyKind::StringList)
-            Action.SetPropertyValue(Name, TKMValue(TKMStringVector{Placed(Setting)}));
-          else
-            Action.SetPropertyValue(Name, TKMValue(Placed(Setting)));
-        }
+      for (const auto& [Name, Setting] : Settings) {
+        const auto* Info = Action.Properties().Find(Name);
+        if (Info && Info->Kind == TKMPropertyKind::StringList)
+          Action.SetPropertyValue(Name, TKMValue(TKMStringVector{Placed(Setting)}));
+        else
+          Action.SetPropertyValue(Name, TKMValue(Placed(Setting)));
+      }
       for (const auto& [Name, Setting] : Variant) Action.SetPropertyValue(Name, Setting);
       if (!Property.empty()) Action.SetPropertyValue(Property, Value);
       Result.Ok = TKMProjectRunner(Project).Run().Ok();
@@ -525,8 +584,10 @@ std::vector<std::string> ToolActionNames() {
 
 TEST_P(CommandLineTableTest, EveryValueReachesTheToolAsOneArgument) {
   const TDryRun Base = Run();
-  ASSERT_TRUE(Base.Ok && !Base.CommandLines.empty() && Base.Errors.empty())
-      << ClassName() << ": the dry run with the base settings fails; give it what it needs." << Base.Shown();
+  ASSERT_TRUE(Base.Succeeded()) << ClassName()
+                                << ": the dry run fails with the settings found for it; give it what it needs in "
+                                   "BaseSettings."
+                                << Base.Shown();
 
   std::vector<std::string> Reached;
   int Serial = 0;

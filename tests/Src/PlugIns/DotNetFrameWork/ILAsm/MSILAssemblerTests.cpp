@@ -183,30 +183,27 @@ TEST_F(ILAsmTest, EveryValueReachesTheToolAsOneArgument) {
       &Log);
 }
 
-// Mono's ilasm takes "-x.il" for an option; sources are given by position.
-TEST_F(ILAsmTest, SourceThatTheToolReadsAsASwitchIsRefused) {
+// Mono's ilasm takes "-x.il" for an option; sources are given by position,
+// each written so that it names the file.
+TEST_F(ILAsmTest, SourcesThatTheToolWouldReadAsASwitchAreSpelledAsFiles) {
   const struct {
     const char* Sources;
-    const char* Refused; // nullptr: runs
+    std::vector<std::string> Arguments;
   } Cases[] = {
-      {"a.il\r\n-x.il", "-x.il"},
-      {"/x.il", "/x.il"},
-      {"/output:/tmp/x.exe", "/output:/tmp/x.exe"},
-      {"/src/il/x.il\r\nx-y.il", nullptr},
+      {"a.il\r\n-x.il", {"a.il", "./-x.il"}},
+      {"/x.il", {"/./x.il"}},
+      {"/output:/tmp/x.exe", {"/./output:/tmp/x.exe"}},
+      {"@list.txt", {"./@list.txt"}},
+      {"/src/il/x.il\r\nx-y.il", {"/src/il/x.il", "x-y.il"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Sources);
-    Log.Clear();
     auto A = NewAction<TKMMSILAssemblerAction>();
     A->FSourceFile = C.Sources;
-    const std::string Line = DryRunLine(*A, Context);
-    if (C.Refused) {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_THAT(Log.Messages(stError),
-                  ElementsAre(std::string("Source file would be read as a switch by ilasm.exe : ") + C.Refused));
-    } else {
-      EXPECT_NE(Line, "<false>");
-    }
+    std::vector<std::string> Arguments = SplitCommandLine(DryRunLine(*A, Context));
+    ASSERT_EQ(Arguments.front(), "/exe");
+    Arguments.erase(Arguments.begin());
+    EXPECT_EQ(Arguments, C.Arguments);
   }
 }
 
@@ -267,6 +264,27 @@ TEST_F(ILAsmMonoTest, BuildsALibrary) {
   ASSERT_TRUE(Assemble(*A)) << ::testing::PrintToString(Log.Messages());
   EXPECT_TRUE(FileExists((Root / "hello.dll").string()));
   EXPECT_TRUE(Log.Contains("Operation completed successfully"));
+}
+
+// A source named like an option, in the folder where ilasm starts (its own):
+// ilasm would print its usage for "-hello.il" and builds from "./-hello.il".
+TEST_F(ILAsmMonoTest, ASourceNamedLikeASwitchIsAssembled) {
+  const std::filesystem::path Tools = Root / "tools";
+  std::filesystem::create_directories(Tools);
+  std::filesystem::create_symlink(MonoToolDir + "ilasm.exe", Tools / "ilasm.exe");
+  std::filesystem::copy_file(Root / "hello world.il", Tools / "-hello.il");
+  TKMDotNetFrameworkEntry Entry;
+  Entry.VersionName = "v4.0";
+  Entry.FrameworkDir32 = Entry.SDKDir32 = Tools.string() + "/";
+  DotNetFrameWorkInfoService().SetFrameworks({Entry});
+  auto A = NewAction<TKMMSILAssemblerAction>();
+  A->FSourceFile = "-hello.il";
+  A->FOutputFile = "%Dir%/hello.exe";
+  ASSERT_TRUE(Assemble(*A)) << ::testing::PrintToString(Log.Messages());
+  const std::string Output = (Root / "hello.exe").string();
+  EXPECT_TRUE(Log.Contains("Command line : ilasm /exe /output:\"" + Output + "\" \"./-hello.il\""))
+      << ::testing::PrintToString(Log.Messages());
+  EXPECT_EQ(RunTool("mono", "\"" + Output + "\"").Out, "Hello from IL\n");
 }
 
 TEST_F(ILAsmMonoTest, ToolFailuresFailTheAction) {

@@ -220,8 +220,8 @@ TEST_F(MSBuildActionTest, EveryValueReachesMSBuildWholeOrIsRefused) {
   ExpectValuesArriveWhole(Cases, &Log);
 }
 
-// Names MSBuild would split, and a project it would read as a switch.
-TEST_F(MSBuildActionTest, NamesThatSplitAndProjectsReadAsSwitchesAreRefused) {
+// Names MSBuild would split are refused.
+TEST_F(MSBuildActionTest, NamesThatSplitAreRefused) {
   for (const std::string Name : {"a;b", "a,b", "a=b", "a\nb"}) {
     SCOPED_TRACE(Name);
     Log.Clear();
@@ -236,12 +236,16 @@ TEST_F(MSBuildActionTest, NamesThatSplitAndProjectsReadAsSwitchesAreRefused) {
   Valid->FProperties.AddStrings(Strings{"_a-c1=1"});
   EXPECT_EQ(CommandLine(*Valid), "/v:normal /nr:false /p:_a-c1=\"1\" /nologo /m " + Quoted());
 
-  // Only a project in the root folder reads as a switch.
-  Log.Clear();
+}
+
+// Only a project in the root folder reads as a switch; it is written as
+// "/./a.proj" (tests/e2e runs xbuild on one), so what stops a missing one
+// is that it does not exist.
+TEST_F(MSBuildActionTest, AProjectInTheRootFolderIsOnlyCheckedForExistence) {
   auto Rooted = NewMSBuild();
-  Rooted->FBuildFile = "/a.proj";
+  Rooted->FBuildFile = "/km-no-such-project.proj";
   EXPECT_EQ(CommandLine(*Rooted), "<false>");
-  EXPECT_EQ(Log.Messages(stError), Strings{"BuildFile would be read as a switch by msbuild.exe : /a.proj"});
+  EXPECT_EQ(Log.Messages(stError), Strings{"Project file does not exist : /km-no-such-project.proj"});
 }
 
 TEST_F(MSBuildActionTest, QuoteMSBuildArg) {

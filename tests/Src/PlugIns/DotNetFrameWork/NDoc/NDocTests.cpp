@@ -372,21 +372,23 @@ TEST_F(NDocActionTest, EveryValueReachesNDocWhole) {
   }
 }
 
-// An assembly NDoc would read as a switch stops the run; absolute paths do not.
-TEST_F(NDocActionTest, AssembliesReadAsSwitchesAreRefused) {
-  for (const std::string Assembly : {"/a.dll", "-a.dll", "/b.dll=/docs/b.xml"}) {
-    SCOPED_TRACE(Assembly);
-    Log.Clear();
+// An assembly NDoc would read as a switch is written so that it names the
+// file; its documentation file follows the comma as it is.
+TEST_F(NDocActionTest, AssembliesThatNDocWouldReadAsASwitchAreSpelledAsFiles) {
+  const struct {
+    const char* Line;
+    const char* Argument;
+  } Cases[] = {{"/a.dll", "/./a.dll"},
+               {"-a.dll", "./-a.dll"},
+               {"/b.dll=/docs/b.xml", "/./b.dll,/docs/b.xml"},
+               {"-c.dll=-c.xml", "./-c.dll,-c.xml"},
+               {"/opt/c.dll=/opt/c.xml", "/opt/c.dll,/opt/c.xml"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
     auto Action = NewAction<TKMNDocAction>();
-    ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{"/opt/c.dll", Assembly}}});
-    EXPECT_EQ(DryRunLine(*Action, Context), "<false>");
-    EXPECT_THAT(Log.Messages(stError),
-                ElementsAre("Assemblies would be read as a switch by NDocConsole.exe : " +
-                            Assembly.substr(0, Assembly.find('='))));
+    ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{"/opt/d.dll", C.Line}}});
+    EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)), (std::vector<std::string>{"/opt/d.dll", C.Argument}));
   }
-  auto Action = NewAction<TKMNDocAction>();
-  ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{"/opt/c.dll=/opt/c.xml"}}});
-  EXPECT_EQ(DryRunLine(*Action, Context), "/opt/c.dll,/opt/c.xml");
 }
 
 TEST_F(NDocActionTest, EachDocumenterPassesItsNameAndItsOwnList) {

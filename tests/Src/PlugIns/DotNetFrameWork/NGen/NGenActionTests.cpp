@@ -266,18 +266,23 @@ TEST_F(NGenTest, EveryValueReachesTheToolAsOneArgument) {
       &Log);
 }
 
-// The assembly follows the command by position.
-TEST_F(NGenTest, AssemblyThatTheToolReadsAsASwitchIsRefused) {
+// The assembly follows the command by position: a file is written so that it
+// names the file; a display name has no such spelling and is refused.
+TEST_F(NGenTest, AssemblyThatTheToolWouldReadAsASwitch) {
   const struct {
     bool ByName;
     const char* Assembly;
-    const char* Error; // nullptr: runs
+    const char* Argument; // nullptr: refused with Error
+    const char* Error;
   } Cases[] = {
-      {false, "/app.exe", "Assembly Path would be read as a switch by ngen.exe : /app.exe"},
-      {false, "\"-app.exe\"", "Assembly Path would be read as a switch by ngen.exe : -app.exe"},
-      {true, "/ExeConfig:/opt/a.exe", "Assembly Name would be read as a switch by ngen.exe : /ExeConfig:/opt/a.exe"},
-      {false, "/opt/app/app.exe", nullptr},
-      {true, "MyLib, Version=1.0.0.0", nullptr},
+      {false, "/app.exe", "/./app.exe", nullptr},
+      {false, "\"-app.exe\"", "./-app.exe", nullptr},
+      {false, "/ExeConfig:/opt/a.exe", "/./ExeConfig:/opt/a.exe", nullptr},
+      {false, "/opt/app/app.exe", "/opt/app/app.exe", nullptr},
+      {true, "/ExeConfig:/opt/a.exe", nullptr,
+       "Assembly Name would be read as a switch by ngen.exe : /ExeConfig:/opt/a.exe"},
+      {true, "-MyLib", nullptr, "Assembly Name would be read as a switch by ngen.exe : -MyLib"},
+      {true, "MyLib, Version=1.0.0.0", "MyLib, Version=1.0.0.0", nullptr},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Assembly);
@@ -286,11 +291,11 @@ TEST_F(NGenTest, AssemblyThatTheToolReadsAsASwitchIsRefused) {
     A->FUseAssemblyName = C.ByName;
     (C.ByName ? A->FAssemblyName : A->FAssemblyPath) = C.Assembly;
     const std::string Line = DryRunLine(*A, Context);
-    if (C.Error) {
+    if (C.Argument) {
+      EXPECT_EQ(SplitCommandLine(Line).at(1), C.Argument);
+    } else {
       EXPECT_EQ(Line, "<false>");
       EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
-    } else {
-      EXPECT_EQ(SplitCommandLine(Line).at(1), C.Assembly);
     }
   }
 }

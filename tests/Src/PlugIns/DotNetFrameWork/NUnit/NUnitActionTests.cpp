@@ -291,34 +291,35 @@ TEST_F(NUnitActionTest, FrameworkVersionThatWouldSplitIsRefused) {
   }
 }
 
-TEST_F(NUnitActionTest, TestFilesThatTheRunnerReadsAsASwitchAreRefused) {
+// A test file the runner would take for a switch or a response file is
+// written so that it names the same file.
+TEST_F(NUnitActionTest, TestFilesThatTheRunnerWouldReadAsASwitchAreSpelledAsFiles) {
   const struct {
     bool UseProject;
     const char* File;
-    const char* Error; // nullptr: runs
+    const char* Argument;
   } Cases[] = {
-      {true, "/App.nunit", "Project File would be read as a switch by nunit-console.exe : /App.nunit"},
-      {false, "-a.dll", "Assembly would be read as a switch by nunit-console.exe : -a.dll"},
-      {false, "/xml=/tmp/r.xml", "Assembly would be read as a switch by nunit-console.exe : /xml=/tmp/r.xml"},
-      {false, "/src/tests/a.dll", nullptr},
+      {true, "/App.nunit", "/./App.nunit"},
+      {false, "-a.dll", "./-a.dll"},
+      {false, "/xml=/tmp/r.xml", "/./xml=/tmp/r.xml"},
+      {false, "/nologo", "/./nologo"},
+      {false, "@tests.rsp", "./@tests.rsp"},
+      {false, "/src/tests/a.dll", "/src/tests/a.dll"},
+      {false, "bin/-a.dll", "bin/-a.dll"},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.File);
-    Log.Clear();
-    auto Action = Make();
-    Action->FUseProjectFile = C.UseProject;
-    if (C.UseProject)
-      Action->FProjectFile = C.File;
-    else
-      Action->FAssemblies.AddStrings(std::vector<std::string>{"a.dll", C.File});
-    const std::string Line = CommandLine(*Action);
-    if (C.Error) {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
-    } else {
-      EXPECT_THAT(SplitCommandLine(Line), ::testing::Contains(std::string(C.File)));
+  for (auto Version : {TNUnitVersion::Version26, TNUnitVersion::Version30})
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.File) + (Version == TNUnitVersion::Version26 ? " (2.6)" : " (3.0)"));
+      auto Action = Make(Version);
+      Action->FUseProjectFile = C.UseProject;
+      if (C.UseProject)
+        Action->FProjectFile = C.File;
+      else
+        Action->FAssemblies.AddStrings(std::vector<std::string>{"a.dll", C.File});
+      const auto Args = SplitCommandLine(CommandLine(*Action));
+      ASSERT_GE(Args.size(), C.UseProject ? 1u : 2u);
+      EXPECT_EQ(Args[C.UseProject ? 0 : 1], C.Argument);
     }
-  }
 }
 
 TEST_F(NUnitActionTest, EmptyResultFileNameTakesATemporaryFile) {

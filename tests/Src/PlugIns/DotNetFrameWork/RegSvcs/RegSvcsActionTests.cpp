@@ -128,25 +128,20 @@ TEST_F(RegSvcsTest, EveryValueReachesTheToolAsOneArgument) {
       &Log);
 }
 
-TEST_F(RegSvcsTest, AssemblyThatTheToolReadsAsASwitchIsRefused) {
+// The assembly is given by position, written so that it names the file.
+TEST_F(RegSvcsTest, AssemblyThatTheToolWouldReadAsASwitchIsSpelledAsAFile) {
   const struct {
     const char* Assembly;
-    bool Refused;
-  } Cases[] = {{"/a.dll", true}, {"-a.dll", true}, {"/appdir:/srv/a.dll", true}, {"/srv/a.dll", false}};
+    const char* Argument;
+  } Cases[] = {{"/a.dll", "/./a.dll"},
+               {"-a.dll", "./-a.dll"},
+               {"/appdir:/srv/a.dll", "/./appdir:/srv/a.dll"},
+               {"/srv/a.dll", "/srv/a.dll"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Assembly);
-    Log.Clear();
     auto Action = NewAction<TRegsvcsAction>();
     Action->FAssemblyFile = C.Assembly;
-    const std::string Line = DryRunLine(*Action, Context);
-    if (C.Refused) {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_THAT(Log.Messages(stError),
-                  ElementsAre(std::string("Assembly File Path would be read as a switch by regsvcs.exe : ") +
-                              C.Assembly));
-    } else {
-      EXPECT_EQ(SplitCommandLine(Line).back(), C.Assembly);
-    }
+    EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)).back(), C.Argument);
   }
 }
 

@@ -125,39 +125,31 @@ TEST_F(SdkToolsArgumentTest, OptionLinesAreSplitLineByLine) {
   }
 }
 
-TEST_F(SdkToolsArgumentTest, PositionalPathsThatAToolReadsAsASwitchAreRefused) {
+// A path given by position is written so that the tool reads it as the file.
+TEST_F(SdkToolsArgumentTest, PositionalPathsThatAToolWouldReadAsASwitchAreSpelledAsFiles) {
   const struct {
     const char* Name;
     TFactory Create;
     TProps Props;
-    std::string Error; // "": runs
+    std::string Argument; // the first argument
   } Cases[] = {
-      {"regasm root file", Make<TKMRegasmAction>(), {{"AssemblyPath", "/a.dll"}},
-       "Assembly would be read as a switch by Regasm.exe : /a.dll"},
-      {"regasm dash", Make<TKMRegasmAction>(), {{"AssemblyPath", "-a.dll"}},
-       "Assembly would be read as a switch by Regasm.exe : -a.dll"},
-      {"regasm own switch", Make<TKMRegasmAction>(), {{"AssemblyPath", "/TLB:/tmp/x.tlb"}},
-       "Assembly would be read as a switch by Regasm.exe : /TLB:/tmp/x.tlb"},
-      {"regasm absolute path", Make<TKMRegasmAction>(), {{"AssemblyPath", "/opt/app/a.dll"}}, ""},
-      {"tlbexp", Make<TTLBExportAction>(), {{"AssemblyName", "/out:/tmp/a.dll"}},
-       "AssemblyName would be read as a switch by TLBExp.exe : /out:/tmp/a.dll"},
-      {"tlbexp relative", Make<TTLBExportAction>(), {{"AssemblyName", "bin/a.dll"}}, ""},
-      {"tlbimp", Make<TTLBImportAction>(), {{"TypeLibraryName", "-x.tlb"}, {"ResourceID", "2"}},
-       "TypeLibraryName would be read as a switch by TLBImp.exe : -x.tlb\\2"},
-      {"tlbimp absolute path", Make<TTLBImportAction>(), {{"TypeLibraryName", "/usr/lib/x.tlb"}}, ""},
+      {"regasm root file", Make<TKMRegasmAction>(), {{"AssemblyPath", "/a.dll"}}, "/./a.dll"},
+      {"regasm dash", Make<TKMRegasmAction>(), {{"AssemblyPath", "-a.dll"}}, "./-a.dll"},
+      {"regasm own switch", Make<TKMRegasmAction>(), {{"AssemblyPath", "/TLB:/tmp/x.tlb"}}, "/./TLB:/tmp/x.tlb"},
+      {"regasm absolute path", Make<TKMRegasmAction>(), {{"AssemblyPath", "/opt/app/a.dll"}}, "/opt/app/a.dll"},
+      {"tlbexp", Make<TTLBExportAction>(), {{"AssemblyName", "/out:/tmp/a.dll"}}, "/./out:/tmp/a.dll"},
+      {"tlbexp relative", Make<TTLBExportAction>(), {{"AssemblyName", "bin/a.dll"}}, "bin/a.dll"},
+      {"tlbimp", Make<TTLBImportAction>(), {{"TypeLibraryName", "-x.tlb"}, {"ResourceID", "2"}}, "./-x.tlb\\2"},
+      {"tlbimp root file", Make<TTLBImportAction>(), {{"TypeLibraryName", "/x.tlb"}}, "/./x.tlb"},
+      {"tlbimp absolute path", Make<TTLBImportAction>(), {{"TypeLibraryName", "/usr/lib/x.tlb"}}, "/usr/lib/x.tlb"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Log.Clear();
     auto Action = C.Create();
     ApplyProps(*Action, C.Props);
-    const std::string Line = DryRun(*Action);
-    if (C.Error.empty()) {
-      EXPECT_NE(Line, "<false>") << testing::PrintToString(Log.Messages(stError));
-    } else {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_EQ(Log.Messages(stError), std::vector<std::string>{C.Error});
-    }
+    const auto Arguments = SplitCommandLine(DryRun(*Action));
+    ASSERT_FALSE(Arguments.empty());
+    EXPECT_EQ(Arguments.front(), C.Argument);
   }
 }
 
