@@ -39,6 +39,7 @@ enum class TTextForm {
   CommaText,    // a list in comma text: each entry one value
   OptionLines,  // command-line options typed by the user, split line by line
   Words,        // names separated by blanks, which no name can hold
+  ArgumentLines,  // each line one argument as the user wrote it, quotes read by the tool
 };
 const std::map<std::string, TTextForm>& TextForms() {
   static const std::map<std::string, TTextForm> Forms = {
@@ -53,6 +54,7 @@ const std::map<std::string, TTextForm>& TextForms() {
       {"TKMFxCopAction.AnalyzeTypes", TTextForm::CommaText},
       {"TKMFxCopAction.ExludeRules", TTextForm::CommaText},
       {"TNAntAction.Targets", TTextForm::Words},
+      {"TKMSandCastleXslTransformAction.Arguments", TTextForm::ArgumentLines},
   };
   return Forms;
 }
@@ -683,6 +685,41 @@ TEST_P(OptionTextTest, IsSplitLineByLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Properties, OptionTextTest, ::testing::ValuesIn(OptionTextProperties()),
+                         [](const auto& Info) {
+                           std::string Name = Info.param;
+                           std::replace(Name.begin(), Name.end(), '.', '_');
+                           return Name;
+                         });
+
+// Lines that go as written when they are one argument: whatever quotes a
+// line holds, it stays one argument and injects none.
+class ArgumentLineTest : public CommandLineTableTest {};
+
+std::vector<std::string> ArgumentLineProperties() {
+  std::vector<std::string> Names;
+  for (const auto& [Name, Form] : TextForms())
+    if (Form == TTextForm::ArgumentLines) Names.push_back(Name);
+  return Names;
+}
+
+TEST_P(ArgumentLineTest, EachLineIsOneArgument) {
+  const std::string Property = GetParam().substr(GetParam().find('.') + 1);
+  const TDryRun Control = Run(Property, TKMValue(TKMStringVector{ControlValue}));
+  ASSERT_TRUE(Control.Ok && Control.Containing(ControlValue, false) == 1) << GetParam() << Control.Shown();
+  std::vector<std::string> Lines = HostileValues;
+  Lines.push_back(R"(q="a b)");
+  for (const auto& Line : Lines) {
+    const TDryRun Row = Run(Property, TKMValue(TKMStringVector{Line}));
+    if (!Row.Ok) {
+      EXPECT_TRUE(Row.NamesProperty(Property)) << GetParam() << " = `" << Line << "`" << Row.Shown();
+      continue;
+    }
+    EXPECT_EQ(Row.Arguments.size(), Control.Arguments.size())
+        << GetParam() << " = `" << Line << "`" << Row.Shown() << "\n  control:" << Control.Shown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, ArgumentLineTest, ::testing::ValuesIn(ArgumentLineProperties()),
                          [](const auto& Info) {
                            std::string Name = Info.param;
                            std::replace(Name.begin(), Name.end(), '.', '_');
