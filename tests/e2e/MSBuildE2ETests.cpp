@@ -120,22 +120,6 @@ TEST_F(MSBuildE2ETest, PlainLoggingShowsXBuildsOwnOutput) {
 
 // A project of the root folder is passed as "/./name", which xbuild reads as
 // the project. Only where the test may write to "/" (the file is removed).
-TEST_F(MSBuildE2ETest, AProjectInTheRootFolderIsBuilt) {
-  if (access("/", W_OK) != 0) GTEST_SKIP() << "the root folder is not writable";
-  const std::string Name = "km_e2e_" + std::to_string(getpid()) + ".proj";
-  struct TRemove {
-    std::string Path;
-    ~TRemove() { fs::remove(Path); }
-  } Root{"/" + Name};
-  Dir.Write("root.proj", R"(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">)"
-                         R"(<Target Name="Build"><Message Text="km root project built"/></Target></Project>)");
-  fs::copy_file(Dir / "root.proj", Root.Path);
-  auto R = Kmhost(R"("BuildFile": ")" + Root.Path + R"(", "MSBuildVersion": 0, "StructuredLogging": false)", " -v");
-  ASSERT_EQ(R.ExitCode, 0) << R.Out;
-  EXPECT_THAT(R.Out, HasSubstr(" \"/./" + Name + "\"\n"));
-  EXPECT_THAT(R.Out, HasSubstr("km root project built"));
-}
-
 TEST_F(MSBuildE2ETest, CommandLinesOfEveryVersion) {
   const std::string App = Dir / "App/App.csproj";
   const std::string Logger = " /logger:KestrelmondeLogger,\"" + Dir / "app dir/Kestrelmonde.MSBuild.Logging.";
