@@ -58,8 +58,6 @@ bool KMPasswordKept(const TPasswordEdit& Edit, const TKMPasswordState& State) {
 TKMValueListCommands::TKMValueListCommands(TWinControl& Page, TFixedValueListEditor& Grid)
     : ActionList1(&Page, "ActionList1"), btnAdd(&Page, "btnAdd"), btnDelete(&Page, "btnDelete") {
   BindValueListEditing(Grid, ActionList1, actAddVariable, actDeleteVariable);
-  actAddVariable.SetImageIndex(1);
-  actDeleteVariable.SetImageIndex(0);
   btnAdd.SetAction(&actAddVariable);
   btnDelete.SetAction(&actDeleteVariable);
 }

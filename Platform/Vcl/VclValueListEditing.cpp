@@ -40,6 +40,8 @@ void BindValueListEditing(TFixedValueListEditor& Grid, TActionList& ActionList, 
                           TAction& DeleteAction) {
   AddAction.SetCaption("&Add");
   DeleteAction.SetCaption("&Delete");
+  AddAction.SetImageIndex(1);
+  DeleteAction.SetImageIndex(0);
   AddAction.OnExecute = [&Grid](TObject&) { ValueListAddRow(Grid); };
   DeleteAction.OnExecute = [&Grid](TObject&) { ValueListDeleteRow(Grid); };
   ActionList.OnUpdate = [&Grid, &AddAction, &DeleteAction](TBasicAction&, bool& Handled) {

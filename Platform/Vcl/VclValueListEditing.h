@@ -25,6 +25,6 @@ void ValueListUpdateActions(const TFixedValueListEditor& Grid, TBasicAction& Add
 
 // Wires a grid's editor: the two actions run the commands above, the
 // action list's OnUpdate runs the enabling rule, and the actions take the
-// captions "&Add" and "&Delete".
+// captions "&Add" and "&Delete" and the images 1 and 0 of the editor's list.
 void BindValueListEditing(TFixedValueListEditor& Grid, TActionList& ActionList, TAction& AddAction,
                           TAction& DeleteAction);

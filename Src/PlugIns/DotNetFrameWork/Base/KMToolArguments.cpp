@@ -42,3 +42,13 @@ std::string UnquoteValue(const std::string& Value) {
     return Value.substr(1, Value.size() - 2);
   return Value;
 }
+
+void AddSwitchText(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Text,
+                   const std::string& Value) {
+  // The trailing argument shows a quote left open.
+  const auto Read = SplitCommandLine(Switch + Text + " -");
+  if (Read.size() == 2 && Read[0] == Switch + Value)
+    Builder.AddSwitchValue(Switch, Text, TQuoteMode::Verbatim);
+  else
+    Builder.AddSwitchValue(Switch, Value, TQuoteMode::WhenNeeded);
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "KMCommandLineBuilder.h"
+
 // Whether a tool reads Argument, given by position, as a switch rather than a
 // file, by the rule of Mono's tools: "-" first; or "/" first and no other "/"
 // from the third character on ("/test.resx" is a switch, "/home/test.resx" a
@@ -28,3 +30,10 @@ std::string PathArgument(const std::string& Path, std::initializer_list<std::str
 // A value enclosed in one pair of double quotes, the user's own quoting,
 // without them; any other value as it is.
 std::string UnquoteValue(const std::string& Value);
+
+// Switch followed by Text, the tool's own spelling of Value (a list with
+// quoted items, as the action writes it), as one argument when the Windows
+// rules read it as exactly Switch + Value; otherwise Switch + Value, quoted
+// by the builder.
+void AddSwitchText(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Text,
+                   const std::string& Value);

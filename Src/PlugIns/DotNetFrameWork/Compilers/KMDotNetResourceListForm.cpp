@@ -16,8 +16,6 @@ TDotNetResourceListEditForm::TDotNetResourceListEditForm(TComponent* AOwner) : T
   ResourceList.SetTitleCaptions("Resource File", "Identifier (optional)");
   ResourceList.SetKeyOptions(keyEdit);
   BindValueListEditing(ResourceList, ActionList1, actAddVariable, actDeleteVariable);
-  actAddVariable.SetImageIndex(1);
-  actDeleteVariable.SetImageIndex(0);
   btnAdd.SetAction(&actAddVariable);
   btnDelete.SetAction(&actDeleteVariable);
   btnOK.SetCaption("OK");

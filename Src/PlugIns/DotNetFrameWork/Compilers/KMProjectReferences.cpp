@@ -663,12 +663,13 @@ bool TKMProjectReferences::ProcessLicx(const std::string& AssemblyFile, const st
       FAction.SendMessage("If the control does not use .lic files then ignore this warning.", stWarning);
     }
   }
+  // The target and the modules bare unless they would split, the folders quoted.
   const std::string Params = ToolParameters([&](ICommandLineBuilder& B) {
-    B.AddSwitchValue("/target:", AssemblyFile, TQuoteMode::Always);
+    B.AddSwitchValue("/target:", AssemblyFile, TQuoteMode::WhenNeeded);
     B.AddSwitchValue("/complist:", LicxFull, TQuoteMode::Always);
     for (const std::string& Module : Modules) {
       FAction.SendMessage("Adding Module : " + Module, stInformation);
-      B.AddSwitchValue("/i:", Module, TQuoteMode::Always);
+      B.AddSwitchValue("/i:", Module, TQuoteMode::WhenNeeded);
     }
     B.AddSwitchValue("/outdir:", OutDir, TQuoteMode::Always);
   });

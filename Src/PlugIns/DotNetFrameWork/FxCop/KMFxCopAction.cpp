@@ -188,12 +188,12 @@ bool TKMFxCopAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (!FOutputFilename.empty()) Builder.AddSwitchValue("/o:", PathValue(FOutputFilename), TQuoteMode::Always);
   if (!FPlatformFolder.empty()) Builder.AddSwitchValue("/plat:", PathValue(FPlatformFolder), TQuoteMode::Always);
   // FxCop takes the types as one comma-separated list: the items of the
-  // comma text, joined.
+  // comma text, joined; the comma text itself where it reads as that list.
   if (!FAnalyzeTypes.empty()) {
+    const std::string Types = ExpandExpression(FAnalyzeTypes, true);
     std::string Joined;
-    for (const std::string& Type : CommaTextItems(ExpandExpression(FAnalyzeTypes, true)))
-      Joined += (Joined.empty() ? "" : ",") + Type;
-    Builder.AddSwitchValue("/t:", Joined);
+    for (const std::string& Type : CommaTextItems(Types)) Joined += (Joined.empty() ? "" : ",") + Type;
+    AddSwitchText(Builder, "/t:", Types, Joined);
   }
   if (!TryExpandExpression("Transformation XSL", FTransformationXSL, Value, false)) return false;
   if (!Value.empty()) {

@@ -640,8 +640,8 @@ TEST_F(LicenseTest, LicxCompiledWithLc) {
   EXPECT_EQ(Action->FLicenseResources, Obj + "App.exe.licenses");
   EXPECT_EQ(LcCopies(), std::vector<std::string>{});
   EXPECT_EQ(Process->GetWorkingDirectory(), Output);
-  EXPECT_EQ(Process->GetParameters(), "/target:\"App.exe\" /complist:\"" + Project +
-                                          "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
+  EXPECT_EQ(Process->GetParameters(), "/target:App.exe /complist:\"" + Project +
+                                          "licenses.licx\" /i:System.Drawing.dll /outdir:\"" +
                                           ExcludeTrailingPathDelimiter(Obj) + "\"");
   const auto All = Lines();
   const std::vector<std::string> Head(All.begin(), All.begin() + 8);
@@ -697,8 +697,8 @@ TEST_F(LicenseTest, DryRunStartsNoTool) {
   ASSERT_TRUE(Embedded(R"(<File RelPath="Strings.resx"/>)"));
   ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)"));
   EXPECT_THAT(Seen, ElementsAre(ResGen + " \"" + Project + "Strings.resx\" \"" + Obj + "Strings.resources\"",
-                                Sdk + "lc.exe /target:\"App.exe\" /complist:\"" + Project +
-                                    "licenses.licx\" /i:\"System.Drawing.dll\" /outdir:\"" +
+                                Sdk + "lc.exe /target:App.exe /complist:\"" + Project +
+                                    "licenses.licx\" /i:System.Drawing.dll /outdir:\"" +
                                     ExcludeTrailingPathDelimiter(Obj) + "\""));
   EXPECT_FALSE(fs::exists(Obj + "Strings.resources"));
   EXPECT_FALSE(fs::exists(Output + "lc.exe"));

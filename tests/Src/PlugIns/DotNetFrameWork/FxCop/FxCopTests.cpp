@@ -216,7 +216,9 @@ TEST_F(FxCopActionTest, ParameterText) {
        "/cXsl:\"t.xsl\" /aXsl /oXsl:\"o.xsl\" /c"},
       // The types go as one list; an item with a blank stays whole.
       {"types", {{"AnalyzeTypes", "A.B,\"N.T.M(System.String, System.Int32)\""}, {"CaptureOutput", false}},
-       "/t:\"A.B,N.T.M(System.String, System.Int32)\""},
+       "/t:A.B,\"N.T.M(System.String, System.Int32)\""},
+      {"types whose comma text would split", {{"AnalyzeTypes", "A.B,N.T.M(x, y)"}, {"CaptureOutput", false}},
+       "/t:A.B,N.T.M(x,y)"},
       {"additional arguments split as typed",
        {{"AdditionalCommandLineArgs", "/fo \"a b\"\r\n/q"}, {"CaptureOutput", false}}, "/fo \"a b\" /q"},
       {"apply without transform adds nothing", {{"ApplyXSLToReport", true}, {"CaptureOutput", false}}, ""},

@@ -86,6 +86,8 @@ TEST_F(DotfuscatorPageTest, AnEmptyAddedRowAddsNoPropertyArgument) {
   auto& Page = Driver.Page();
   Driver.Idle();
   ASSERT_TRUE(Page.actAddVariable.Enabled());
+  EXPECT_EQ(Page.actAddVariable.ImageIndex(), 1);
+  EXPECT_EQ(Page.actDeleteVariable.ImageIndex(), 0);
   ASSERT_TRUE(Page.btnAdd.UserClick());
   ASSERT_TRUE(Driver.Accept());
   EXPECT_EQ(CommandLine(*Action), "/p=a=\"1\" " + (Root / "app.xml").string());

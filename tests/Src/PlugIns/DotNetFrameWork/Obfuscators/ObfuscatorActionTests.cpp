@@ -295,8 +295,9 @@ TEST_F(ObfuscatorActionTest, DemeanorCommandLines) {
       {"output folder in the user's own quotes", {{"OutputFolder", "\"%Root%/out dir\""}},
        "/names:alpha /out:\"" + Out + "\" a.dll"},
       {"report file in the user's own quotes", {{"ReportFile", "\"%Root%/r/report.xml\""}},
-       "/names:alpha /report:" + Root.string() + "/r/report.xml a.dll"},
-      {"report file", {{"ReportFile", "%Root%/r/report.xml"}}, "/names:alpha /report:" + Root.string() + "/r/report.xml a.dll"},
+       "/names:alpha /report:\"" + Root.string() + "/r/report.xml\" a.dll"},
+      {"report file", {{"ReportFile", "%Root%/r/report.xml"}},
+       "/names:alpha /report:\"" + Root.string() + "/r/report.xml\" a.dll"},
       {"no category", {{"ObfuscateCategories", 0}},
        "/names:alpha /noEnumerations /noEvents /noFields /noMethods /noParameters /noProperties /noTypes "
        "/noResources a.dll"},
@@ -715,7 +716,7 @@ TEST_F(ObfuscatorActionTest, DemeanorResultsAndFolders) {
   EXPECT_TRUE(fs::is_empty(Root / "cwd"));
   EXPECT_THAT(Log.Messages(stError), IsEmpty());
   EXPECT_THAT(Log.Messages(stSuccess), IsEmpty()); // exit code 0 logs nothing
-  EXPECT_TRUE(Log.Contains("Using commandline: /v /names:alpha /report:report.xml a.dll"));
+  EXPECT_TRUE(Log.Contains("Using commandline: /v /names:alpha /report:\"report.xml\" a.dll"));
 }
 
 // Folders the user enclosed in quotes are made, and passed, without them.
