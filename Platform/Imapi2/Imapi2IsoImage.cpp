@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Imapi2Disc.h"
+#include "Imapi2Tuning.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
 
@@ -62,8 +63,9 @@ public:
       }
     };
     // A helper for each thousand files or so: fewer are not worth a thread.
-    const std::size_t Helpers = std::min<std::size_t>(
-        {MaxHelpers, FLookups.size() / 1024, std::max(std::thread::hardware_concurrency(), 1u) - 1});
+    const std::size_t Helpers =
+        std::min<std::size_t>({ImageTuning::LookupMaxHelpers, FLookups.size() / ImageTuning::FilesPerLookupHelper,
+                               std::max(std::thread::hardware_concurrency(), 1u) - 1});
     std::vector<std::thread> Threads;
     try {
       for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
@@ -85,8 +87,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t Batch = 64;
-  static constexpr std::size_t MaxHelpers = 7;
+  static constexpr std::size_t Batch = ImageTuning::LookupBatch;
   std::vector<TLookup> FLookups;
   std::size_t FTaken = 0;
 };
@@ -196,9 +197,9 @@ private:
     std::vector<char> Bytes;
   };
 
-  static constexpr std::size_t MaxHelpers = 4;
+  static constexpr std::size_t MaxHelpers = ImageTuning::ReadAheadMaxHelpers;
   // Bytes read ahead and not yet taken, at most (one file may pass it).
-  static constexpr off_t Window = 4 << 20;
+  static constexpr off_t Window = ImageTuning::ReadAheadWindow;
 
   void Run() {
     std::unique_lock Guard(FLock);
@@ -381,7 +382,7 @@ TIsoImagePtr NewImage(const std::string& VolumeName) {
 
 // ---- reading a previous session through the recorder ----
 
-constexpr std::int32_t CacheBlocks = 32;
+constexpr std::int32_t CacheBlocks = ImageTuning::ImportCacheBlocks;
 
 struct TReaderSourceData {
   std::shared_ptr<IImapiRecorderDevice> Device;
@@ -579,9 +580,8 @@ IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size
 // ---- source files: read in large pieces ----
 
 // libisofs asks for file data 2 KiB at a time; the file is read in pieces of
-// up to this size and the requests are served from memory (pieces that stay
-// in the processor's cache until they are served).
-constexpr std::size_t SourceReadSize = 128 << 10;
+// up to this size and the requests are served from memory.
+using ImageTuning::SourceReadSize;
 
 // A file of this machine, identified by device and inode (a file selected
 // twice is stored once), open only between libisofs' open and close. A file
@@ -780,15 +780,15 @@ IsoStream* NewSourceFileStream(const std::string& Path, const TFileSnapshot& Sel
 
 // Reads of any size are served from pieces of up to this size taken from
 // libisofs at once.
-constexpr std::size_t ImageReadSize = 256 << 10;
+using ImageTuning::ImageReadSize;
 
 // libisofs' writer thread hands the image over through a ring that wakes a
 // waiting reader for every 2 KiB block it puts in: a reader that waits in
 // the ring costs the writer a wake-up per block. The reader waits instead
 // until the ring holds a whole piece, looking again after a pause that grows
 // from the first to the last of these while the ring stays short.
-constexpr std::chrono::microseconds RingPollFirst{50};
-constexpr std::chrono::microseconds RingPollLast{1000};
+using ImageTuning::RingPollFirst;
+using ImageTuning::RingPollLast;
 
 class TIsoResultStream : public IStream {
 public:
@@ -898,7 +898,7 @@ private:
     }
     std::size_t Done = 0;
     while (Done < Count) {
-      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, 1 << 20));
+      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, ImageTuning::ImageReadCall));
       WaitForRing(static_cast<std::size_t>(Chunk));
       const int Got = FSource->read_xt != nullptr
                           ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)

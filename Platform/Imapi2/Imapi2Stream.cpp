@@ -1,4 +1,5 @@
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 #include "RtlFiles.h"
 
 #include <fcntl.h>
@@ -62,14 +63,8 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
   return Handle;
 }
 
-// Writes of a created file are gathered up to this size: small enough that
-// the bytes are still in the processor's cache when the kernel copies them
-// (gathers of 1 MiB cost the kernel two to three times as much).
-constexpr std::size_t WriteGather = 64 << 10;
-// The disk is started on the bytes of a file that replaces another each time
-// this many more are written, so that the sync at Commit has little left to
-// wait for.
-constexpr std::uint64_t WritebackStep = 8 << 20;
+using ImageTuning::WriteGather;
+using ImageTuning::WritebackStep;
 
 // The mode a new file gets from the process umask, read without changing it.
 mode_t NewFileMode() {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "Imapi2Tuning.h"
 #include "UdfIsoTreeReader.h"
 #include "UdfLayout.h"
 
@@ -131,7 +132,7 @@ private:
 // ---- UDF only ----
 
 // File data is read in pieces of this size and served from memory.
-constexpr std::size_t SourceReadAhead = 128 << 10;
+constexpr std::size_t SourceReadAhead = ImageTuning::SourceReadSize;
 
 class TUdfOnlyStream final : public TUdfImageStream {
 public:

@@ -1,15 +1,14 @@
 #include "KMCDBurnerOpenAhead.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <system_error>
 
 namespace {
 
-constexpr std::size_t MaxHelpers = 4;
-constexpr std::size_t Lead = 4;  // files Take opens at the start of a list
-constexpr std::chrono::milliseconds AbortPoll{100};  // Take's waits look at the abort this often
+using ImageTuning::AbortPoll;
+constexpr std::size_t MaxHelpers = ImageTuning::OpenAheadMaxHelpers;
+constexpr std::size_t Lead = ImageTuning::OpenAheadLead;
 constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
 

@@ -2,6 +2,7 @@
 // The files of a folder opened as SHCreateStreamOnFile opens them, ahead of
 // the image builder, by helper threads: the builder, which adds one file
 // after another, takes each result in turn and spends no time opening.
+// THREADS.md (beside this file) tells what every thread of an image does.
 
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 class TKMStreamOpenAhead {
 public:
@@ -43,7 +45,7 @@ public:
   HRESULT Take(std::size_t Index, const std::string& FileName, std::shared_ptr<IStream>& Stream);
 
   // Files open ahead of the builder, at most.
-  static constexpr std::size_t Window = 64;
+  static constexpr std::size_t Window = ImageTuning::OpenAheadWindow;
   // One for each processor but one, at least one and at most four.
   static std::size_t DefaultHelpers();
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileSelections.h"
+#include "Imapi2Tuning.h"
 #include "KMAction.h"
 #include "KMCDBurnerOpenAhead.h"
 #include "RtlDateTime.h"
@@ -539,7 +540,7 @@ void TImageBuilder::ReportUnreadableFolders(const std::string& Folder, bool Recu
 // next without a pause. Each subfolder is walked as before, from its listing.
 void TImageBuilder::ListAhead(const std::string& Source, const std::vector<TSearchRec>& Entries, std::size_t From,
                               const std::string& Mask, int Attributes) {
-  constexpr std::size_t MaxFiles = 4096;  // listed and opened ahead at once, about
+  constexpr std::size_t MaxFiles = ImageTuning::ListAheadFiles;
   std::vector<std::string> Files;
   for (std::size_t I = From; I < Entries.size() && Files.size() < MaxFiles; ++I) {
     if ((Entries[I].Attr & faDirectory) == 0) continue;
