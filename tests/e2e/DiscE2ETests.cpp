@@ -186,26 +186,23 @@ TEST_F(DiscE2ETest, CtrlCStopsABurn) {
   EXPECT_LT(fs::file_size(Disc), 2ull << 30);
 }
 
+// In every kind of image.
 TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
   SparseFile(Dir / "Tree/Large.bin", 2ull << 30);
   const std::string Iso = Dir / "out.iso";
-  auto Partial = [&] {
-    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
-      if (Entry.path().filename().string().rfind(".out.iso.", 0) == 0) return Entry.path();
-    return fs::path();
-  };
-  auto R = Kmhost(json::array({{{"action", "action.iso.create"},
-                                {"properties", {{"FileListStr", BurnList()}, {"ISOFile", Iso}}}}}),
-                  InterruptWhen([&] {
-                    std::error_code Ec;
-                    const fs::path File = Partial();
-                    return !File.empty() && fs::file_size(File, Ec) > (4u << 20) && !Ec;
-                  }));
-  EXPECT_EQ(R.ExitCode, 1) << R.Out;
-  EXPECT_THAT(R.Out, HasSubstr("Waiting to abort..."));
-  EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted"));
-  EXPECT_FALSE(fs::exists(Iso));
-  EXPECT_TRUE(Partial().empty());
+  for (const auto& [Kind, Udf, Joliet] : {std::tuple{"ISO 9660", false, true}, std::tuple{"UDF only", true, false},
+                                          std::tuple{"UDF bridge", true, true}}) {
+    auto R = Kmhost(CreateImage(Udf, Joliet), InterruptWhen([&] {
+                      std::error_code Ec;
+                      const fs::path File = PartialImage();
+                      return !File.empty() && fs::file_size(File, Ec) > (4u << 20) && !Ec;
+                    }));
+    EXPECT_EQ(R.ExitCode, 1) << Kind << ": " << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("Waiting to abort...")) << Kind;
+    EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted")) << Kind;
+    EXPECT_FALSE(fs::exists(Iso)) << Kind;
+    EXPECT_TRUE(PartialImage().empty()) << Kind;
+  }
 }
 
 TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
