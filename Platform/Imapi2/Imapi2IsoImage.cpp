@@ -41,16 +41,25 @@ public:
   struct TLookup {
     const IFsiFileItem* Item = nullptr;
     const std::string* Path = nullptr;
-    struct stat Info {};
+    bool Regular = false;
     int Error = 0;
+    TFileSnapshot Now;
 
     // One stat of Path.
     void Look() {
-      if (::stat(Path->c_str(), &Info) != 0) Error = errno;
+      struct stat Info {};
+      if (::stat(Path->c_str(), &Info) != 0) {
+        Error = errno;
+        return;
+      }
+      Regular = S_ISREG(Info.st_mode);
+      Now = TFileSnapshot::Of(Info);
     }
   };
 
-  void Add(const IFsiFileItem& Item, const std::string& Path) { FLookups.push_back(TLookup{&Item, &Path}); }
+  void Add(const IFsiFileItem& Item, const std::string& Path) {
+    FLookups.push_back(TLookup{&Item, &Path, false, 0, {}});
+  }
   std::size_t Count() const { return FLookups.size(); }
 
   void Run() {
@@ -235,8 +244,9 @@ private:
     std::vector<char>().swap(File.Bytes);
   }
 
-  // True when the file held exactly its selected bytes (read with one byte
-  // more) and still looks as selected once they are read.
+  // True when the file held exactly its selected bytes and still looks as
+  // selected once they are read. The reads ask for a byte more (a file that
+  // grew gives it); the look after them, not another read, finds its end.
   static bool ReadWhole(const std::string& Path, const TFileSnapshot& Selected, std::vector<char>& Bytes) {
     int Handle;
     do {
@@ -245,7 +255,7 @@ private:
     if (Handle < 0) return false;
     Bytes.resize(static_cast<std::size_t>(Selected.Size) + 1);
     std::size_t Got = 0;
-    while (Got < Bytes.size()) {
+    while (Got < Selected.Size) {
       const ssize_t Read = ::read(Handle, Bytes.data() + Got, Bytes.size() - Got);
       if (Read < 0 && errno == EINTR) continue;
       if (Read <= 0) break;
@@ -677,14 +687,15 @@ int SourceClose(IsoStream* Stream) {
 
 // Refills the buffer; 0 at the end of the file, a libisofs code on failure.
 // The last piece is read with one byte more: a file that grew gives it; and
-// once it is read, the file is looked at again.
+// once it is read, the file is looked at again (which finds a file that grew
+// too, where a further read would).
 int FillSource(TSourceFileData& Data) {
   const off_t Left = Data.Size - Data.Offset;
   if (Left <= 0) return 0;
   const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Left, Data.Buffer.size() - 1));
   const std::size_t Ask = static_cast<off_t>(Want) == Left ? Want + 1 : Want;
   std::size_t Got = 0;
-  while (Got < Ask) {
+  while (Got < Want) {
     const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Ask - Got);
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0)
@@ -993,7 +1004,7 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
   IsoStream* Data = nullptr;
   int Place = -1;
   if (!SourcePath.empty()) {
-    TSourceLookups::TLookup Own{nullptr, &SourcePath};
+    TSourceLookups::TLookup Own{nullptr, &SourcePath, false, 0, {}};
     if (!Lookup) {
       Own.Look();
       Lookup = &Own;
@@ -1002,8 +1013,9 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
     if (Info.Error != 0)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
                "The file " + SourcePath + " of " + ItemPath() + " cannot be added: " + std::strerror(Info.Error));
-    const TFileSnapshot Now = TFileSnapshot::Of(Info.Info);
-    const std::string Change = SourceChange(Selected.value_or(Now), Info.Info);
+    const TFileSnapshot& Now = Info.Now;
+    const std::string Change =
+        !Info.Regular ? std::string("is no longer a regular file") : SourceChange(Selected.value_or(Now), Now);
     if (!Change.empty())
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath() + " " + Change + ".");
     Data = NewSourceFileStream(SourcePath, Now, iso_image_get_msg_id(Image), Gate);

@@ -167,19 +167,25 @@ TFileSnapshot TFileSnapshot::Of(const struct stat& Info) {
   return Snapshot;
 }
 
-std::string SourceChange(const TFileSnapshot& Selected, const struct stat& Now) {
+bool TFileSnapshot::operator==(const TFileSnapshot& Other) const {
   const auto Same = [](const std::timespec& A, const std::timespec& B) {
     return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
   };
-  if (!S_ISREG(Now.st_mode)) return "is no longer a regular file";
-  const TFileSnapshot Current = TFileSnapshot::Of(Now);
-  if (!Selected.SameFile(Current)) return "was replaced after it was selected";
-  if (Current.Size != Selected.Size)
+  return SameFile(Other) && Size == Other.Size && Same(Modified, Other.Modified) && Same(Changed, Other.Changed);
+}
+
+std::string SourceChange(const TFileSnapshot& Selected, const TFileSnapshot& Now) {
+  if (Now == Selected) return {};
+  if (!Selected.SameFile(Now)) return "was replaced after it was selected";
+  if (Now.Size != Selected.Size)
     return "changed size after it was selected (" + std::to_string(Selected.Size) + " bytes, now " +
-           std::to_string(Current.Size) + ")";
-  if (!Same(Current.Modified, Selected.Modified) || !Same(Current.Changed, Selected.Changed))
-    return "changed after it was selected (its modification or change time moved)";
-  return {};
+           std::to_string(Now.Size) + ")";
+  return "changed after it was selected (its modification or change time moved)";
+}
+
+std::string SourceChange(const TFileSnapshot& Selected, const struct stat& Now) {
+  if (!S_ISREG(Now.st_mode)) return "is no longer a regular file";
+  return SourceChange(Selected, TFileSnapshot::Of(Now));
 }
 
 std::string SourceGave(const TFileSnapshot& Selected, std::uint64_t Bytes) {

@@ -44,6 +44,8 @@ struct TFileSnapshot {
 
   static TFileSnapshot Of(const struct stat& Info);
   bool SameFile(const TFileSnapshot& Other) const { return Device == Other.Device && Inode == Other.Inode; }
+  // Whether Other has the same identity, size and times.
+  bool operator==(const TFileSnapshot& Other) const;
 };
 
 // How the file looked at again (Now) differs from the one selected: empty
@@ -51,6 +53,8 @@ struct TFileSnapshot {
 // message ("is no longer a regular file", "changed size after it was
 // selected (A bytes, now B)", ...).
 std::string SourceChange(const TFileSnapshot& Selected, const struct stat& Now);
+// The same for a regular file looked at before (no word on its kind).
+std::string SourceChange(const TFileSnapshot& Selected, const TFileSnapshot& Now);
 // The words for a file that still looks as selected but whose reading gave
 // another number of bytes than its size (as sysfs files do).
 std::string SourceGave(const TFileSnapshot& Selected, std::uint64_t Bytes);

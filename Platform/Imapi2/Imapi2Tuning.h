@@ -23,7 +23,10 @@ inline constexpr std::size_t OpenAheadMaxHelpers = 4;
 inline constexpr std::size_t OpenAheadLead = 4;
 // Files of the next folders listed and opened ahead at once, about.
 inline constexpr std::size_t ListAheadFiles = 4096;
-// How often a wait of the builder for a helper looks at the abort flag.
+// The builder, come to a file a helper is still opening, yields this many
+// times before it sleeps (a sleep and its wake-up cost more than most
+// opens); asleep, it looks at the abort flag this often.
+inline constexpr std::size_t OpenAheadSpins = 64;
 inline constexpr std::chrono::milliseconds AbortPoll{100};
 // An image copied to a file goes out in writes of this size.
 inline constexpr std::size_t CopyRunBytes = 64 << 10;

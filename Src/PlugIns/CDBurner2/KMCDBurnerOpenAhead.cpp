@@ -113,6 +113,7 @@ void TKMStreamOpenAhead::Run() {
       ++FBusy;
       Guard.unlock();
       Open(Slot, FFiles[Index]);
+      Slot.State.store(Opened);
       OpenedSlot = Index;
     } else {
       // Woken when a quarter window more is taken (see Take), or for a new
@@ -122,12 +123,9 @@ void TKMStreamOpenAhead::Run() {
       continue;
     }
     Guard.lock();
-    // Marked under the lock, so that Take, waiting with its abort check,
-    // misses no wake-up.
-    if (OpenedSlot != NoSlot) {
-      FSlots[OpenedSlot].State.store(Opened);
-      if (FWaitingFor == OpenedSlot) FOpened.notify_one();
-    }
+    // Take waits for the slot under the lock from its last look at it: told
+    // here, it misses no wake-up.
+    if (OpenedSlot != NoSlot && FWaitingFor == OpenedSlot) FOpened.notify_one();
     if (--FBusy == 0 && FCount == 0) FQuiet.notify_one();
   }
 }
@@ -142,8 +140,13 @@ HRESULT TKMStreamOpenAhead::Take(std::size_t Index, const std::string& FileName,
     Open(Slot, FFiles[Index]);  // the helpers are behind: they go on after it
     State = Opened;
   }
+  // A helper is opening it: most opens end within a few yields; a longer
+  // one is waited for with an eye on the abort.
+  for (std::size_t Spin = 0; State != Opened && Spin < ImageTuning::OpenAheadSpins; ++Spin) {
+    std::this_thread::yield();
+    State = Slot.State.load();
+  }
   if (State != Opened) {
-    // A helper is opening it: waited for with an eye on the abort.
     std::unique_lock Guard(FLock);
     FWaitingFor = Index;
     while (Slot.State.load() != Opened) {
