@@ -247,11 +247,16 @@ private:
     return Got;
   }
 
+  // A read that fails on a file that is no longer as selected (a named pipe
+  // cannot be read at a place) is said to fail for that.
   std::size_t PreadSource(const TUdfNode& Node, std::uint64_t Offset, std::uint8_t* Buffer, std::size_t Count) {
     for (;;) {
       const ssize_t Result = ::pread(FHandle, Buffer, Count, static_cast<off_t>(Offset));
       if (Result >= 0) return static_cast<std::size_t>(Result);
-      if (errno != EINTR) ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(errno));
+      if (errno == EINTR) continue;
+      const int Error = errno;
+      CheckSource(Node);
+      ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(Error));
     }
   }
 
@@ -267,12 +272,11 @@ private:
       FStreamPosition = Node.Stream->Seek(0, STREAM_SEEK_SET);
     } else {
       // Without waiting: a named pipe put in the file's place would wait
-      // for a writer.
+      // for a writer. What it is now is looked at once its reading ends.
       do {
         FHandle = ::open(Node.SourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       } while (FHandle < 0 && errno == EINTR);
       if (FHandle < 0) ReadFailure("The file " + Node.SourcePath + " could not be opened: " + std::strerror(errno));
-      CheckSource(Node);
       if (Node.Size > SourceReadAhead) ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     FOpenNode = Index;
