@@ -332,8 +332,9 @@ TEST_F(ImageBuilderTest, AFileThatCannotBeAddedIsReportedAndTheRestIsBuilt) {
 }
 
 // A folder whose path is longer than the system takes cannot be opened,
-// even by root: it is left out with a warning, or fails the build with
-// FailIfFilesMissing, on both roads that walk folders.
+// even by root: it is reported with a warning, or fails the build with
+// FailIfFilesMissing, on both roads that walk folders; a mask's walk keeps
+// it as an empty folder.
 TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
   Dir.Write("Tree/top.txt", "top");
   const TTooDeepFolders Deep(Dir / "Tree", std::string(200, 'd'), "lost.txt");
@@ -349,6 +350,11 @@ TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
     const auto Listing = IsoListing(Save());
     EXPECT_THAT(Listing, Contains(RegExpr ? "/Flat/top.txt" : "/top.txt"));
     EXPECT_THAT(Listing, Not(Contains(HasSubstr("lost.txt"))));
+    if (!RegExpr) {  // every folder down to the one that cannot be opened, that one empty
+      const auto Levels = (Deep.TooLong().size() - (Dir / "Tree").size()) / 201;
+      EXPECT_EQ(std::count_if(Listing.begin(), Listing.end(), [](const std::string& Path) { return Path[1] == 'd'; }),
+                static_cast<std::ptrdiff_t>(Levels));
+    }
 
     Log.Clear();
     Params.FailIfFilesMissing = true;
