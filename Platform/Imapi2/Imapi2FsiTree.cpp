@@ -199,20 +199,22 @@ std::shared_ptr<IFsiFileItem2> IFsiDirectoryItem::AddFile(const std::string& Pat
   IFsiDirectoryItem& Parent = ParentFolderOf(Parts);
   if (const auto Existing = Parent.FindChild(Parts.back())) RaiseDuplicate(*Existing, Parts.back());
   auto File = std::make_shared<IFsiFileItem2>(Parts.back(), FsiNowUtc());
-  const auto* FileStream = dynamic_cast<const TImapiFileStream*>(Data.get());
-  // A file only read is taken at the size it had when its stream was opened.
-  const std::uint64_t Size =
-      FileStream && FileStream->Readable() && !FileStream->Writable() ? FileStream->OpenedSize() : Data->Stat().Size;
+  auto* FileStream = dynamic_cast<TImapiFileStream*>(Data.get());
+  // A file only read is taken as it was when its stream was opened.
+  std::optional<TFileSnapshot> Source;
+  if (FileStream && FileStream->Readable())
+    Source = FileStream->Writable() ? FileStream->Snapshot() : FileStream->Opened();
+  const std::uint64_t Size = Source ? Source->Size : Data->Stat().Size;
   File->FDataSize = static_cast<std::int64_t>(Size);
-  std::shared_ptr<IStream> Snapshot;
-  if (FileStream && FileStream->Readable() && Size == 0)
-    Snapshot = SizelessFileData(*Data, FileStream->FileName());
-  if (Snapshot) {
-    File->FStream = Snapshot;
-    File->FDataSize = static_cast<std::int64_t>(Snapshot->Stat().Size);
-  } else if (FileStream && FileStream->Readable()) {
+  std::shared_ptr<IStream> Read;
+  if (Source && Size == 0) Read = SizelessFileData(*Data, FileStream->FileName());
+  if (Read) {
+    File->FStream = Read;
+    File->FDataSize = static_cast<std::int64_t>(Read->Stat().Size);
+  } else if (Source) {
     const std::string& Name = FileStream->FileName();
     File->FSourcePath = !Name.empty() && Name.front() == '/' ? Name : fs::absolute(Name).string();
+    File->FSourceSnapshot = Source;
   } else {
     File->FStream = Data;
   }
@@ -261,12 +263,14 @@ void IFsiDirectoryItem::ReadTree(const std::string& Source,
     } else if (S_ISREG(Info.st_mode)) {
       auto File = std::make_shared<IFsiFileItem2>(Name, FsiNowUtc());
       File->FSourcePath = Path;
+      File->FSourceSnapshot = TFileSnapshot::Of(Info);
       File->FDataSize = static_cast<std::int64_t>(Info.st_size);
       std::shared_ptr<IStream> Source;
       // One that cannot be opened now fails when the image is written.
       if (Info.st_size == 0 && Succeeded(SHCreateStreamOnFile(Path, STGM_READ, Source))) {
         if (auto Snapshot = SizelessFileData(*Source, Path)) {
           File->FSourcePath.clear();
+          File->FSourceSnapshot.reset();
           File->FDataSize = static_cast<std::int64_t>(Snapshot->Stat().Size);
           File->FStream = std::move(Snapshot);
         }

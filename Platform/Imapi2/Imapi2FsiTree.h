@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,9 @@ public:
   std::shared_ptr<IStream> Data() const;
   // The file of this machine the data comes from, or empty.
   const std::string& SourcePath() const { return FSourcePath; }
+  // That file as it was when it was added; its data is read again when the
+  // image is written, and the image fails when the file is no longer so.
+  const std::optional<TFileSnapshot>& SourceSnapshot() const { return FSourceSnapshot; }
 
 protected:
   using IFsiItem::IFsiItem;
@@ -84,6 +88,7 @@ private:
   friend class IFsiDirectoryItem;
   friend class TIsoImageBuilder;
   std::string FSourcePath;          // data read from this file when the image is written
+  std::optional<TFileSnapshot> FSourceSnapshot;
   std::shared_ptr<IStream> FStream;  // or from this stream
   std::int64_t FDataSize = 0;
 };

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "Imapi2Disc.h"
+#include "Imapi2Tuning.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
 
@@ -39,11 +41,9 @@ public:
   struct TLookup {
     const IFsiFileItem* Item = nullptr;
     const std::string* Path = nullptr;
-    mode_t Mode = 0;
-    off_t Size = 0;
-    dev_t Device = 0;
-    ino_t Inode = 0;
+    bool Regular = false;
     int Error = 0;
+    TFileSnapshot Now;
 
     // One stat of Path.
     void Look() {
@@ -52,14 +52,14 @@ public:
         Error = errno;
         return;
       }
-      Mode = Info.st_mode;
-      Size = Info.st_size;
-      Device = Info.st_dev;
-      Inode = Info.st_ino;
+      Regular = S_ISREG(Info.st_mode);
+      Now = TFileSnapshot::Of(Info);
     }
   };
 
-  void Add(const IFsiFileItem& Item, const std::string& Path) { FLookups.push_back(TLookup{&Item, &Path}); }
+  void Add(const IFsiFileItem& Item, const std::string& Path) {
+    FLookups.push_back(TLookup{&Item, &Path, false, 0, {}});
+  }
   std::size_t Count() const { return FLookups.size(); }
 
   void Run() {
@@ -72,8 +72,9 @@ public:
       }
     };
     // A helper for each thousand files or so: fewer are not worth a thread.
-    const std::size_t Helpers = std::min<std::size_t>(
-        {MaxHelpers, FLookups.size() / 1024, std::max(std::thread::hardware_concurrency(), 1u) - 1});
+    const std::size_t Helpers =
+        std::min<std::size_t>({ImageTuning::LookupMaxHelpers, FLookups.size() / ImageTuning::FilesPerLookupHelper,
+                               std::max(std::thread::hardware_concurrency(), 1u) - 1});
     std::vector<std::thread> Threads;
     try {
       for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
@@ -95,8 +96,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t Batch = 64;
-  static constexpr std::size_t MaxHelpers = 7;
+  static constexpr std::size_t Batch = ImageTuning::LookupBatch;
   std::vector<TLookup> FLookups;
   std::size_t FTaken = 0;
 };
@@ -122,12 +122,13 @@ public:
 
   // While the image is built, in the order of the image: the file's place
   // (one place for one file however often it is selected).
-  int Add(const std::string& Path, off_t Size, dev_t Device, ino_t Inode) {
-    const auto [Known, New] = FPlaces.try_emplace({Device, Inode}, static_cast<int>(FFiles.size()));
+  int Add(const std::string& Path, const TFileSnapshot& Selected) {
+    const auto [Known, New] = FPlaces.try_emplace({Selected.Device, Selected.Inode}, static_cast<int>(FFiles.size()));
     if (New) {
       FFiles.emplace_back();
       FFiles.back().Path = Path;
-      FFiles.back().Size = Size;
+      FFiles.back().Size = static_cast<off_t>(Selected.Size);
+      FFiles.back().Selected = Selected;
     }
     return Known->second;
   }
@@ -169,7 +170,7 @@ public:
   }
 
   // The bytes of the file at Place (its size and one byte more reserved)
-  // when it was read ahead; false: the writer reads it itself.
+  // when it was read ahead as selected; false: the writer reads it itself.
   bool Take(int Place, std::vector<char>& Bytes) {
     std::unique_lock Guard(FLock);
     const auto Index = static_cast<std::size_t>(Place);
@@ -200,13 +201,14 @@ private:
   struct TFile {
     std::string Path;
     off_t Size = 0;
+    TFileSnapshot Selected;
     TState State = Waiting;
     std::vector<char> Bytes;
   };
 
-  static constexpr std::size_t MaxHelpers = 4;
+  static constexpr std::size_t MaxHelpers = ImageTuning::ReadAheadMaxHelpers;
   // Bytes read ahead and not yet taken, at most (one file may pass it).
-  static constexpr off_t Window = 4 << 20;
+  static constexpr off_t Window = ImageTuning::ReadAheadWindow;
 
   void Run() {
     std::unique_lock Guard(FLock);
@@ -225,7 +227,7 @@ private:
       FAhead += File.Size;
       Guard.unlock();
       std::vector<char> Bytes;
-      const bool Whole = ReadWhole(File.Path, File.Size, Bytes);
+      const bool Whole = ReadWhole(File.Path, File.Selected, Bytes);
       Guard.lock();
       File.State = Ready;
       File.Bytes = std::move(Bytes);
@@ -242,23 +244,27 @@ private:
     std::vector<char>().swap(File.Bytes);
   }
 
-  // True when the file held exactly Size bytes (read with one byte more).
-  static bool ReadWhole(const std::string& Path, off_t Size, std::vector<char>& Bytes) {
+  // True when the file held exactly its selected bytes and still looks as
+  // selected once they are read. The reads ask for a byte more (a file that
+  // grew gives it); the look after them, not another read, finds its end.
+  static bool ReadWhole(const std::string& Path, const TFileSnapshot& Selected, std::vector<char>& Bytes) {
     int Handle;
     do {
       Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (Handle < 0 && errno == EINTR);
     if (Handle < 0) return false;
-    Bytes.resize(static_cast<std::size_t>(Size) + 1);
+    Bytes.resize(static_cast<std::size_t>(Selected.Size) + 1);
     std::size_t Got = 0;
-    while (Got < Bytes.size()) {
+    while (Got < Selected.Size) {
       const ssize_t Read = ::read(Handle, Bytes.data() + Got, Bytes.size() - Got);
       if (Read < 0 && errno == EINTR) continue;
       if (Read <= 0) break;
       Got += static_cast<std::size_t>(Read);
     }
+    struct stat Info {};
+    const bool Unchanged = ::fstat(Handle, &Info) == 0 && SourceChange(Selected, Info).empty();
     ::close(Handle);
-    return Got == static_cast<std::size_t>(Size);
+    return Unchanged && Got == Selected.Size;
   }
 
   std::vector<TFile> FFiles;
@@ -386,7 +392,7 @@ TIsoImagePtr NewImage(const std::string& VolumeName) {
 
 // ---- reading a previous session through the recorder ----
 
-constexpr std::int32_t CacheBlocks = 32;
+constexpr std::int32_t CacheBlocks = ImageTuning::ImportCacheBlocks;
 
 struct TReaderSourceData {
   std::shared_ptr<IImapiRecorderDevice> Device;
@@ -584,18 +590,18 @@ IsoStream* NewUserStream(const std::shared_ptr<IStream>& Data, std::int64_t Size
 // ---- source files: read in large pieces ----
 
 // libisofs asks for file data 2 KiB at a time; the file is read in pieces of
-// up to this size and the requests are served from memory (pieces that stay
-// in the processor's cache until they are served).
-constexpr std::size_t SourceReadSize = 128 << 10;
+// up to this size and the requests are served from memory.
+using ImageTuning::SourceReadSize;
 
 // A file of this machine, identified by device and inode (a file selected
 // twice is stored once), open only between libisofs' open and close. A file
-// that differs from its size when selected fails the image: its problem
-// goes to the image's message queue, naming the file.
+// that is not as it was selected when it is opened, or once its last byte
+// is read (its identity, size and times, as tar checks them), or that gives
+// another number of bytes than its size, fails the image: its problem goes
+// to the image's message queue, naming the file.
 struct TSourceFileData {
   off_t Size = 0;  // first: what sorting the image's files compares
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  TFileSnapshot Selected;
   std::string Path;
   int ImageMsgId = 0;
   int Handle = -1;
@@ -632,18 +638,15 @@ void CloseSource(TSourceFileData& Data) {
   Data.Skipped = false;
 }
 
-// The problem of a file whose size is not the one selected, or was not
-// when it was read (Changed).
-int CheckSourceSize(TSourceFileData& Data, bool Changed = false) {
+// The open file looked at again: ISO_SUCCESS while it is as selected, else
+// its problem. Gave: the bytes its reading gave, when that was not its size.
+int CheckSource(TSourceFileData& Data, int Code, std::optional<std::uint64_t> Gave = std::nullopt) {
   struct stat Info {};
   if (::fstat(Data.Handle, &Info) != 0)
-    return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno),
-                         static_cast<int>(ISO_FILE_READ_ERROR));
-  if (Changed || Info.st_size != Data.Size)
-    return SourceProblem(Data,
-                         "changed size after it was selected (" + std::to_string(Data.Size) + " bytes, now " +
-                             std::to_string(Info.st_size) + ")",
-                         static_cast<int>(ISO_FILE_READ_ERROR));
+    return SourceProblem(Data, std::string("cannot be read: ") + std::strerror(errno), Code);
+  const std::string Change = SourceChange(Data.Selected, Info);
+  if (!Change.empty()) return SourceProblem(Data, Change, Code);
+  if (Gave) return SourceProblem(Data, SourceGave(Data.Selected, *Gave), Code);
   return ISO_SUCCESS;
 }
 
@@ -666,6 +669,10 @@ int SourceOpen(IsoStream* Stream) {
   if (Data.Handle < 0)
     return SourceProblem(Data, std::string("cannot be opened: ") + std::strerror(errno),
                          static_cast<int>(ISO_FILE_ERROR));
+  if (const int Problem = CheckSource(Data, static_cast<int>(ISO_FILE_ERROR)); Problem != ISO_SUCCESS) {
+    CloseSource(Data);
+    return Problem;
+  }
   // The reads see a change of size: the last one asks for a byte more.
   if (Data.Size > static_cast<off_t>(SourceReadSize)) ::posix_fadvise(Data.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   Data.Offset = 0;
@@ -679,14 +686,16 @@ int SourceClose(IsoStream* Stream) {
 }
 
 // Refills the buffer; 0 at the end of the file, a libisofs code on failure.
-// The last piece is read with one byte more: a file that grew gives it.
+// The last piece is read with one byte more: a file that grew gives it; and
+// once it is read, the file is looked at again (which finds a file that grew
+// too, where a further read would).
 int FillSource(TSourceFileData& Data) {
   const off_t Left = Data.Size - Data.Offset;
   if (Left <= 0) return 0;
   const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(Left, Data.Buffer.size() - 1));
   const std::size_t Ask = static_cast<off_t>(Want) == Left ? Want + 1 : Want;
   std::size_t Got = 0;
-  while (Got < Ask) {
+  while (Got < Want) {
     const ssize_t Read = ::read(Data.Handle, Data.Buffer.data() + Got, Ask - Got);
     if (Read < 0 && errno == EINTR) continue;
     if (Read < 0)
@@ -695,8 +704,13 @@ int FillSource(TSourceFileData& Data) {
     if (Read == 0) break;
     Got += static_cast<std::size_t>(Read);
   }
-  if (Got != Want) return CheckSourceSize(Data, true);
+  if (Got != Want)
+    return CheckSource(Data, static_cast<int>(ISO_FILE_READ_ERROR), static_cast<std::uint64_t>(Data.Offset) + Got);
   Data.Offset += static_cast<off_t>(Got);
+  if (Data.Offset == Data.Size) {
+    if (const int Problem = CheckSource(Data, static_cast<int>(ISO_FILE_READ_ERROR)); Problem != ISO_SUCCESS)
+      return Problem;
+  }
   Data.BufferStart = 0;
   Data.BufferEnd = Got;
   return static_cast<int>(Got);
@@ -730,8 +744,8 @@ int SourceIsRepeatable(IsoStream*) { return 1; }
 
 void SourceGetId(IsoStream* Stream, unsigned int* FsId, dev_t* DevId, ino_t* InoId) {
   *FsId = SourceFsId;
-  *DevId = SourceOf(Stream).Device;
-  *InoId = SourceOf(Stream).Inode;
+  *DevId = static_cast<dev_t>(SourceOf(Stream).Selected.Device);
+  *InoId = static_cast<ino_t>(SourceOf(Stream).Selected.Inode);
 }
 
 // libisofs frees the block (free()) after this.
@@ -746,7 +760,7 @@ IsoStreamIface SourceStreamClass = {1,          {'k', 'm', 's', 'f'}, SourceOpen
                                     SourceRead, SourceIsRepeatable, SourceGetId, SourceFree, SourceUpdateSize,
                                     nullptr,    nullptr,              nullptr};
 
-IsoStream* NewSourceFileStream(const std::string& Path, const TSourceLookups::TLookup& Info, int ImageMsgId,
+IsoStream* NewSourceFileStream(const std::string& Path, const TFileSnapshot& Selected, int ImageMsgId,
                                const std::shared_ptr<TImageReadGate>& Gate) {
   // The stream and its state in one block: libisofs' sorting of the files
   // compares their sizes and ids, which then lie beside the stream.
@@ -763,9 +777,8 @@ IsoStream* NewSourceFileStream(const std::string& Path, const TSourceLookups::TL
     std::free(Block);
     throw;
   }
-  State->Size = Info.Size;
-  State->Device = Info.Device;
-  State->Inode = Info.Inode;
+  State->Size = static_cast<off_t>(Selected.Size);
+  State->Selected = Selected;
   State->ImageMsgId = ImageMsgId;
   State->Gate = Gate;
   Layout->Class = &SourceStreamClass;
@@ -778,15 +791,15 @@ IsoStream* NewSourceFileStream(const std::string& Path, const TSourceLookups::TL
 
 // Reads of any size are served from pieces of up to this size taken from
 // libisofs at once.
-constexpr std::size_t ImageReadSize = 256 << 10;
+using ImageTuning::ImageReadSize;
 
 // libisofs' writer thread hands the image over through a ring that wakes a
 // waiting reader for every 2 KiB block it puts in: a reader that waits in
 // the ring costs the writer a wake-up per block. The reader waits instead
 // until the ring holds a whole piece, looking again after a pause that grows
 // from the first to the last of these while the ring stays short.
-constexpr std::chrono::microseconds RingPollFirst{50};
-constexpr std::chrono::microseconds RingPollLast{1000};
+using ImageTuning::RingPollFirst;
+using ImageTuning::RingPollLast;
 
 class TIsoResultStream : public IStream {
 public:
@@ -896,7 +909,7 @@ private:
     }
     std::size_t Done = 0;
     while (Done < Count) {
-      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, 1 << 20));
+      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, ImageTuning::ImageReadCall));
       WaitForRing(static_cast<std::size_t>(Chunk));
       const int Got = FSource->read_xt != nullptr
                           ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
@@ -981,15 +994,17 @@ struct TDataOf {
   std::string operator()() const { return Item ? Item->FullPath() : std::string(Text); }
 };
 
-// Lookup: the source already looked at, or null.
+// Lookup: the source already looked at, or null. Selected: the source as
+// it was when it was added, when known; the image fails at once when it is
+// no longer so, and later when it changes before its last byte is read.
 IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, const std::string& SourcePath,
                      const std::shared_ptr<IStream>& Stream, std::int64_t Size, const TDataOf& ItemPath,
                      const std::shared_ptr<TImageReadGate>& Gate, const TSourceLookups::TLookup* Lookup = nullptr,
-                     bool ReadAhead = false) {
+                     bool ReadAhead = false, const std::optional<TFileSnapshot>& Selected = std::nullopt) {
   IsoStream* Data = nullptr;
   int Place = -1;
   if (!SourcePath.empty()) {
-    TSourceLookups::TLookup Own{nullptr, &SourcePath};
+    TSourceLookups::TLookup Own{nullptr, &SourcePath, false, 0, {}};
     if (!Lookup) {
       Own.Look();
       Lookup = &Own;
@@ -998,12 +1013,14 @@ IsoNode* AddFileData(IsoImage* Image, IsoDir* Parent, const std::string& Name, c
     if (Info.Error != 0)
       OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
                "The file " + SourcePath + " of " + ItemPath() + " cannot be added: " + std::strerror(Info.Error));
-    if (!S_ISREG(Info.Mode))
-      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath() +
-                                                     " is no longer a regular file.");
-    Data = NewSourceFileStream(SourcePath, Info, iso_image_get_msg_id(Image), Gate);
-    if (ReadAhead && Info.Size > 0 && Info.Size <= static_cast<off_t>(SourceReadSize)) {
-      Place = Gate->ReadAhead().Add(SourcePath, Info.Size, Info.Device, Info.Inode);
+    const TFileSnapshot& Now = Info.Now;
+    const std::string Change =
+        !Info.Regular ? std::string("is no longer a regular file") : SourceChange(Selected.value_or(Now), Now);
+    if (!Change.empty())
+      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, "The file " + SourcePath + " of " + ItemPath() + " " + Change + ".");
+    Data = NewSourceFileStream(SourcePath, Now, iso_image_get_msg_id(Image), Gate);
+    if (ReadAhead && Now.Size > 0 && Now.Size <= SourceReadSize) {
+      Place = Gate->ReadAhead().Add(SourcePath, Now);
       SourceOf(Data).ReadAheadPlace = Place;
     }
   } else {
@@ -1136,7 +1153,7 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     } else {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       Node = AddFileData(Image, Dir, Item->Name(), File.FSourcePath, File.FStream, File.DataSize(),
-                         TDataOf{Item.get()}, Gate, Lookups.Take(File), true);
+                         TDataOf{Item.get()}, Gate, Lookups.Take(File), true, File.FSourceSnapshot);
       ApplyTimes(Node, *Item);
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)

@@ -1,4 +1,5 @@
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 #include "RtlFiles.h"
 
 #include <fcntl.h>
@@ -42,6 +43,8 @@ HRESULT HResultFromErrno(int Error, const std::string& FileName) {
       return HRESULT_DISK_FULL;
     case ENOMEM:
       return E_OUTOFMEMORY;
+    case ENXIO:  // a named pipe without a reader, a device without its unit
+      return HRESULT_CANT_ACCESS_FILE;
     default:
       return E_FAIL;
   }
@@ -60,14 +63,8 @@ int OpenFile(const std::string& FileName, int Flags, mode_t Mode = 0) {
   return Handle;
 }
 
-// Writes of a created file are gathered up to this size: small enough that
-// the bytes are still in the processor's cache when the kernel copies them
-// (gathers of 1 MiB cost the kernel two to three times as much).
-constexpr std::size_t WriteGather = 64 << 10;
-// The disk is started on the bytes of a file that replaces another each time
-// this many more are written, so that the sync at Commit has little left to
-// wait for.
-constexpr std::uint64_t WritebackStep = 8 << 20;
+using ImageTuning::WriteGather;
+using ImageTuning::WritebackStep;
 
 // The mode a new file gets from the process umask, read without changing it.
 mode_t NewFileMode() {
@@ -158,6 +155,43 @@ std::uint64_t StreamSeekTarget(std::uint64_t Position, std::uint64_t Size, std::
   return static_cast<std::uint64_t>(Target);
 }
 
+// ---- TFileSnapshot ----
+
+TFileSnapshot TFileSnapshot::Of(const struct stat& Info) {
+  TFileSnapshot Snapshot;
+  Snapshot.Device = static_cast<std::uint64_t>(Info.st_dev);
+  Snapshot.Inode = static_cast<std::uint64_t>(Info.st_ino);
+  Snapshot.Size = static_cast<std::uint64_t>(Info.st_size);
+  Snapshot.Modified = Info.st_mtim;
+  Snapshot.Changed = Info.st_ctim;
+  return Snapshot;
+}
+
+bool TFileSnapshot::operator==(const TFileSnapshot& Other) const {
+  const auto Same = [](const std::timespec& A, const std::timespec& B) {
+    return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+  };
+  return SameFile(Other) && Size == Other.Size && Same(Modified, Other.Modified) && Same(Changed, Other.Changed);
+}
+
+std::string SourceChange(const TFileSnapshot& Selected, const TFileSnapshot& Now) {
+  if (Now == Selected) return {};
+  if (!Selected.SameFile(Now)) return "was replaced after it was selected";
+  if (Now.Size != Selected.Size)
+    return "changed size after it was selected (" + std::to_string(Selected.Size) + " bytes, now " +
+           std::to_string(Now.Size) + ")";
+  return "changed after it was selected (its modification or change time moved)";
+}
+
+std::string SourceChange(const TFileSnapshot& Selected, const struct stat& Now) {
+  if (!S_ISREG(Now.st_mode)) return "is no longer a regular file";
+  return SourceChange(Selected, TFileSnapshot::Of(Now));
+}
+
+std::string SourceGave(const TFileSnapshot& Selected, std::uint64_t Bytes) {
+  return "gave " + std::to_string(Bytes) + " bytes where its size is " + std::to_string(Selected.Size);
+}
+
 // ---- TImapiFileStream ----
 
 TImapiFileStream::~TImapiFileStream() { Close(); }
@@ -186,8 +220,10 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
   const bool DenyWrite = (Mode & (STGM_SHARE_DENY_WRITE | STGM_SHARE_EXCLUSIVE)) != 0;
 
   if (!Create) {
+    // Without waiting: a named pipe in a file's place would wait for its
+    // other side. Regular files read and write as they would without it.
     const int Flags = Access == STGM_READ ? O_RDONLY : (Access == STGM_WRITE ? O_WRONLY : O_RDWR);
-    Stream->FHandle = OpenFile(FileName, Flags);
+    Stream->FHandle = OpenFile(FileName, Flags | O_NONBLOCK);
     if (Stream->FHandle < 0) RaiseFileError(errno, FileName);
     const bool Exclusive = Stream->FWritable || (Mode & STGM_SHARE_EXCLUSIVE) != 0;
     if ((DenyWrite || Stream->FWritable) && !TryLock(Stream->FHandle, Exclusive))
@@ -196,13 +232,15 @@ std::shared_ptr<TImapiFileStream> TImapiFileStream::Open(const std::string& File
     struct stat Info {};
     if (::fstat(Stream->FHandle, &Info) != 0) RaiseFileError(errno, FileName);
     if (S_ISDIR(Info.st_mode)) RaiseFileError(EISDIR, FileName);
-    Stream->FOpenedSize = static_cast<std::uint64_t>(Info.st_size);
+    if (!S_ISREG(Info.st_mode))
+      OleError(HRESULT_CANT_ACCESS_FILE, HResultMessage(HRESULT_CANT_ACCESS_FILE) + " (" + FileName + ")");
+    Stream->FOpened = TFileSnapshot::Of(Info);
     return Stream;
   }
 
   // Creating: keep readers that deny writing from being overrun, then write
-  // beside the target.
-  const int Existing = OpenFile(FileName, O_RDONLY);
+  // beside the target (whatever it is: a pipe there is not waited on).
+  const int Existing = OpenFile(FileName, O_RDONLY | O_NONBLOCK);
   if (Existing >= 0) {
     Stream->FLockHandle = Existing;
     if (!TryLock(Existing, true)) RaiseFileError(EWOULDBLOCK, FileName);
@@ -297,6 +335,14 @@ std::uint64_t TImapiFileStream::Seek(std::int64_t Offset, TStreamSeekOrigin Orig
       StreamSeekTarget(static_cast<std::uint64_t>(Current), Stat().Size, Offset, Origin);
   if (::lseek(FHandle, static_cast<off_t>(Target), SEEK_SET) < 0) OleError(STG_E_INVALIDFUNCTION);
   return Target;
+}
+
+TFileSnapshot TImapiFileStream::Snapshot() {
+  if (FHandle < 0) OleError(STG_E_ACCESSDENIED);
+  Flush();
+  struct stat Info {};
+  if (::fstat(FHandle, &Info) != 0) OleError(STG_E_READFAULT);
+  return TFileSnapshot::Of(Info);
 }
 
 TStatStg TImapiFileStream::Stat() {

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "Imapi2Types.h"
+
+struct stat;
 
 enum TStreamSeekOrigin : std::int32_t { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 };
 
@@ -28,6 +31,33 @@ public:
   virtual TStatStg Stat() = 0;
   virtual void Commit() = 0;
 };
+
+// A file of this machine as it was looked at. A source file is checked as
+// tar checks it: one that still has the same identity, size and times is
+// taken as unchanged.
+struct TFileSnapshot {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::uint64_t Size = 0;
+  std::timespec Modified{};
+  std::timespec Changed{};  // of its status (a write, a rename, a chmod)
+
+  static TFileSnapshot Of(const struct stat& Info);
+  bool SameFile(const TFileSnapshot& Other) const { return Device == Other.Device && Inode == Other.Inode; }
+  // Whether Other has the same identity, size and times.
+  bool operator==(const TFileSnapshot& Other) const;
+};
+
+// How the file looked at again (Now) differs from the one selected: empty
+// when it does not, else the words that follow "The file NAME " in a
+// message ("is no longer a regular file", "changed size after it was
+// selected (A bytes, now B)", ...).
+std::string SourceChange(const TFileSnapshot& Selected, const struct stat& Now);
+// The same for a regular file looked at before (no word on its kind).
+std::string SourceChange(const TFileSnapshot& Selected, const TFileSnapshot& Now);
+// The words for a file that still looks as selected but whose reading gave
+// another number of bytes than its size (as sysfs files do).
+std::string SourceGave(const TFileSnapshot& Selected, std::uint64_t Bytes);
 
 // Open modes of SHCreateStreamOnFile (the values of the STGM flags).
 inline constexpr std::uint32_t STGM_READ = 0x0;
@@ -50,6 +80,9 @@ inline constexpr std::uint32_t STGM_CREATE = 0x1000;
 //   failed write may surface at a later call or at Commit). The file gets
 //   the mode of the target it replaces, or the one the umask leaves.
 // - Writing an existing file in place (STGM_WRITE or STGM_READWRITE alone).
+// An existing file is opened without waiting (a named pipe would wait for a
+// writer) and must be a regular file: anything else gives
+// HRESULT_CANT_ACCESS_FILE, a folder HRESULT_ACCESS_DENIED.
 class TImapiFileStream : public IStream {
 public:
   ~TImapiFileStream() override;
@@ -64,7 +97,11 @@ public:
   bool Writable() const noexcept { return FWritable; }
   // The size of an opened (not created) file when it was opened, after its
   // lock was taken; Stat gives the size now.
-  std::uint64_t OpenedSize() const noexcept { return FOpenedSize; }
+  std::uint64_t OpenedSize() const noexcept { return FOpened.Size; }
+  // The opened file as it was then.
+  const TFileSnapshot& Opened() const noexcept { return FOpened; }
+  // The opened file as it is now.
+  TFileSnapshot Snapshot();
 
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
@@ -89,7 +126,7 @@ private:
   bool FWritable = false;
   std::string FPending;   // gathered writes of a created file
   std::uint64_t FWrittenBytes = 0;
-  std::uint64_t FOpenedSize = 0;
+  TFileSnapshot FOpened;
   std::unique_ptr<TWriteback> FWriteback;  // starts the disk on a created file's bytes
 };
 

@@ -12,6 +12,7 @@ struct TCodeText {
 constexpr TCodeText CodeTexts[] = {
     {E_NOTIMPL, "Not implemented."},
     {E_POINTER, "A required object or stream was not given."},
+    {E_ABORT, "Operation aborted."},
     {E_FAIL, "Unspecified error."},
     {E_UNEXPECTED, "The call was not expected in the object's current state."},
     {E_INVALIDARG, "One or more arguments are invalid."},
@@ -23,6 +24,7 @@ constexpr TCodeText CodeTexts[] = {
     {HRESULT_SHARING_VIOLATION,
      "The process cannot access the file because it is being used by another process."},
     {HRESULT_DISK_FULL, "There is not enough space on the disk."},
+    {HRESULT_CANT_ACCESS_FILE, "The file is not a regular file."},
     {STG_E_INVALIDFUNCTION, "The stream does not support this operation."},
     {STG_E_ACCESSDENIED, "The stream was not opened for this kind of access."},
     {STG_E_WRITEFAULT, "A disk error occurred while writing the stream."},

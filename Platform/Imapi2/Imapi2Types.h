@@ -17,6 +17,7 @@ inline constexpr bool Failed(HRESULT Code) { return !Succeeded(Code); }
 inline constexpr HRESULT S_OK = 0x00000000;
 inline constexpr HRESULT E_NOTIMPL = 0x80004001;
 inline constexpr HRESULT E_POINTER = 0x80004003;
+inline constexpr HRESULT E_ABORT = 0x80004004;
 inline constexpr HRESULT E_FAIL = 0x80004005;
 inline constexpr HRESULT E_UNEXPECTED = 0x8000FFFF;
 inline constexpr HRESULT E_INVALIDARG = 0x80070057;
@@ -27,6 +28,7 @@ inline constexpr HRESULT HRESULT_ACCESS_DENIED = 0x80070005;      // ERROR_ACCES
 inline constexpr HRESULT HRESULT_WRITE_PROTECT = 0x80070013;      // ERROR_WRITE_PROTECT
 inline constexpr HRESULT HRESULT_SHARING_VIOLATION = 0x80070020;  // ERROR_SHARING_VIOLATION
 inline constexpr HRESULT HRESULT_DISK_FULL = 0x80070070;          // ERROR_DISK_FULL
+inline constexpr HRESULT HRESULT_CANT_ACCESS_FILE = 0x80070780;   // ERROR_CANT_ACCESS_FILE: not a regular file
 inline constexpr HRESULT STG_E_INVALIDFUNCTION = 0x80030001;
 inline constexpr HRESULT STG_E_ACCESSDENIED = 0x80030005;
 inline constexpr HRESULT STG_E_WRITEFAULT = 0x8003001D;

@@ -10,7 +10,9 @@
 #include <string>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
+#include "Imapi2Tuning.h"
 #include "UdfIsoTreeReader.h"
 #include "UdfLayout.h"
 
@@ -44,6 +46,7 @@ void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& 
     if (!Sources) continue;
     TUdfNode& Node = Volume.Node(Index);
     Node.SourcePath = File.SourcePath();
+    Node.Selected = File.SourceSnapshot();
     if (Node.SourcePath.empty()) Node.Stream = File.Data();
   }
 }
@@ -129,7 +132,7 @@ private:
 // ---- UDF only ----
 
 // File data is read in pieces of this size and served from memory.
-constexpr std::size_t SourceReadAhead = 128 << 10;
+constexpr std::size_t SourceReadAhead = ImageTuning::SourceReadSize;
 
 class TUdfOnlyStream final : public TUdfImageStream {
 public:
@@ -191,6 +194,7 @@ private:
       std::size_t Got = 0;
       if (FHandle >= 0) {
         Got = ReadSource(Node, Offset + Done, Buffer + Done, Count - Done);
+        if (Got == 0) CheckSource(Node, Offset + Done);
       } else {
         if (FStreamPosition != Offset + Done) FStreamPosition = Node.Stream->Seek(static_cast<std::int64_t>(Offset + Done), STREAM_SEEK_SET);
         Got = Node.Stream->Read(Buffer + Done, Count - Done);
@@ -200,7 +204,23 @@ private:
         ReadFailure("The data of " + Describe(Node) + " ended before its " + std::to_string(Node.Size) + " bytes.");
       Done += Got;
     }
+    // Its last byte read, the file is looked at again.
+    if (FHandle >= 0 && Offset + Done == Node.Size) CheckSource(Node);
     return Done;
+  }
+
+  // Fails the image when the open file is not as it was selected, or (Gave)
+  // its reading ended after Gave bytes though it is.
+  void CheckSource(const TUdfNode& Node, std::optional<std::uint64_t> Gave = std::nullopt) {
+    struct stat Info {};
+    if (::fstat(FHandle, &Info) != 0)
+      ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(errno));
+    const TFileSnapshot Selected = Node.Selected.value_or(TFileSnapshot::Of(Info));
+    std::string Change = SourceChange(Selected, Info);
+    if (Change.empty() && Gave) Change = SourceGave(Selected, *Gave);
+    if (Change.empty()) return;
+    CloseFile();
+    ReadFailure("The file " + Node.SourcePath + " " + Change + ".");
   }
 
   // Up to Count bytes of the open file at Offset, served from pieces read
@@ -227,11 +247,16 @@ private:
     return Got;
   }
 
+  // A read that fails on a file that is no longer as selected (a named pipe
+  // cannot be read at a place) is said to fail for that.
   std::size_t PreadSource(const TUdfNode& Node, std::uint64_t Offset, std::uint8_t* Buffer, std::size_t Count) {
     for (;;) {
       const ssize_t Result = ::pread(FHandle, Buffer, Count, static_cast<off_t>(Offset));
       if (Result >= 0) return static_cast<std::size_t>(Result);
-      if (errno != EINTR) ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(errno));
+      if (errno == EINTR) continue;
+      const int Error = errno;
+      CheckSource(Node);
+      ReadFailure("The file " + Node.SourcePath + " could not be read: " + std::strerror(Error));
     }
   }
 
@@ -246,14 +271,13 @@ private:
     if (Node.SourcePath.empty()) {
       FStreamPosition = Node.Stream->Seek(0, STREAM_SEEK_SET);
     } else {
-      FHandle = ::open(Node.SourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+      // Without waiting: a named pipe put in the file's place would wait
+      // for a writer. What it is now is looked at once its reading ends.
+      do {
+        FHandle = ::open(Node.SourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      } while (FHandle < 0 && errno == EINTR);
       if (FHandle < 0) ReadFailure("The file " + Node.SourcePath + " could not be opened: " + std::strerror(errno));
       if (Node.Size > SourceReadAhead) ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
-      struct stat Info {};
-      if (::fstat(FHandle, &Info) != 0 || static_cast<std::uint64_t>(Info.st_size) != Node.Size) {
-        CloseFile();
-        ReadFailure("The file " + Node.SourcePath + " changed its size since it was added.");
-      }
     }
     FOpenNode = Index;
   }

@@ -54,8 +54,8 @@ private:
     const std::uint64_t End = From + Count;
     if (End > FSessionBytes) Fail("a directory lies beyond the session");
     if (FHead.Size() < End) {
-      const std::uint64_t Chunk =
-          std::min<std::uint64_t>(std::max<std::uint64_t>(End - FHead.Size(), 256 * 1024), FSessionBytes - FHead.Size());
+      const std::uint64_t Chunk = std::min<std::uint64_t>(
+          std::max<std::uint64_t>(End - FHead.Size(), ImageTuning::SessionHeadPiece), FSessionBytes - FHead.Size());
       if (!FHead.Append(FSession, Chunk)) Fail("the session ended early");
     }
     std::vector<std::uint8_t> Result(static_cast<std::size_t>(Count));

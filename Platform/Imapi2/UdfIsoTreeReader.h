@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 class TUdfVolume;
 
@@ -24,7 +25,7 @@ public:
   std::size_t Copy(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
 
 private:
-  static constexpr std::size_t PieceSize = 256 << 10;
+  static constexpr std::size_t PieceSize = ImageTuning::SessionHeadPiece;
   std::vector<std::unique_ptr<std::uint8_t[]>> FPieces;
   std::uint64_t FSize = 0;
 };

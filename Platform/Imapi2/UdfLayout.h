@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ struct TUdfNode {
   std::uint64_t UniqueId = 0;
   std::uint32_t IcbLbn = 0;   // partition block of the File Entry
   std::vector<TUdfExtent> Extents;
-  // Where a file's data comes from when this layer writes it.
+  // Where a file's data comes from when this layer writes it, and that
+  // file as it was when it was selected.
   std::string SourcePath;
+  std::optional<TFileSnapshot> Selected;
   std::shared_ptr<IStream> Stream;
 };
 

@@ -4,14 +4,18 @@
 #include <gmock/gmock.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +37,18 @@ std::string FolderLine(const std::string& Path, const std::string& Pattern, cons
 
 // A file of Size bytes that takes no room until written.
 void SparseFile(const std::string& Path, std::uintmax_t Size) {
+  fs::create_directories(fs::path(Path).parent_path());
   std::ofstream(Path, std::ios::binary).put('\0');
   fs::resize_file(Path, Size);
+}
+
+// Whether the process runs (an ended one waiting to be reaped does not).
+bool Running(int Pid) {
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line)) return false;
+  const auto Close = Line.rfind(')');
+  return Close != std::string::npos && Close + 2 < Line.size() && Line[Close + 2] != 'Z';
 }
 
 class DiscE2ETest : public ::testing::Test {
@@ -58,6 +72,38 @@ protected:
   }
 
   json BurnList() const { return json::array({FolderLine(Dir / "Tree", "*.*", "\\Files")}); }
+
+  // An image action writing Dir/out.iso with the burn list's files: UDF
+  // alone, UDF with Joliet (the bridge), or ISO 9660 with Joliet.
+  json CreateImage(bool Udf, bool Joliet) const {
+    return json::array({{{"action", "action.iso.create"},
+                         {"properties",
+                          {{"FileListStr", BurnList()},
+                           {"ISOFile", Dir / "out.iso"},
+                           {"UDFFS", Udf},
+                           {"JolietFS", Joliet}}}}});
+  }
+
+  // The temporary file of the image being written, or an empty path.
+  fs::path PartialImage() const {
+    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
+      if (Entry.path().filename().string().rfind(".out.iso.", 0) == 0) return Entry.path();
+    return {};
+  }
+
+  // Waits up to Limit for kmhost to end on its own; kills it after that and
+  // says so in Hung.
+  static void EndWithin(IProcess& Process, std::chrono::seconds Limit, bool& Hung) {
+    const auto Deadline = std::chrono::steady_clock::now() + Limit;
+    while (Running(Process.ProcessId())) {
+      if (std::chrono::steady_clock::now() > Deadline) {
+        Hung = true;
+        ::kill(Process.ProcessId(), SIGKILL);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
 
   // Sends Ctrl+C to kmhost once Ready answers true.
   static std::function<void(IProcess&)> InterruptWhen(std::function<bool()> Ready) {
@@ -140,26 +186,23 @@ TEST_F(DiscE2ETest, CtrlCStopsABurn) {
   EXPECT_LT(fs::file_size(Disc), 2ull << 30);
 }
 
+// In every kind of image.
 TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
   SparseFile(Dir / "Tree/Large.bin", 2ull << 30);
   const std::string Iso = Dir / "out.iso";
-  auto Partial = [&] {
-    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
-      if (Entry.path().filename().string().rfind(".out.iso.", 0) == 0) return Entry.path();
-    return fs::path();
-  };
-  auto R = Kmhost(json::array({{{"action", "action.iso.create"},
-                                {"properties", {{"FileListStr", BurnList()}, {"ISOFile", Iso}}}}}),
-                  InterruptWhen([&] {
-                    std::error_code Ec;
-                    const fs::path File = Partial();
-                    return !File.empty() && fs::file_size(File, Ec) > (4u << 20) && !Ec;
-                  }));
-  EXPECT_EQ(R.ExitCode, 1) << R.Out;
-  EXPECT_THAT(R.Out, HasSubstr("Waiting to abort..."));
-  EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted"));
-  EXPECT_FALSE(fs::exists(Iso));
-  EXPECT_TRUE(Partial().empty());
+  for (const auto& [Kind, Udf, Joliet] : {std::tuple{"ISO 9660", false, true}, std::tuple{"UDF only", true, false},
+                                          std::tuple{"UDF bridge", true, true}}) {
+    auto R = Kmhost(CreateImage(Udf, Joliet), InterruptWhen([&] {
+                      std::error_code Ec;
+                      const fs::path File = PartialImage();
+                      return !File.empty() && fs::file_size(File, Ec) > (4u << 20) && !Ec;
+                    }));
+    EXPECT_EQ(R.ExitCode, 1) << Kind << ": " << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("Waiting to abort...")) << Kind;
+    EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted")) << Kind;
+    EXPECT_FALSE(fs::exists(Iso)) << Kind;
+    EXPECT_TRUE(PartialImage().empty()) << Kind;
+  }
 }
 
 TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
@@ -182,8 +225,8 @@ TEST_F(DiscE2ETest, AFileSizeLimitFailsTheIsoCopyWithTheSystemsMessage) {
 }
 
 // A folder that cannot be read is a warning the summary counts, or the
-// image's failure with FailIfFilesMissing. Root reads every folder, so
-// kmhost then runs as nobody.
+// image's failure with FailIfFilesMissing; it is an empty folder of the
+// image. Root reads every folder, so kmhost then runs as nobody.
 TEST_F(DiscE2ETest, AnUnreadableFolderIsCountedNotPassedOver) {
   const bool Root = ::geteuid() == 0;
   if (Root && RunTool("setpriv", "--version").ExitCode != 0) GTEST_SKIP() << "setpriv is needed to run as nobody";
@@ -215,11 +258,69 @@ TEST_F(DiscE2ETest, AnUnreadableFolderIsCountedNotPassedOver) {
   EXPECT_THAT(R.Out, HasSubstr("Permission denied"));
   EXPECT_THAT(R.Out, HasSubstr("Succeeded: 1 succeeded, 0 failed, 0 skipped, 2 warnings"));
   EXPECT_THAT(Listing(Iso), HasSubstr("'/Files/Sub/Data.txt'"));
+  EXPECT_THAT(Listing(Iso), HasSubstr("'/Files/Closed'"));
 
   R = Run(true);
   EXPECT_EQ(R.ExitCode, 1) << R.Out;
   EXPECT_THAT(R.Out, HasSubstr("Error : 1 folder(s) could not be read"));
   EXPECT_THAT(R.Out, HasSubstr("Failed: 0 succeeded, 1 failed"));
+}
+
+// A UDF-only image whose small files turn into named pipes once its first,
+// large file is being written: the image fails at the first pipe it meets,
+// at once, naming it, and leaves no file behind.
+TEST_F(DiscE2ETest, PipesInPlaceOfFilesFailAUdfImageAtOnce) {
+  SparseFile(Dir / "Tree/a/large.bin", 1ull << 30);
+  std::vector<std::string> Small;
+  for (int I = 0; I < 200; ++I) Small.push_back(Dir.Write("Tree/s/" + std::to_string(1000 + I) + ".txt", "small"));
+  bool Hung = false;
+  auto R = Kmhost(CreateImage(true, false), [&](IProcess& Process) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((Process.ProcessId() <= 0 || (PartialImage().empty() && Running(Process.ProcessId()))) &&
+           std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (std::size_t I = 0; I < Small.size(); I += 2) {
+      fs::remove(Small[I]);
+      ::mkfifo(Small[I].c_str(), 0600);
+    }
+    EndWithin(Process, std::chrono::seconds(60), Hung);
+  });
+  EXPECT_FALSE(Hung) << "the image waited on a pipe";
+  EXPECT_EQ(R.ExitCode, 1) << R.Out;
+  EXPECT_THAT(R.Out, HasSubstr("ERROR: Error writing ISO file : " + (Dir / "out.iso")));
+  EXPECT_THAT(R.Out, HasSubstr("The file " + Small[0] + " is no longer a regular file."));
+  EXPECT_FALSE(fs::exists(Dir / "out.iso"));
+  EXPECT_TRUE(PartialImage().empty());
+}
+
+// A large file written over again and again, whole and in place, with one
+// of two patterns while images of every kind are written: no image takes a
+// mix of the two as a file; each fails naming the file.
+TEST_F(DiscE2ETest, AFileRewrittenInPlaceFailsEveryKindOfImage) {
+  const std::string Big = Dir / "Tree/a/rewritten.bin";
+  const std::string Patterns[2] = {std::string(32 << 20, 'A'), std::string(32 << 20, 'B')};
+  Dir.Write("Tree/a/rewritten.bin", Patterns[0]);
+  std::atomic<bool> Stop{false};
+  std::thread Writer([&] {
+    for (int Round = 0; !Stop; ++Round) {
+      const int Handle = ::open(Big.c_str(), O_WRONLY | O_CLOEXEC);
+      if (Handle < 0) return;
+      const std::string& Bytes = Patterns[Round % 2];
+      for (std::size_t Done = 0; Done < Bytes.size() && !Stop;)
+        Done += static_cast<std::size_t>(std::max<ssize_t>(0, ::pwrite(Handle, Bytes.data() + Done, 1 << 20, Done)));
+      ::close(Handle);
+    }
+  });
+  for (const auto& [Kind, Udf, Joliet] : {std::tuple{"ISO 9660", false, true}, std::tuple{"UDF only", true, false},
+                                          std::tuple{"UDF bridge", true, true}}) {
+    auto R = Kmhost(CreateImage(Udf, Joliet));
+    EXPECT_EQ(R.ExitCode, 1) << Kind << ": " << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("The file " + Big)) << Kind;
+    EXPECT_THAT(R.Out, HasSubstr(" changed after it was selected")) << Kind;
+    EXPECT_THAT(R.Out, Not(HasSubstr("Succeeded"))) << Kind;
+  }
+  Stop = true;
+  Writer.join();
 }
 
 // A size limit in megabytes whose bytes overflow, or a negative one, stops

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Imapi2Tuning.h"
 #include "KMCDBurnerAction.h"
 #include "KMCDBurnerOptions.h"
 
@@ -117,7 +118,7 @@ bool TKMCDCreateISOAction::CopyBlocks(IStream& Image, IStream& Output) {
   Image.Commit();
   const std::uint64_t Size = Image.Stat().Size;
   const std::size_t BlockSize = static_cast<std::size_t>(FResult.BlockSize);
-  constexpr std::size_t RunBytes = 64 << 10;
+  constexpr std::size_t RunBytes = ImageTuning::CopyRunBytes;
   std::vector<char> Run(std::max(BlockSize, RunBytes / BlockSize * BlockSize));
   std::size_t Filled = 0;
   const auto WriteRun = [&] {

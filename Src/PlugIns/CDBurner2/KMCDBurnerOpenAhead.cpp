@@ -6,9 +6,11 @@
 
 namespace {
 
-constexpr std::size_t MaxHelpers = 4;
-constexpr std::size_t Lead = 4;  // files Take opens at the start of a list
+using ImageTuning::AbortPoll;
+constexpr std::size_t MaxHelpers = ImageTuning::OpenAheadMaxHelpers;
+constexpr std::size_t Lead = ImageTuning::OpenAheadLead;
 constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
@@ -16,8 +18,19 @@ std::size_t TKMStreamOpenAhead::DefaultHelpers() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, MaxHelpers + 1) - 1;
 }
 
-TKMStreamOpenAhead::TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers)
-    : FMode(Mode), FHelperCount(Helpers), FWakeAt(NoWake) {}
+TKMStreamOpenAhead::TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers, std::function<bool()> Aborting)
+    : TKMStreamOpenAhead(
+          [Mode](const std::string& FileName, std::shared_ptr<IStream>& Stream) {
+            return SHCreateStreamOnFile(FileName, Mode, Stream);
+          },
+          Helpers, std::move(Aborting)) {}
+
+TKMStreamOpenAhead::TKMStreamOpenAhead(TOpener Opener, std::size_t Helpers, std::function<bool()> Aborting)
+    : FOpener(std::move(Opener)),
+      FHelperCount(Helpers),
+      FAborting(std::move(Aborting)),
+      FWakeAt(NoWake),
+      FWaitingFor(NoSlot) {}
 
 TKMStreamOpenAhead::~TKMStreamOpenAhead() { StopHelpers(); }
 
@@ -64,7 +77,7 @@ void TKMStreamOpenAhead::Start(std::vector<std::string> Files) {
 
 void TKMStreamOpenAhead::Open(TSlot& Slot, const std::string& FileName) const {
   try {
-    Slot.Code = SHCreateStreamOnFile(FileName, FMode, Slot.Stream);
+    Slot.Code = FOpener(FileName, Slot.Stream);
   } catch (const std::bad_alloc&) {
     Slot.Code = E_OUTOFMEMORY;
   } catch (...) {
@@ -79,6 +92,7 @@ void TKMStreamOpenAhead::Run() {
   for (;;) {
     if (FStop) return;
     const std::size_t Taken = std::min(FTaken.load(), FCount);
+    std::size_t OpenedSlot = NoSlot;
     if (!FLeft.empty()) {
       std::shared_ptr<IStream> Left = std::move(FLeft.back());
       FLeft.pop_back();
@@ -100,7 +114,7 @@ void TKMStreamOpenAhead::Run() {
       Guard.unlock();
       Open(Slot, FFiles[Index]);
       Slot.State.store(Opened);
-      Slot.State.notify_all();
+      OpenedSlot = Index;
     } else {
       // Woken when a quarter window more is taken (see Take), or for a new
       // list.
@@ -109,22 +123,40 @@ void TKMStreamOpenAhead::Run() {
       continue;
     }
     Guard.lock();
+    // Take waits for the slot under the lock from its last look at it: told
+    // here, it misses no wake-up.
+    if (OpenedSlot != NoSlot && FWaitingFor == OpenedSlot) FOpened.notify_one();
     if (--FBusy == 0 && FCount == 0) FQuiet.notify_one();
   }
 }
 
-HRESULT TKMStreamOpenAhead::Take(std::size_t Index, std::shared_ptr<IStream>& Stream) {
+HRESULT TKMStreamOpenAhead::Take(std::size_t Index, const std::string& FileName, std::shared_ptr<IStream>& Stream) {
   Stream.reset();
   if (Index >= FCount || Index < FTaken.load()) return E_INVALIDARG;  // taken in order only
+  if (FFiles[Index] != FileName) return E_UNEXPECTED;
   TSlot& Slot = FSlots[Index];
   int State = Waiting;
   if (Slot.State.compare_exchange_strong(State, Opening)) {
     Open(Slot, FFiles[Index]);  // the helpers are behind: they go on after it
     State = Opened;
   }
-  while (State != Opened) {
-    Slot.State.wait(State);
+  // A helper is opening it: most opens end within a few yields; a longer
+  // one is waited for with an eye on the abort.
+  for (std::size_t Spin = 0; State != Opened && Spin < ImageTuning::OpenAheadSpins; ++Spin) {
+    std::this_thread::yield();
     State = Slot.State.load();
+  }
+  if (State != Opened) {
+    std::unique_lock Guard(FLock);
+    FWaitingFor = Index;
+    while (Slot.State.load() != Opened) {
+      if (FAborting && FAborting()) {
+        FWaitingFor = NoSlot;
+        return E_ABORT;
+      }
+      FOpened.wait_for(Guard, AbortPoll);
+    }
+    FWaitingFor = NoSlot;
   }
   // A helper closes it once the builder let it go; without helpers the
   // builder does.

@@ -2,11 +2,13 @@
 // The files of a folder opened as SHCreateStreamOnFile opens them, ahead of
 // the image builder, by helper threads: the builder, which adds one file
 // after another, takes each result in turn and spends no time opening.
+// THREADS.md (beside this file) tells what every thread of an image does.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,11 +16,18 @@
 #include <vector>
 
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 class TKMStreamOpenAhead {
 public:
+  // How a file is opened: SHCreateStreamOnFile's answer and stream.
+  using TOpener = std::function<HRESULT(const std::string& FileName, std::shared_ptr<IStream>& Stream)>;
+
   // Streams are opened with Mode by Helpers threads (none: Take opens each).
-  explicit TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers = DefaultHelpers());
+  // Aborting, when given, is asked while Take waits for a helper.
+  explicit TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers = DefaultHelpers(),
+                              std::function<bool()> Aborting = {});
+  TKMStreamOpenAhead(TOpener Opener, std::size_t Helpers, std::function<bool()> Aborting = {});
   ~TKMStreamOpenAhead();
   TKMStreamOpenAhead(const TKMStreamOpenAhead&) = delete;
   TKMStreamOpenAhead& operator=(const TKMStreamOpenAhead&) = delete;
@@ -27,14 +36,16 @@ public:
   // the previous files are closed (by the helpers, soon after, when there
   // are helpers; all are closed once this object is gone).
   void Start(std::vector<std::string> Files);
-  // What SHCreateStreamOnFile gives for the file at Index of those started:
-  // taken once each, in order (E_INVALIDARG for one before the last
-  // taken); a file not yet taken up is opened here. The caller is done with
-  // the streams of the files before Index.
-  HRESULT Take(std::size_t Index, std::shared_ptr<IStream>& Stream);
+  // What SHCreateStreamOnFile gives for the file at Index of those started,
+  // which is to be FileName (else E_UNEXPECTED: the caller's list and this
+  // one went apart): taken once each, in order (E_INVALIDARG for one before
+  // the last taken); a file not yet taken up is opened here. E_ABORT when
+  // Aborting answered true while a helper was still opening it. The caller
+  // is done with the streams of the files before Index.
+  HRESULT Take(std::size_t Index, const std::string& FileName, std::shared_ptr<IStream>& Stream);
 
   // Files open ahead of the builder, at most.
-  static constexpr std::size_t Window = 64;
+  static constexpr std::size_t Window = ImageTuning::OpenAheadWindow;
   // One for each processor but one, at least one and at most four.
   static std::size_t DefaultHelpers();
 
@@ -50,8 +61,9 @@ private:
   void Open(TSlot& Slot, const std::string& FileName) const;
   void StopHelpers() noexcept;
 
-  const std::uint32_t FMode;
+  const TOpener FOpener;
   const std::size_t FHelperCount;
+  const std::function<bool()> FAborting;
   std::vector<std::string> FFiles;
   std::unique_ptr<TSlot[]> FSlots;
   std::size_t FCount = 0;              // files to open (0 while the list changes)
@@ -64,6 +76,8 @@ private:
   std::mutex FLock;
   std::condition_variable FChanged;  // for the helpers
   std::condition_variable FQuiet;    // for Start: no helper is busy
+  std::condition_variable FOpened;   // for Take: the slot it waits for is opened
+  std::size_t FWaitingFor;           // that slot
   bool FStop = false;
   std::vector<std::thread> FThreads;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileSelections.h"
+#include "Imapi2Tuning.h"
 #include "KMAction.h"
 #include "KMCDBurnerOpenAhead.h"
 #include "RtlDateTime.h"
@@ -124,6 +125,7 @@ public:
 private:
   bool Aborted() const;
   bool Missing(const std::string& ErrorPrefix, const std::string& Name) const;
+  bool IsSourceFile(const std::string& ErrorPrefix, const std::string& Name, bool& Ok) const;
   bool AddFileSet();
   bool AddSelections();
   bool AddRegExprSelection(TFileSelection& Entry);
@@ -157,7 +159,8 @@ private:
   IImageBuildReport& R;
   TCreateFileSystemResult& FResult;
   std::unique_ptr<MsftFileSystemImage> FImage;
-  TKMStreamOpenAhead FOpenAhead{SourceMode};  // the files of a folder walk
+  // The files of a folder walk; its waits for its helpers look at the abort.
+  TKMStreamOpenAhead FOpenAhead{SourceMode, TKMStreamOpenAhead::DefaultHelpers(), [this] { return R.Aborting(); }};
   // Listings of folders read ahead of the walk, and where the files of each
   // start among those given to FOpenAhead.
   struct TListedAhead {
@@ -171,6 +174,7 @@ private:
   std::string FLastDir;
   int FNotAdded = 0;  // files and folders that could not be put into the image
   int FNotRead = 0;   // folders whose content could not be listed
+  bool FFailed = false;  // the walk met what ends the build (reported)
 };
 
 bool TImageBuilder::Aborted() const {
@@ -188,6 +192,23 @@ bool TImageBuilder::Missing(const std::string& ErrorPrefix, const std::string& N
   }
   R.SendMessage("Warning: " + Name + " does not exist", stWarning);
   return true;
+}
+
+// Whether Name is a regular file (through links). One that is not there, or
+// is a named pipe, a device or a folder, is reported as a missing file is,
+// and Ok says whether the build goes on.
+bool TImageBuilder::IsSourceFile(const std::string& ErrorPrefix, const std::string& Name, bool& Ok) const {
+  Ok = true;
+  if (FileExists(Name)) return true;
+  if (!FileOrDirectoryExists(Name)) {
+    Ok = Missing(ErrorPrefix, Name);
+  } else if (P.FailIfFilesMissing) {
+    R.SendMessage(ErrorPrefix + Name + " is not a regular file", stError);
+    Ok = false;
+  } else {
+    R.SendMessage("Warning: " + Name + " is not a regular file", stWarning);
+  }
+  return false;
 }
 
 bool TImageBuilder::Build() {
@@ -272,8 +293,8 @@ bool TImageBuilder::AddFileSet() {
     std::string Dir = ExtractFilePath(Name);
     if (!P.FileSetBaseDir.empty() && StartsStr(P.FileSetBaseDir, Dir)) Dir.erase(0, P.FileSetBaseDir.size());
     Dir = ImageFolder(ExcludeTrailingPathDelimiter(Dir));
-    if (!FileExists(Name)) {
-      if (!Missing("Error : ", Name)) return false;
+    if (bool Ok; !IsSourceFile("Error : ", Name, Ok)) {
+      if (!Ok) return false;
       continue;
     }
     if (!Dir.empty() && Dir != FLastDir) {
@@ -335,8 +356,8 @@ bool TImageBuilder::AddRegExprSelection(TFileSelection& Entry) {
     if (!R.TryExpandExpression("Destination", Entry.Destination(), Destination)) return false;
     if (!R.TryExpandExpression("path", Entry.Path(), EntryPath)) return false;
     const std::string& File = Files[I];
-    if (!FileExists(File)) {
-      if (!Missing("Error: ", File)) return false;
+    if (bool Ok; !IsSourceFile("Error: ", File, Ok)) {
+      if (!Ok) return false;
       continue;
     }
     if (Destination != "\\" && Destination != FLastDir) ForceDestination(Destination, "Failed to create Directory : ");
@@ -368,7 +389,7 @@ bool TImageBuilder::AddFileSelection(TFileSelection& Entry) {
   std::string Destination, File;
   if (!R.TryExpandExpression("Destination", Entry.Destination(), Destination)) return false;
   if (!R.TryExpandExpression("Path", Entry.Path(), File)) return false;
-  if (!FileExists(File)) return Missing("Error: ", File);
+  if (bool Ok; !IsSourceFile("Error: ", File, Ok)) return Ok;
   if (Destination != "\\") ForceDestination(Destination, "Error : Failed to create Directory : ");
   if (AddFileToImage(File, Destination, "Failed to add File: ") && P.ReportFilesAdded)
     R.SendMessage("Added File: " + File + " to : " + Destination, stInformation);
@@ -430,12 +451,21 @@ bool TImageBuilder::AddImageDirectory(const std::string& Path, const std::string
 }
 
 // Every file that cannot be added is reported with the reason and counted;
-// the build goes on with the other files.
+// the build goes on with the other files. A file opened ahead that is not
+// the one asked for ends the build (FFailed); an abort while it was opened
+// is left to the walk to report.
 bool TImageBuilder::AddFileToImage(const std::string& FileName, const std::string& Dest,
                                    const std::string& FailedText, std::optional<std::size_t> Ahead) {
   try {
     std::shared_ptr<IStream> Stream;
-    const HRESULT Code = Ahead ? FOpenAhead.Take(*Ahead, Stream) : SHCreateStreamOnFile(FileName, SourceMode, Stream);
+    const HRESULT Code =
+        Ahead ? FOpenAhead.Take(*Ahead, FileName, Stream) : SHCreateStreamOnFile(FileName, SourceMode, Stream);
+    if (Ahead && Code == E_ABORT) return false;
+    if (Ahead && Code == E_UNEXPECTED) {
+      R.SendMessage("Error : the file opened ahead for " + FileName + " is another file", stError);
+      FFailed = true;
+      return false;
+    }
     if (Failed(Code)) {
       R.SendMessage(FailedText + FileName + " to : " + Dest + CRLF + TIMAPI2Utils::GetSystemErrorString(Code),
                     stWarning);
@@ -510,7 +540,7 @@ void TImageBuilder::ReportUnreadableFolders(const std::string& Folder, bool Recu
 // next without a pause. Each subfolder is walked as before, from its listing.
 void TImageBuilder::ListAhead(const std::string& Source, const std::vector<TSearchRec>& Entries, std::size_t From,
                               const std::string& Mask, int Attributes) {
-  constexpr std::size_t MaxFiles = 4096;  // listed and opened ahead at once, about
+  constexpr std::size_t MaxFiles = ImageTuning::ListAheadFiles;
   std::vector<std::string> Files;
   for (std::size_t I = From; I < Entries.size() && Files.size() < MaxFiles; ++I) {
     if ((Entries[I].Attr & faDirectory) == 0) continue;
@@ -531,7 +561,8 @@ void TImageBuilder::ListAhead(const std::string& Source, const std::vector<TSear
 
 // Adds the files of Source matching Mask into Dest and, with Recurse, each
 // subfolder below Dest under its own name. A folder that cannot be read is
-// reported and left out. False only when aborted.
+// reported and stays an empty folder of the image. False when aborted or
+// when the walk failed (reported).
 bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string& Source, const std::string& Mask,
                                      bool Recurse, int Attributes, TFolderWalk& Walk) {
   // A walk below lists each folder once: its subfolders and the files the
@@ -545,10 +576,7 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   } else {
     Listing = ReadFolder(Source, Recurse ? "*" : Mask, Attributes);
   }
-  if (Listing.Error != 0) {
-    FolderNotRead(Source, Listing.Error);
-    if (Listing.Entries.empty()) return true;  // no empty stand-in folder in the image
-  }
+  if (Listing.Error != 0) FolderNotRead(Source, Listing.Error);
   const std::vector<TSearchRec>& Entries = Listing.Entries;
   if (!ForceImageDirectories(Dest)) {
     R.SendMessage("Failed to add folder: " + Source + " to : " + Dest, stWarning);
@@ -581,7 +609,7 @@ bool TImageBuilder::AddFolderToImage(const std::string& Dest, const std::string&
   }
   for (std::size_t I = 0; I < Files.size(); ++I) {
     AddFileToImage(Files[I], Dest, "Failed to Add: ", *First + I);
-    if (Aborted()) return false;
+    if (FFailed || Aborted()) return false;
   }
   if (Known) Walk.Chain.pop_back();
   return true;

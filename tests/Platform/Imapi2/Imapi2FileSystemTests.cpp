@@ -290,8 +290,8 @@ TEST_F(FileSystemImageTest, AFileThatChangesSizeFailsTheImageNamingIt) {
 }
 
 // Sizes around the read pieces (128 KiB) and larger: a file that is not the
-// size it was selected with when it is read fails the image; one that is,
-// does not.
+// size it was selected with when it is read fails the image; one left as it
+// was selected does not.
 TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
   const std::size_t MiB = 1 << 20, Piece = 128 << 10;
   const std::pair<std::size_t, std::size_t> Cases[] = {
@@ -305,7 +305,7 @@ TEST_F(FileSystemImageTest, SizesAroundTheReadPiecesAreChecked) {
     MsftFileSystemImage Fresh;
     Fresh.Root()->AddFile("sized.bin", TImapiFileStream::Open(Path, STGM_READ));
     auto Stream = Fresh.CreateResultImage()->ImageStream();
-    WriteBytes(Path, Pattern(Read, 3));
+    if (Selected != Read) WriteBytes(Path, Pattern(Read, 3));
     if (Selected == Read) {
       EXPECT_NE(ReadAll(*Stream).find(Pattern(Read, 3)), std::string::npos) << What;
       continue;
@@ -330,7 +330,9 @@ TEST_F(FileSystemImageTest, AFileThatShrinksWhileReadFailsAUdfImage) {
   while (OpenFileOffset(Path) < 0) ASSERT_EQ(Stream->Read(Block.data(), Block.size()), Block.size());
   std::filesystem::resize_file(Path, 1000);
   const std::string Message = MessageOf([&] { ReadAll(*Stream); });
-  EXPECT_NE(Message.find("The data of " + Path + " ended before its 1048576 bytes."), std::string::npos) << Message;
+  EXPECT_NE(Message.find("The file " + Path + " changed size after it was selected (1048576 bytes, now 1000)."),
+            std::string::npos)
+      << Message;
 }
 
 // The image is laid out and its generation begins when it is created; its

@@ -50,6 +50,38 @@ TEST_F(StreamTest, OpenFailuresGiveTheSystemCodes) {
   }
 }
 
+// A named pipe or a device where a file is read or written in place is
+// refused at once: opening it waits for no other side. An image created
+// where a pipe is replaces it, as it replaces any older file.
+TEST_F(StreamTest, SpecialFilesAreRefusedWithoutWaiting) {
+  const std::string Pipe = Temp / "pipe";
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::uint32_t> Cases[] = {{Pipe, STGM_READ},
+                                                         {Pipe, STGM_READ | STGM_SHARE_DENY_WRITE},
+                                                         {Pipe, STGM_WRITE},
+                                                         {"/dev/null", STGM_READ}};
+  for (const auto& [Path, Mode] : Cases) {
+    HRESULT Code = S_OK;
+    std::shared_ptr<IStream> Stream;
+    EXPECT_TRUE(FinishesWithin(
+        std::chrono::seconds(10), [&] { Code = SHCreateStreamOnFile(Path, Mode, Stream); },
+        [&] { ReleasePipes({Pipe}); }))
+        << Path << " mode " << Mode;
+    EXPECT_EQ(Code, HRESULT_CANT_ACCESS_FILE) << Path << " mode " << Mode;
+    EXPECT_EQ(Stream, nullptr);
+  }
+  std::shared_ptr<IStream> Image;
+  EXPECT_TRUE(FinishesWithin(
+      std::chrono::seconds(10),
+      [&] {
+        ASSERT_EQ(SHCreateStreamOnFile(Pipe, STGM_CREATE | STGM_WRITE, Image), S_OK);
+        Image->Write("image", 5);
+        Image->Commit();
+      },
+      [&] { ReleasePipes({Pipe}); }));
+  EXPECT_EQ(ReadBytes(Pipe), "image");
+}
+
 TEST_F(StreamTest, DenyWriteReadersAndWritersExcludeEachOther) {
   WriteBytes(Temp / "image.iso", "old");
   std::shared_ptr<IStream> Reader;

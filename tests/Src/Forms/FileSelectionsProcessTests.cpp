@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,10 +151,23 @@ TEST_F(ProcessFolderTest, FolderThatCannotBeReadAddsNothing) {
   EXPECT_THAT(Expand(".*", true, true, true, Dir / "missing"), IsEmpty());
 }
 
+// Root reads every folder, so the walk then runs as nobody in a child
+// process, with the folders it is to read open to it.
 TEST_F(ProcessFolderTest, UnreadableSubfolderIsSkipped) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   fs::permissions(Dir / "sub", fs::perms::none);
-  EXPECT_THAT(Expand("*.txt", true, false, false), ElementsAreArray(Under({"A1.TXT", "b.txt", "ro/g.txt"})));
+  const std::vector<std::string> Expected = Under({"A1.TXT", "b.txt", "ro/g.txt"});
+  if (geteuid() != 0) {
+    EXPECT_THAT(Expand("*.txt", true, false, false), ElementsAreArray(Expected));
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(Dir / "ro", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(2);
+        std::_Exit(Expand("*.txt", true, false, false) == Expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProcessFolderTest, DirectoryLinksAreFollowedToEachFolderOnce) {

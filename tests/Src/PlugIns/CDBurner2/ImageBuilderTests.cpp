@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "KMCDBurnerCreateISOAction.h"
 #include "Orlix.IMAPI2.Utils.h"
@@ -206,6 +208,97 @@ TEST_F(ImageBuilderTest, MissingFilesWarnOrFail) {
   EXPECT_THAT(Errors(), ElementsAre("Error : " + Gone + " does not exist"));
 }
 
+// A named pipe or a device named where a file is expected is no missing
+// file: it is said to be no regular file, on the selection and file-set
+// roads, as a warning or, with FailIfFilesMissing, an error.
+TEST_F(ImageBuilderTest, APipeOrADeviceNamedAsAFileIsNoRegularFile) {
+  const std::string Pipe = Dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const std::string Present = Dir.Write("present.txt", "p");
+  Params.FailIfFilesMissing = false;
+  ASSERT_TRUE(Build({FileLine(Pipe, "\\"), FileLine("/dev/zero", "\\"), FileLine(Present, "\\")}));
+  EXPECT_THAT(Warnings(), ElementsAre("Warning: " + Pipe + " is not a regular file",
+                                      "Warning: /dev/zero is not a regular file"));
+  EXPECT_THAT(IsoListing(Save()), ElementsAre("/present.txt"));
+
+  Log.Clear();
+  Params.FailIfFilesMissing = true;
+  EXPECT_FALSE(Build({FileLine(Present, "\\"), FileLine("/dev/zero", "\\")}));
+  EXPECT_THAT(Errors(), ElementsAre("Error: /dev/zero is not a regular file"));
+
+  Log.Clear();
+  Params.UseFileSet = true;
+  EXPECT_FALSE(Build({Present, Pipe}));
+  EXPECT_THAT(Errors(), ElementsAre("Error : " + Pipe + " is not a regular file"));
+}
+
+// The files of the last folder of a walk turn into named pipes and back
+// while images of every kind are built and written: each image ends, in
+// time, either whole or failing on a file of that folder, and every file
+// the builder could not add is one of them. Each pipe keeps a second name,
+// so that a reader waiting on one for good can be released.
+TEST_F(ImageBuilderTest, FilesTurningIntoPipesHoldNoImageUp) {
+  for (int F = 0; F < 10; ++F)
+    for (int I = 0; I < 50; ++I) Dir.Write("Tree/d" + std::to_string(F) + "/f" + std::to_string(I) + ".txt", "x");
+  std::vector<std::string> Swapped;
+  for (int I = 0; I < 300; ++I) Swapped.push_back(Dir.Write("Tree/z/s" + std::to_string(I) + ".txt", "swapped"));
+  std::filesystem::create_directory(Dir / "Kept");
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Pipes{0};
+  std::thread Swapper([&] {
+    const std::string Next = Dir / "next";
+    for (bool Pipe = true; !Stop; Pipe = !Pipe)
+      for (std::size_t I = 0; I < Swapped.size() && !Stop; ++I) {
+        if (Pipe) {
+          const std::string Kept = Dir / ("Kept/p" + std::to_string(Pipes.load()));
+          if (::mkfifo(Kept.c_str(), 0600) != 0 || ::link(Kept.c_str(), Next.c_str()) != 0) continue;
+          ++Pipes;
+        } else {
+          Dir.Write("next", "swapped");
+        }
+        ::rename(Next.c_str(), Swapped[I].c_str());
+      }
+  });
+  const auto Release = [&] {
+    Stop = true;
+    std::vector<std::string> Kept;
+    for (int I = 0; I < Pipes; ++I) Kept.push_back(Dir / ("Kept/p" + std::to_string(I)));
+    ReleasePipes(Kept);
+  };
+  const std::string Swapping = Dir / "Tree/z/";
+  Params.FailIfFilesMissing = false;
+  for (const std::int32_t FileSystems : {std::int32_t{FsiFileSystemISO9660 | FsiFileSystemJoliet},
+                                         std::int32_t{FsiFileSystemUDF},
+                                         std::int32_t{FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF}}) {
+    SCOPED_TRACE("file systems " + std::to_string(FileSystems));
+    Params.FileSystems = FileSystems;
+    Log.Clear();
+    std::string Failure;
+    EXPECT_TRUE(FinishesWithin(
+        std::chrono::seconds(60),
+        [&] {
+          try {
+            if (Build({FolderLine(Dir / "Tree", "*.*", true, "\\")})) Save();
+          } catch (const EOleException& E) {
+            Failure = E.Message();
+          }
+        },
+        Release));
+    if (!Failure.empty()) {
+      EXPECT_THAT(Failure, HasSubstr("The file " + Swapping));
+    }
+    for (const std::string& Warning : Warnings()) {
+      if (Warning.rfind("Warning: ", 0) != 0) {
+        EXPECT_THAT(Warning, HasSubstr(" " + Swapping));
+      }
+    }
+    EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
+  }
+  Stop = true;
+  Swapper.join();
+  EXPECT_GT(Pipes, 0);
+}
+
 // A writer's lock keeps the builder's deny-write open from succeeding.
 TEST_F(ImageBuilderTest, AFileThatCannotBeAddedIsReportedAndTheRestIsBuilt) {
   const std::string Locked = Dir.Write("Tree/b.txt", "locked");
@@ -239,8 +332,9 @@ TEST_F(ImageBuilderTest, AFileThatCannotBeAddedIsReportedAndTheRestIsBuilt) {
 }
 
 // A folder whose path is longer than the system takes cannot be opened,
-// even by root: it is left out with a warning, or fails the build with
-// FailIfFilesMissing, on both roads that walk folders.
+// even by root: it is reported with a warning, or fails the build with
+// FailIfFilesMissing, on both roads that walk folders; a mask's walk keeps
+// it as an empty folder.
 TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
   Dir.Write("Tree/top.txt", "top");
   const TTooDeepFolders Deep(Dir / "Tree", std::string(200, 'd'), "lost.txt");
@@ -256,6 +350,11 @@ TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
     const auto Listing = IsoListing(Save());
     EXPECT_THAT(Listing, Contains(RegExpr ? "/Flat/top.txt" : "/top.txt"));
     EXPECT_THAT(Listing, Not(Contains(HasSubstr("lost.txt"))));
+    if (!RegExpr) {  // every folder down to the one that cannot be opened, that one empty
+      const auto Levels = (Deep.TooLong().size() - (Dir / "Tree").size()) / 201;
+      EXPECT_EQ(std::count_if(Listing.begin(), Listing.end(), [](const std::string& Path) { return Path[1] == 'd'; }),
+                static_cast<std::ptrdiff_t>(Levels));
+    }
 
     Log.Clear();
     Params.FailIfFilesMissing = true;
@@ -265,8 +364,9 @@ TEST_F(ImageBuilderTest, AFolderThatCannotBeOpenedWarnsOrFails) {
   }
 }
 
-// Root opens every folder whatever its mode, so the check runs as nobody
-// in a child process when this one runs as root.
+// The folder is in the image, empty. Root opens every folder whatever its
+// mode, so the check runs as nobody in a child process when this one runs
+// as root.
 TEST_F(ImageBuilderTest, AFolderWithoutReadPermissionWarns) {
   Dir.Write("Tree/open.txt", "open");
   Dir.Write("Tree/Closed/secret.txt", "secret");
@@ -278,7 +378,7 @@ TEST_F(ImageBuilderTest, AFolderWithoutReadPermissionWarns) {
     return Built && Warnings() == std::vector<std::string>{"Failed to read folder: " + (Dir / "Tree/Closed") +
                                                                "\r\nPermission denied",
                                                            "Warning: 1 folder(s) could not be read"} &&
-           IsoListing(Save()) == std::vector<std::string>{"/open.txt"};
+           IsoListing(Save()) == std::vector<std::string>{"/Closed", "/open.txt"};
   };
   if (::geteuid() != 0) {
     EXPECT_TRUE(Check()) << testing::PrintToString(Log.Messages());
