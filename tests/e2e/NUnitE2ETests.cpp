@@ -64,6 +64,17 @@ struct TSummary {
   int Run = -1, Errors = -1, Failures = -1, Inconclusive = -1, NotRun = -1;
 };
 
+// The log's messages, one a line, and its integer metrics by name.
+std::pair<std::string, std::map<std::string, int64_t>> MessagesAndMetrics(const TKMRecordingLog& Log) {
+  std::string Out;
+  std::map<std::string, int64_t> Metrics;
+  for (const auto& E : Log.Entries()) {
+    if (E.Kind == TKMLogEntry::lkMessage) Out += E.Text + "\n";
+    if (E.Kind == TKMLogEntry::lkMetricInt) Metrics[E.Text] = E.IntValue;
+  }
+  return {Out, Metrics};
+}
+
 // "Tests run: 7, Errors: 1, Failures: 2, Inconclusive: 1, Time: ..." and "Not run: 1, ...".
 TSummary ReadSummary(const std::string& Out) {
   TSummary S;
@@ -153,19 +164,14 @@ TEST_F(NUnitE2ETest, ActionRunsTheConsoleAndRecordsItsCounts) {
   Action->FCategoryMask = "Slow";
   EXPECT_FALSE(Action->Run()); // tests failed
 
-  std::string Out;
-  std::map<std::string, int64_t> Metrics;
-  for (const auto& E : Log.Entries()) {
-    if (E.Kind == TKMLogEntry::lkMessage) Out += E.Text + "\n";
-    if (E.Kind == TKMLogEntry::lkMetricInt) Metrics[E.Text] = E.IntValue;
-  }
+  const auto [Out, Metrics] = MessagesAndMetrics(Log);
   EXPECT_THAT(Out, HasSubstr("Command Line: " + (Dir / "Tests.dll") + " /xml="));
   EXPECT_THAT(Out, HasSubstr(".tmp /nologo /Exclude:Slow\n"));
   const TSummary S = ReadSummary(Out);
   ASSERT_EQ(S.Run, 6) << Out;
-  EXPECT_EQ(Metrics["Tests_Successful"], S.Run - S.Errors - S.Failures - S.Inconclusive);
-  EXPECT_EQ(Metrics["Tests_Failed"], S.Errors + S.Failures + S.Inconclusive);
-  EXPECT_EQ(Metrics["Tests_Not_Run"], S.NotRun);
+  EXPECT_EQ(Metrics.at("Tests_Successful"), S.Run - S.Errors - S.Failures - S.Inconclusive);
+  EXPECT_EQ(Metrics.at("Tests_Failed"), S.Errors + S.Failures + S.Inconclusive);
+  EXPECT_EQ(Metrics.at("Tests_Not_Run"), S.NotRun);
   std::smatch Temporary;
   ASSERT_TRUE(std::regex_search(Out, Temporary, std::regex(R"(/xml=(\S+\.tmp) )")));
   EXPECT_FALSE(fs::exists(Temporary[1].str()));
@@ -192,16 +198,11 @@ TEST_F(NUnitE2ETest, AnAssemblyNamedLikeASwitchIsRunAsTheFile) {
   Action->FNoLogo = true;
   EXPECT_FALSE(Action->Run()); // tests failed
 
-  std::string Out;
-  std::map<std::string, int64_t> Metrics;
-  for (const auto& E : Log.Entries()) {
-    if (E.Kind == TKMLogEntry::lkMessage) Out += E.Text + "\n";
-    if (E.Kind == TKMLogEntry::lkMetricInt) Metrics[E.Text] = E.IntValue;
-  }
+  const auto [Out, Metrics] = MessagesAndMetrics(Log);
   EXPECT_THAT(Out, HasSubstr("Command Line: ./-old.dll /xml="));
   const TSummary S = ReadSummary(Out);
   ASSERT_EQ(S.Run, 7) << Out;
-  EXPECT_EQ(Metrics["Tests_Failed"], S.Errors + S.Failures + S.Inconclusive);
+  EXPECT_EQ(Metrics.at("Tests_Failed"), S.Errors + S.Failures + S.Inconclusive);
 }
 
 } // namespace

@@ -661,6 +661,13 @@ TEST_P(CommandLineTableTest, EveryValueReachesTheToolAsOneArgument) {
 INSTANTIATE_TEST_SUITE_P(ToolActions, CommandLineTableTest, ::testing::ValuesIn(ToolActionNames()),
                          [](const auto& Info) { return Info.param; });
 
+// "Class.Property" as a test's name.
+std::string PropertyTestName(const ::testing::TestParamInfo<std::string>& Info) {
+  std::string Name = Info.param;
+  std::replace(Name.begin(), Name.end(), '.', '_');
+  return Name;
+}
+
 // Options typed as command-line text: each line split on its own, no
 // argument holding a line break.
 class OptionTextTest : public CommandLineTableTest {};
@@ -684,12 +691,7 @@ TEST_P(OptionTextTest, IsSplitLineByLine) {
     EXPECT_EQ(Argument.find_first_of("\r\n"), std::string::npos) << GetParam() << Row.Shown();
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, OptionTextTest, ::testing::ValuesIn(OptionTextProperties()),
-                         [](const auto& Info) {
-                           std::string Name = Info.param;
-                           std::replace(Name.begin(), Name.end(), '.', '_');
-                           return Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Properties, OptionTextTest, ::testing::ValuesIn(OptionTextProperties()), PropertyTestName);
 
 // Lines that go as written when they are one argument: whatever quotes a
 // line holds, it stays one argument and injects none.
@@ -719,11 +721,6 @@ TEST_P(ArgumentLineTest, EachLineIsOneArgument) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, ArgumentLineTest, ::testing::ValuesIn(ArgumentLineProperties()),
-                         [](const auto& Info) {
-                           std::string Name = Info.param;
-                           std::replace(Name.begin(), Name.end(), '.', '_');
-                           return Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Properties, ArgumentLineTest, ::testing::ValuesIn(ArgumentLineProperties()), PropertyTestName);
 
 } // namespace
