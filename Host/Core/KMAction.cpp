@@ -302,7 +302,7 @@ bool TKMExecuteAbstractAction::Execute() {
   }
   BeforeExecute(Executable, *Builder);
   if (Context().DryRun) {
-    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Executable, Builder->GetCommandLineText());
+    if (Context().OnDryRunCommand) Context().OnDryRunCommand(Executable, Builder->GetCommandLineText(), Directory);
     return true;
   }
   return RunTool(Executable, Directory, *Builder);

@@ -65,8 +65,9 @@ public:
   TKMVariables Variables;
   TKMProject* Project = nullptr;
   bool DryRun = false;
-  // Dry runs record "<executable> <command line>" here.
-  std::function<void(const std::string& Executable, const std::string& CommandLine)> OnDryRunCommand;
+  // Dry runs record the executable, its command line and the folder it would start in here.
+  std::function<void(const std::string& Executable, const std::string& CommandLine, const std::string& Directory)>
+      OnDryRunCommand;
   // Dry runs report in-process actions by their description instead of running them.
   std::function<void(const std::string& Description)> OnDryRunAction;
   // What the actions of this context run with; empty or null: the host's own

@@ -75,9 +75,14 @@ private:
     std::string Shown;
   };
 
-  void Add(const std::string& Switch, const std::string& Separator, const std::string& Value, TQuoteMode QuoteMode,
+  static std::string ValueOf(const std::string& Value, TQuoteMode QuoteMode) {
+    return QuoteMode == TQuoteMode::Verbatim ? Value : UnquoteArgument(Value);
+  }
+
+  void Add(const std::string& Switch, const std::string& Separator, const std::string& Given, TQuoteMode QuoteMode,
            bool Secret) {
     CheckQuoteMode(QuoteMode);
+    const std::string Value = ValueOf(Given, QuoteMode);
     if (Secret) CheckSecret(Switch, Value);
     TArgument Argument;
     if (Value.empty()) {
@@ -94,10 +99,11 @@ private:
     if (!Argument.Text.empty()) FArguments.push_back(std::move(Argument));
   }
 
-  void AddJoined(const std::string& Switch, const std::string& Value, TQuoteMode QuoteMode, bool Secret) {
+  void AddJoined(const std::string& Switch, const std::string& Given, TQuoteMode QuoteMode, bool Secret) {
     CheckQuoteMode(QuoteMode);
+    const std::string Value = ValueOf(Given, QuoteMode);
     if (Secret) CheckSecret(Switch, Value);
-    if (!NeedsQuotes(Switch)) return Add(Switch, std::string(), Value, QuoteMode, Secret);
+    if (!NeedsQuotes(Switch)) return Add(Switch, std::string(), Given, QuoteMode, Secret);
     // A quoted switch followed by a quoted value would meet as "" inside a
     // quoted part: the whole argument is quoted instead.
     TArgument Argument;
@@ -145,6 +151,12 @@ private:
 }  // namespace
 
 std::unique_ptr<ICommandLineBuilder> NewCommandLineBuilder() { return std::make_unique<TCommandLineBuilder>(); }
+
+std::string UnquoteArgument(std::string_view Value) {
+  if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"' && Value.find('"', 1) == Value.size() - 1)
+    return std::string(Value.substr(1, Value.size() - 2));
+  return std::string(Value);
+}
 
 std::string QuoteCommandLineArgument(const std::string& Value, TQuoteMode QuoteMode) {
   CheckQuoteMode(QuoteMode);
@@ -206,4 +218,32 @@ std::vector<std::string> SplitCommandLineLines(std::string_view Text) {
       Text.remove_prefix(1);
   }
   return Result;
+}
+
+bool AddCommandLineLines(ICommandLineBuilder& Builder, std::string_view Text) {
+  bool Added = false;
+  while (!Text.empty()) {
+    const size_t End = std::min(Text.find_first_of("\r\n"), Text.size());
+    std::string_view Line = Text.substr(0, End);
+    Text.remove_prefix(End);
+    if (Text.starts_with("\r\n"))
+      Text.remove_prefix(2);
+    else if (!Text.empty())
+      Text.remove_prefix(1);
+    const auto Arguments = SplitCommandLine(Line);
+    if (Arguments.empty()) continue;
+    Added = true;
+    // A following "-" shows a quote left open: it would join the open part.
+    // Blanks at the ends of a line without one separate nothing.
+    auto Followed = SplitCommandLine(std::string(Line) + " -");
+    if (Followed.size() == Arguments.size() + 1 && Followed.back() == "-") {
+      while (IsBlank(Line.front())) Line.remove_prefix(1);
+      while (IsBlank(Line.back())) Line.remove_suffix(1);
+      Builder.AddArgument(std::string(Line), "", TQuoteMode::WhenNeeded);
+      continue;
+    }
+    for (const auto& Argument : Arguments)
+      Builder.AddArgument("", QuoteCommandLineArgument(Argument, TQuoteMode::WhenNeeded), TQuoteMode::Verbatim);
+  }
+  return Added;
 }

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// Quoting modes of AddArgument (the numbers are the host's).
+// Quoting modes of AddArgument (the numbers are the host's). In modes 2 and 4
+// a value enclosed in one pair of double quotes, holding no other, is taken
+// as the user's own quoting: the value is what lies between them.
 enum class TQuoteMode {
   Verbatim = 0,    // the value as it is; it must still be one argument
   WhenNeeded = 2,  // quoted when empty or holding a blank, tab or double quote
@@ -75,7 +77,21 @@ std::vector<std::string> SplitCommandLine(std::string_view Text);
 // no argument holds a line break and a quote left open ends with its line.
 std::vector<std::string> SplitCommandLineLines(std::string_view Text);
 
-// The value as AddArgument writes it in the given mode. A quoted value splits
+// Adds Text, command-line options typed one or more per line: each line as
+// typed (blanks at its ends dropped) where it reads the same on its own as
+// followed by more text; a line that leaves a quote open is split by the
+// rules above and each of its arguments added so that the tool receives it
+// exactly. No argument holds a line break. Answers whether anything was
+// added.
+bool AddCommandLineLines(ICommandLineBuilder& Builder, std::string_view Text);
+
+// Value without the user's own quoting: one pair of double quotes around the
+// whole value, with no other double quote inside, is removed ("\"a b.dll\""
+// gives "a b.dll"); any other value is returned as it is.
+std::string UnquoteArgument(std::string_view Value);
+
+// Value exactly as AddArgument writes it in the given mode, without taking
+// any quotes off first. A quoted value splits
 // back into exactly the value, whatever quotes it holds already: inner quotes
 // are escaped, and the backslashes before them and before the closing quote
 // doubled.

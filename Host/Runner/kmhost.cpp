@@ -211,7 +211,7 @@ int Run(TSetup& Setup, const std::string& ProjectFile, bool DryRun, bool Verbose
 
   TKMRunContext& Context = Project.Context();
   Context.DryRun = DryRun;
-  Context.OnDryRunCommand = [](const std::string& Exe, const std::string& CommandLine) {
+  Context.OnDryRunCommand = [](const std::string& Exe, const std::string& CommandLine, const std::string&) {
     std::cout << Exe << (CommandLine.empty() ? "" : " ") << CommandLine << std::endl;
   };
   Context.OnDryRunAction = [](const std::string& Text) { std::cout << Text << std::endl; };

@@ -118,6 +118,17 @@ TEST_F(MSBuildE2ETest, PlainLoggingShowsXBuildsOwnOutput) {
   EXPECT_THAT(R.Out, HasSubstr("Compiler.Warnings=1"));
 }
 
+// A project path the user put in double quotes (theirs, not part of the
+// name) is checked and built as the file it names, from its own folder.
+TEST_F(MSBuildE2ETest, AProjectPathInTheUsersQuotesIsBuilt) {
+  fs::copy(Dir / "App", Dir / "My App", fs::copy_options::recursive);
+  auto R = Kmhost(R"("BuildFile": "\"%Src%/My App/App.csproj\"", "MSBuildVersion": 0, "StructuredLogging": false)",
+                  " -v");
+  ASSERT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_TRUE(fs::exists(Dir / "My App/bin/Debug/App.exe"));
+  EXPECT_THAT(R.Out, HasSubstr("Working Folder : " + (Dir / "My App/")));
+}
+
 // A project of the root folder is passed as "/./name", which xbuild reads as
 // the project. Only where the test may write to "/" (the file is removed).
 TEST_F(MSBuildE2ETest, CommandLinesOfEveryVersion) {

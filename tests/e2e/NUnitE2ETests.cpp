@@ -178,31 +178,45 @@ TEST_F(NUnitE2ETest, ActionRunsTheConsoleAndRecordsItsCounts) {
 }
 
 // A test assembly whose name the console would read as a switch ("-old.dll"
-// gives its usage text) reaches it as that file.
-TEST_F(NUnitE2ETest, AnAssemblyNamedLikeASwitchIsRunAsTheFile) {
+// gives its usage text) reaches it as that file; so does a path the user put
+// in double quotes, which are theirs, not part of the name, and the console
+// starts in the assembly's folder.
+TEST_F(NUnitE2ETest, AnAssemblyIsRunAsTheFileItNames) {
   std::string Script = SlashConsole;
   Script.replace(Script.find("@CONSOLE@"), 9, Console);
   const std::string Runner = Dir.Write("nunit-console", Script);
   fs::permissions(Runner, fs::perms::owner_all);
   fs::copy_file(Dir / "Tests.dll", Dir / "-old.dll");
+  fs::create_directories(Dir.Path() / "my tests");
+  fs::copy_file(Dir / "Tests.dll", Dir.Path() / "my tests" / "Tests.dll");
   TKMNUnitOptions::RegisterOptions(false);
   NUnitOptions()->SetNUnitLocation(Runner);
 
-  TKMRecordingLog Log;
-  TKMRunContext Context;
-  Context.Log = &Log;
-  auto Action = NewAction<TKMNUnitAction>();
-  Action->SetContext(&Context);
-  Action->FUseProjectFile = false;
-  Action->FAssemblies.Add("-old.dll"); // a bare name: the runner starts in its own folder
-  Action->FNoLogo = true;
-  EXPECT_FALSE(Action->Run()); // tests failed
+  const struct {
+    std::string Stored, Shown;
+  } Cases[] = {
+      {"-old.dll", "./-old.dll"},  // a bare name: the runner starts in its own folder
+      {"\"%Tests%/my tests/Tests.dll\"", "\"" + (Dir.Path() / "my tests" / "Tests.dll").string() + "\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Stored);
+    TKMRecordingLog Log;
+    TKMRunContext Context;
+    Context.Log = &Log;
+    Context.Variables.Set("Tests", Dir.Path().string());
+    auto Action = NewAction<TKMNUnitAction>();
+    Action->SetContext(&Context);
+    Action->FUseProjectFile = false;
+    Action->FAssemblies.Add(C.Stored);
+    Action->FNoLogo = true;
+    EXPECT_FALSE(Action->Run()); // tests failed
 
-  const auto [Out, Metrics] = MessagesAndMetrics(Log);
-  EXPECT_THAT(Out, HasSubstr("Command Line: ./-old.dll /xml="));
-  const TSummary S = ReadSummary(Out);
-  ASSERT_EQ(S.Run, 7) << Out;
-  EXPECT_EQ(Metrics.at("Tests_Failed"), S.Errors + S.Failures + S.Inconclusive);
+    const auto [Out, Metrics] = MessagesAndMetrics(Log);
+    EXPECT_THAT(Out, HasSubstr("Command Line: " + C.Shown + " /xml="));
+    const TSummary S = ReadSummary(Out);
+    ASSERT_EQ(S.Run, 7) << Out;
+    EXPECT_EQ(Metrics.at("Tests_Failed"), S.Errors + S.Failures + S.Inconclusive);
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Windows command-line quoting: arguments quoted (always, or when needed)
-// and joined split back into the same arguments, for any bytes.
+// and joined split back into the same arguments, for any bytes; option
+// lines keep their arguments.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   for (TQuoteMode Mode : {TQuoteMode::WhenNeeded, TQuoteMode::Always}) {
     std::string Line;
     for (const auto& Argument : Arguments) {
-      // A value already in double quotes is taken as quoted by its writer.
-      if (Argument.size() >= 2 && Argument.front() == '"' && Argument.back() == '"') return 0;
       if (!Line.empty()) Line += ' ';
       Line += QuoteCommandLineArgument(Argument, Mode);
     }
@@ -28,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   // Switch-with-value forms: each piece after the first is the value of a
   // switch made of the first piece, so a hostile switch text is tried too.
+  // A value in one pair of double quotes is given without them.
   auto Builder = NewCommandLineBuilder();
   std::vector<std::string> Expected;
   for (size_t I = 1; I < Arguments.size(); ++I) {
@@ -39,13 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       try {
         Builder->AddSecretSwitchValue(Switch, Arguments[I], TQuoteMode::Always);
       } catch (const ECommandLineError&) {
-        if (Arguments[I].find_first_of("\r\n") == std::string::npos) __builtin_trap();
+        if (UnquoteArgument(Arguments[I]).find_first_of("\r\n") == std::string::npos) __builtin_trap();
         continue;
       }
     }
-    Expected.push_back(Switch + Arguments[I]);
+    const std::string Value = UnquoteArgument(Arguments[I]);
+    // An empty value adds the switch alone.
+    Expected.push_back(Switch + Value);
   }
   if (SplitCommandLine(Builder->GetSecretCommandLineText()) != Expected) __builtin_trap();
+  // Option lines, as typed or rebuilt, give each line's own arguments.
+  const std::string Text(reinterpret_cast<const char*>(Data), Size);
+  auto Lines = NewCommandLineBuilder();
+  AddCommandLineLines(*Lines, Text);
+  if (SplitCommandLine(Lines->GetCommandLineText()) != SplitCommandLineLines(Text)) __builtin_trap();
   // Verbatim text is refused or stays one argument.
   for (const auto& Argument : Arguments) {
     auto Verbatim = NewCommandLineBuilder();

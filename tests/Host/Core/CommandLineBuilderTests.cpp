@@ -63,9 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineBuilderCases, ::testing::Values(
   TBuilderCase{"BothEmptyMode2And4GiveEmptyArgument", {{"", "", WhenNeeded}, {"", "", Always}}, R"("" "")"},
   TBuilderCase{"BothEmptyMode0AddsNothing", {{"a", ""}, {"", "", Verbatim}, {"b", ""}}, "a b"},
   TBuilderCase{"BothEmptyMode0First", {{"", "", Verbatim}, {"a", ""}}, "a"},
-  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode2", {{"", R"(x" /u "Victim)"}, {"", R"("a" "b")"}},
+  TBuilderCase{"QuotesThatDoNotEncloseTheValueAreItsCharacters", {{"", R"(x" /u "Victim)"}, {"", R"("a" "b")"}},
                R"("x\" /u \"Victim" "\"a\" \"b\"")"},
-  TBuilderCase{"EnclosedValueQuotedLikeAnyOtherMode4", {{"/p", R"("C:\keys\")", Always}}, R"(/p "\"C:\keys\\\"")"},
+  TBuilderCase{"UsersOwnQuotesTakenOffMode2",
+               {{"", R"("/srv/my tests.dll")"}, {"/o:", R"("a.dll")", WhenNeeded, false, ""}},
+               R"("/srv/my tests.dll" /o:a.dll)"},
+  TBuilderCase{"UsersOwnQuotesTakenOffMode4", {{"/p", R"("C:\keys\")", Always}}, R"(/p "C:\keys\\")"},
+  TBuilderCase{"UsersOwnQuotesTakenOffSecret", {{"-Password", R"("p w")", WhenNeeded, true}}, R"(-Password "p w")",
+               "-Password ********"},
   TBuilderCase{"TrailingBackslashOfAValueThatNeedsNoQuotes", {{"/k", R"(C:\keys\)", Always}}, R"(/k "C:\keys\\")"},
   TBuilderCase{"InnerQuoteEscaped", {{"", R"(say "hi")"}}, R"("say \"hi\"")"},
   TBuilderCase{"LoneQuote", {{"", "\""}}, R"("\"")"},
@@ -110,7 +115,8 @@ TEST(CommandLineBuilder, UnknownQuotingModeIsRefused) {
 }
 
 // Every string over a small alphabet of the characters that matter, up to
-// six long: the builder's text splits back into exactly the value.
+// six long: the builder's text splits back into exactly the value, or what
+// lies between the quotes of a value enclosed in one pair.
 TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
   const std::string Alphabet = std::string("a \t\"\\");
   std::vector<std::string> Values = {""};
@@ -127,9 +133,10 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
   size_t Checked = 0;
   for (const auto& Value : Values) {
     for (TQuoteMode Mode : {TQuoteMode::WhenNeeded, TQuoteMode::Always}) {
+      const std::string Given = UnquoteArgument(Value);
       auto Alone = NewCommandLineBuilder();
       Alone->AddArgument("", Value, Mode);
-      ASSERT_EQ(SplitCommandLine(Alone->GetCommandLineText()), TArgs{Value})
+      ASSERT_EQ(SplitCommandLine(Alone->GetCommandLineText()), TArgs{Given})
           << "[" << Value << "] mode " << static_cast<int>(Mode);
 
       auto Joined = NewCommandLineBuilder();
@@ -137,7 +144,7 @@ TEST(CommandLineBuilder, QuotedValuesSplitBackExactly) {
       Joined->AddArgument("/first", "");
       Joined->AddArgument("/x", Value, Mode);
       Joined->AddArgument("last", "");
-      const TArgs Expected = {"/first", Value.empty() ? "/x" : "/x:" + Value, "last"};
+      const TArgs Expected = {"/first", Given.empty() ? "/x" : "/x:" + Given, "last"};
       ASSERT_EQ(SplitCommandLine(Joined->GetCommandLineText()), Expected)
           << "[" << Value << "] mode " << static_cast<int>(Mode);
       ++Checked;
@@ -192,6 +199,37 @@ TEST(CommandLineBuilder, OptionLinesSplitEachOnItsOwn) {
   EXPECT_EQ(SplitCommandLineLines(""), TArgs{});
 }
 
+// Lines as typed where each reads the same on its own; a line that leaves a
+// quote open is rebuilt, so that it cannot swallow the next one.
+TEST(CommandLineBuilder, OptionLinesGoAsTypedUnlessAQuoteIsLeftOpen) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::string Line;
+    TArgs Args;
+  } Cases[] = {
+      {"typed", "/out:\"/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule",
+       "/out:\"/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule",
+       {"/out:/opt/my dir/x.dll", "/keyfile:k.snk", "m.netmodule"}},
+      {"lines", "/nologo\r\n  /title:\"KM title\"  \r\n\r\nm.netmodule\n/x\r/y",
+       "/nologo /title:\"KM title\" m.netmodule /x /y", {"/nologo", "/title:KM title", "m.netmodule", "/x", "/y"}},
+      {"escaped quote", R"(/d:"say \"hi\"" a\\b)", R"(/d:"say \"hi\"" a\\b)", {"/d:say \"hi\"", R"(a\\b)"}},
+      {"quote left open", "/a:\"x y\r\n/b", R"("/a:x y" /b)", {"/a:x y", "/b"}},
+      {"blank at the end of a quote left open", "/a:\"x y \n/b", R"("/a:x y " /b)", {"/a:x y ", "/b"}},
+      // An escaped quote leaves the quoted part open.
+      {"backslash before the closing quote", "/out:\"C:\\dir\\\"\n/b", R"("/out:C:\dir\"" /b)",
+       {"/out:C:\\dir\"", "/b"}},
+      {"nothing", " \r\n\t\r\n", "", {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Builder = NewCommandLineBuilder();
+    EXPECT_EQ(AddCommandLineLines(*Builder, C.Text), !C.Args.empty());
+    EXPECT_EQ(Builder->GetCommandLineText(), C.Line);
+    EXPECT_EQ(SplitCommandLine(Builder->GetCommandLineText()), C.Args);
+  }
+}
+
 // Any list of arguments, added in each form the builder offers, splits back.
 TEST(CommandLineBuilder, EveryFormSplitsBackIntoItsArguments) {
   const std::vector<std::string> Values = {"", "plain", "a b", "\t", "x\" /evil \"y", R"(ends with backslash\)",
@@ -204,8 +242,10 @@ TEST(CommandLineBuilder, EveryFormSplitsBackIntoItsArguments) {
       Builder->AddSwitchValue("/p=" + A + "=", B);
       Builder->AddSecretArgument("-pw", B, TQuoteMode::Always);
       Builder->AddArgument("", B, TQuoteMode::Always);
-      TArgs Expected = {A, "/o:" + B, "/p=" + A + "=" + B, "-pw", B, B};
-      if (B.empty()) Expected.erase(Expected.begin() + 4);  // an empty value adds the switch alone
+      // A value in one pair of quotes is given without them; a switch is the caller's text.
+      const std::string U = UnquoteArgument(A), V = UnquoteArgument(B);
+      TArgs Expected = {U, "/o:" + V, "/p=" + A + "=" + V, "-pw", V, V};
+      if (V.empty()) Expected.erase(Expected.begin() + 4);  // an empty value adds the switch alone
       ASSERT_EQ(SplitCommandLine(Builder->GetSecretCommandLineText()), Expected) << "[" << A << "] [" << B << "]";
     }
   }

@@ -120,7 +120,9 @@ TEST_F(ExecuteActionTest, ProcessOutputSeesEveryLineOnce) {
 TEST_F(ExecuteActionTest, DryRunStopsAtTheCommandLine) {
   Context.DryRun = true;
   std::string Seen;
-  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd, const std::string&) {
+    Seen = Exe + " " + Cmd;
+  };
   Action.FExecutable = "/not/installed/tool";
   Action.FSecret = "s3cret";
   ASSERT_TRUE(Action.Run());

@@ -36,7 +36,7 @@ bool TASPNetCompilerAction::Validate(IKMActionValidationError&) { return true; }
 std::string TASPNetCompilerAction::GetStartingDir(const std::string&) {
   std::string Result;
   TryExpandExpression("Starting Directory", FStartingDirectory, Result, false);
-  return Result;
+  return UnquoteArgument(Result);
 }
 
 bool TASPNetCompilerAction::AddValue(ICommandLineBuilder& Builder, const std::string& Switch,

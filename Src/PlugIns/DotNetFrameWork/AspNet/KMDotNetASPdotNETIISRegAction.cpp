@@ -34,11 +34,8 @@ bool TASPIISRegGeneric::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string Options;
   if (!TryExpandExpression("Options", FOptions, Options, false)) return false;
   Builder.SetSwitchSeparator(" ");
-  // The page stores one or more options a line: each line is split on its
-  // own and each argument passed whole; no text gives one empty argument.
-  const auto Arguments = SplitCommandLineLines(Options);
-  if (Arguments.empty()) Builder.AddArgument("", "", TQuoteMode::WhenNeeded);
-  for (const auto& Argument : Arguments) Builder.AddArgument("", Argument, TQuoteMode::WhenNeeded);
+  // The page stores one or more options a line; no text gives one empty argument.
+  if (!AddCommandLineLines(Builder, Options)) Builder.AddArgument("", "", TQuoteMode::WhenNeeded);
   FOutputOk = true;
   FOutputLine.clear();
   return true;
@@ -48,7 +45,7 @@ std::string TASPIISRegGeneric::GetStartingDir(const std::string&) {
   std::string Result;
   if (!TryExpandExpression("Working Directory", FStartDir, Result, true))
     SendMessage("Warning: working directory is blank", stWarning);
-  return Result;
+  return UnquoteArgument(Result);
 }
 
 bool TASPIISRegGeneric::InterpretResult(int ExitCode) { return ExitCode == 0 && FOutputOk; }

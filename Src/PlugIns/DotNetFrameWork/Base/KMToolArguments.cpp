@@ -26,7 +26,8 @@ std::string ReadAsSwitchMessage(const std::string& Caption, const std::string& T
   return Caption + " would be read as a switch by " + Tool + " : " + Path;
 }
 
-std::string PathArgument(const std::string& Path, std::initializer_list<std::string_view> ToolSwitches) {
+std::string PathArgument(const std::string& Given, std::initializer_list<std::string_view> ToolSwitches) {
+  const std::string Path = UnquoteArgument(Given);
   if (Path.empty()) return Path;
   if (Path[0] == '-' || Path[0] == '@') return "./" + Path;
   if (Path[0] != '/') return Path;
@@ -37,12 +38,6 @@ std::string PathArgument(const std::string& Path, std::initializer_list<std::str
   return Path;
 }
 
-std::string UnquoteValue(const std::string& Value) {
-  if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"' && Value.find('"', 1) == Value.size() - 1)
-    return Value.substr(1, Value.size() - 2);
-  return Value;
-}
-
 void AddSwitchText(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Text,
                    const std::string& Value) {
   // The trailing argument shows a quote left open.
@@ -50,5 +45,5 @@ void AddSwitchText(ICommandLineBuilder& Builder, const std::string& Switch, cons
   if (Read.size() == 2 && Read[0] == Switch + Value)
     Builder.AddSwitchValue(Switch, Text, TQuoteMode::Verbatim);
   else
-    Builder.AddSwitchValue(Switch, Value, TQuoteMode::WhenNeeded);
+    Builder.AddSwitchValue(Switch, QuoteCommandLineArgument(Value, TQuoteMode::WhenNeeded), TQuoteMode::Verbatim);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Paths that a tool takes by position, checked against its switches, and
-// values the user enclosed in quotes.
+// text in the tool's own spelling.
 
 #include <initializer_list>
 #include <string>
@@ -20,20 +20,17 @@ bool IsReadAsSwitch(std::string_view Argument, std::initializer_list<std::string
 // by <Tool> : <Path>".
 std::string ReadAsSwitchMessage(const std::string& Caption, const std::string& Tool, const std::string& Path);
 
-// Path as an argument by position that no tool reads as a switch or a
-// response file, naming the same file: "./" goes before a name that starts
-// with "-" or "@", "/." before a rooted path that IsReadAsSwitch (with
-// ToolSwitches) or whose first part holds ":" or "=" ("/tests.dll" becomes
-// "/./tests.dll", "-old.dll" "./-old.dll"). Any other path as it is.
+// Path, without the user's own quotes (UnquoteArgument), as an argument by
+// position that no tool reads as a switch or a response file, naming the
+// same file: "./" goes before a name that starts with "-" or "@", "/."
+// before a rooted path that IsReadAsSwitch (with ToolSwitches) or whose
+// first part holds ":" or "=" ("/tests.dll" becomes "/./tests.dll",
+// "-old.dll" "./-old.dll"). Any other path as it is.
 std::string PathArgument(const std::string& Path, std::initializer_list<std::string_view> ToolSwitches = {});
-
-// A value enclosed in one pair of double quotes, the user's own quoting,
-// without them; any other value as it is.
-std::string UnquoteValue(const std::string& Value);
 
 // Switch followed by Text, the tool's own spelling of Value (a list with
 // quoted items, as the action writes it), as one argument when the Windows
 // rules read it as exactly Switch + Value; otherwise Switch + Value, quoted
-// by the builder.
+// so that the tool receives Value exactly, whatever quotes it holds.
 void AddSwitchText(ICommandLineBuilder& Builder, const std::string& Switch, const std::string& Text,
                    const std::string& Value);

@@ -32,7 +32,7 @@ bool TKMCustomCSharpCompilerAction::GenerateResponseFile(const std::string& Proj
   if (!Trim(FLibLocations).empty()) {
     std::string Folders;
     if (!TryExpandExpression("Library Locations", FLibLocations, Folders, false)) return false;
-    Folders = UnquoteValue(Trim(Folders));
+    Folders = UnquoteArgument(Trim(Folders));
     if (!Folders.empty() &&
         !AddResponseLine(List, "Library Locations", "/lib:", {Folders}, TResponseQuote::WholeLine))
       return false;

@@ -40,7 +40,7 @@ const std::vector<std::string>& DotNetWarningLevelNames() {
 TResourceEntry ResourceEntry(const std::string& Part) {
   const std::string Entry = Trim(Part);
   // A quoted entry is a file alone, whatever it holds.
-  const std::string Unquoted = UnquoteValue(Entry);
+  const std::string Unquoted = UnquoteArgument(Entry);
   if (Unquoted != Entry) return {Unquoted, "", false};
   size_t Eq = std::string::npos;
   bool Quoted = false;
@@ -132,8 +132,8 @@ bool TKMManagedCompilerAction::AddOptionToResponseFile(const std::string& Switch
   if (!ExpandSetting(Caption, Trim(Value), First, false, IsProjectSetting(Value))) return false;
   if (!ExpandSetting(Caption + " (2nd parameter)", Trim(SecondValue), Second, false, IsProjectSetting(SecondValue)))
     return false;
-  First = UnquoteValue(First);
-  Second = UnquoteValue(Second);
+  First = UnquoteArgument(First);
+  Second = UnquoteArgument(Second);
   if (First.empty()) {
     if (AddWhenEmpty) List.Add(Switch);
     return true;
@@ -150,7 +150,7 @@ bool TKMManagedCompilerAction::AddMultiplePathsToResponseFile(const std::string&
   // The compiler takes several references in one value, split at "," and ";".
   const std::string_view SplitAt = Switch == "reference" ? ",;" : "";
   for (const auto& Part : SplitListEntries(Expanded, ";,")) {
-    const std::string Path = UnquoteValue(Trim(Part));
+    const std::string Path = UnquoteArgument(Trim(Part));
     if (Path.empty()) continue;
     if (!AddResponseLine(List, Caption, "/" + Switch + ":", {Path}, TResponseQuote::Always, SplitAt)) return false;
   }
@@ -248,7 +248,7 @@ bool TKMManagedCompilerAction::AddFileLines(TStringList& List) {
   }
   for (const auto& Part : SplitListEntries(Expanded, ";")) {
     if (Trim(Part).empty()) continue;
-    std::string File = UnquoteValue(Part);
+    std::string File = UnquoteArgument(Part);
     // A file of a project is that one file: no pattern, no switch.
     if (FromProject && File.find('*') != std::string::npos) {
       SendMessage("Files holds an asterisk, which the compiler reads as a wildcard : " + File, stError);
@@ -317,6 +317,7 @@ std::string TKMManagedCompilerAction::GetStartingDir(const std::string&) {
     SendMessage("ERROR! Unable to expand project directory", stError);
     return {};
   }
+  Dir = UnquoteArgument(Dir);
   return Dir.empty() ? Dir : IncludeTrailingPathDelimiter(Dir);
 }
 

@@ -284,7 +284,8 @@ std::shared_ptr<IProcess> TKMProjectReferences::NewProjectToolProcess() {
 int TKMProjectReferences::RunProjectTool(IProcess& Process) {
   if (FAction.Context().DryRun) {
     if (FAction.Context().OnDryRunCommand)
-      FAction.Context().OnDryRunCommand(Process.GetExecutable(), Process.GetParameters());
+      FAction.Context().OnDryRunCommand(Process.GetExecutable(), Process.GetParameters(),
+                                        Process.GetWorkingDirectory());
     return 0;
   }
   // Whole lines reach the action, the last one too when it has no line end.

@@ -161,7 +161,7 @@ std::string TKMFxCopAction::ReplaceFxCopDir(const std::string& S) const {
 
 // A path the user enclosed in quotes is taken without them.
 std::string TKMFxCopAction::PathValue(const std::string& Value) {
-  return UnquoteValue(ExpandExpression(ReplaceFxCopDir(Value), true));
+  return UnquoteArgument(ExpandExpression(ReplaceFxCopDir(Value), true));
 }
 
 std::string TKMFxCopAction::ProjectFolder() {
@@ -211,8 +211,7 @@ bool TKMFxCopAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FIgnoreGenerated) Builder.AddArgument("/igc");
   if (!TryExpandExpression("Additional Command Line Arguments", FAdditionalCommandLineArgs, Value, false))
     return false;
-  // Typed as command-line text: split as the tool would, then passed as such.
-  for (const std::string& Argument : SplitCommandLineLines(Value)) Builder.AddArgument("", Argument);
+  AddCommandLineLines(Builder, Value);
   return true;
 }
 

@@ -131,7 +131,7 @@ std::string TMSBuildAction::GetExecutable() {
 }
 
 std::string TMSBuildAction::GetStartingDir(const std::string&) {
-  if (!Trim(FWorkingDirectory).empty()) return ExpandString(FWorkingDirectory);
+  if (!Trim(FWorkingDirectory).empty()) return UnquoteArgument(ExpandString(FWorkingDirectory));
   // A project file that cannot be expanded is reported once, by GetCommandLine.
   std::string BuildFile;
   try {
@@ -139,7 +139,7 @@ std::string TMSBuildAction::GetStartingDir(const std::string&) {
   } catch (const EKMExpressionError&) {
     return {};
   }
-  BuildFile = Trim(BuildFile);
+  BuildFile = UnquoteArgument(Trim(BuildFile));
   if (BuildFile.empty()) return {};
   const std::string Folder = ExtractFilePath(ExpandFileName(BuildFile));
   SendLogMessage("Working Folder : " + Folder);
@@ -209,7 +209,7 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& Builder) {
 
   std::string BuildFile;
   if (!TryExpandExpression("Project File", FBuildFile, BuildFile, true)) return false;
-  BuildFile = Trim(BuildFile);
+  BuildFile = UnquoteArgument(Trim(BuildFile));
   // Absolute, as MSBuild starts in the project's folder; a file of the root
   // folder is written so that MSBuild does not take it for a switch.
   const std::string Project = PathArgument(ExpandFileName(BuildFile));

@@ -5,7 +5,6 @@
 
 #include "KMFileVersion.h"
 #include "KMNAntOptions.h"
-#include "KMToolArguments.h"
 #include "RtlFiles.h"
 #include "RtlPaths.h"
 #include "RtlStrings.h"
@@ -93,7 +92,7 @@ std::string TNAntAction::GetExecutable() {
 std::string TNAntAction::GetStartingDir(const std::string&) {
   std::string BuildFile;
   if (!TryExpandExpression("Starting Dir", FBuildFile, BuildFile, true)) return {};
-  return ExtractFilePath(BuildFile);
+  return ExtractFilePath(UnquoteArgument(BuildFile));
 }
 
 bool TNAntAction::AddProperties(ICommandLineBuilder& Builder) {
@@ -126,6 +125,7 @@ bool TNAntAction::GetCommandLine(ICommandLineBuilder& Builder) {
 
   std::string Value;
   if (!TryExpandExpression("Build File", FBuildFile, Value, true)) return false;
+  Value = UnquoteArgument(Value);
   if (!FileExists(Value)) {
     SendMessage("Build file does not exist : " + Value, stError);
     return false;
@@ -145,19 +145,9 @@ bool TNAntAction::GetCommandLine(ICommandLineBuilder& Builder) {
   const std::string Indent = IndentValue(FIndentLevel);
   if (!Indent.empty()) Builder.AddArgument("-indent:", Indent);
 
+  // The user's own piece of NAnt's command line: several targets, and
+  // -D: properties beside them, go as typed.
   if (!TryExpandExpression("Targets", FTargets, Value, false)) return false;
-  return AddTargets(Builder, Value);
-}
-
-// The targets split as the text would be on a command line of its own, each
-// one argument; NAnt never gets a switch from them.
-bool TNAntAction::AddTargets(ICommandLineBuilder& Builder, const std::string& Targets) {
-  const std::vector<std::string> Names = SplitCommandLine(Targets);
-  for (const std::string& Name : Names)
-    if (IsReadAsSwitch(Name)) {
-      SendMessage(ReadAsSwitchMessage("Targets", "nant.exe", Name), stError);
-      return false;
-    }
-  for (const std::string& Name : Names) Builder.AddArgument("", Name);
+  if (!Trim(Value).empty()) Builder.AddArgument(Trim(Value));
   return true;
 }

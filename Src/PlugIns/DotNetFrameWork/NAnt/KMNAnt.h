@@ -49,5 +49,4 @@ private:
   // The location of the options, "" without an option object.
   static std::string StoredLocation();
   bool AddProperties(ICommandLineBuilder& Builder);
-  bool AddTargets(ICommandLineBuilder& Builder, const std::string& Targets);
 };

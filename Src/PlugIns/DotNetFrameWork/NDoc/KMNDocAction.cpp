@@ -1,6 +1,7 @@
 #include "KMNDocAction.h"
 
 #include <iterator>
+#include <utility>
 
 #include "KMToolArguments.h"
 #include "RtlPaths.h"
@@ -270,7 +271,7 @@ std::string TKMNDocAction::GetStartingDir(const std::string& Executable) {
     TryExpandExpression("Project File", FProjectFile, Path, false);
   else if (FNDocMode == TNDocMode::ndocFindAssemblies)
     TryExpandExpression("Starting Directory", FFindDirectory, Path, false);
-  const std::string Folder = ExtractFilePath(Path);
+  const std::string Folder = ExtractFilePath(UnquoteArgument(Path));
   return Folder.empty() ? ExtractFilePath(Executable) : Folder;
 }
 
@@ -310,10 +311,19 @@ bool TKMNDocAction::AddAssemblies(ICommandLineBuilder& Builder) {
     std::string Assembly, Doc;
     if (!TryExpandExpression("Assembly File", HasDoc ? FAssemblies.Names(I) : Line, Assembly, false)) return false;
     if (Assembly.empty()) continue;
+    if (!TryExpandExpression("XML Doc File", HasDoc ? FAssemblies.ValueFromIndex(I) : "", Doc, false)) return false;
+    // NDoc splits the argument at its first comma.
+    for (const auto& [Caption, Path] : {std::pair{"Assembly File", &Assembly}, std::pair{"XML Doc File", &Doc}}) {
+      *Path = UnquoteArgument(*Path);
+      if (Path->find(',') == std::string::npos) continue;
+      SendMessage(std::string(Caption) + " " + *Path +
+                      " holds a comma, which NDoc reads as the separator of the documentation file",
+                  stError);
+      return false;
+    }
     // Written so that NDoc never takes it for a switch; the documentation
     // file after the comma cannot be one.
     Assembly = PathArgument(Assembly);
-    if (!TryExpandExpression("XML Doc File", HasDoc ? FAssemblies.ValueFromIndex(I) : "", Doc, false)) return false;
     Builder.AddArgument("", Doc.empty() ? Assembly : Assembly + "," + Doc, TQuoteMode::WhenNeeded);
   }
   return true;
@@ -322,6 +332,7 @@ bool TKMNDocAction::AddAssemblies(ICommandLineBuilder& Builder) {
 bool TKMNDocAction::AddSearchFolder(ICommandLineBuilder& Builder) {
   std::string Folder, Depth;
   if (!TryExpandExpression("Starting Directory", FFindDirectory, Folder, true)) return false;
+  Folder = UnquoteArgument(Folder);
   if (Folder.size() > 1 && (Folder.back() == '/' || Folder.back() == '\\')) Folder.pop_back();
   if (!TryExpandExpression("Maximum Depth", FMaximumDepth, Depth, false)) return false;
   if (!Depth.empty()) Folder += "," + Depth;

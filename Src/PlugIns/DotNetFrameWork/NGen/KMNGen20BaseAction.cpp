@@ -34,7 +34,7 @@ std::string TKMNGen20BaseAction::GetStartingDir(const std::string&) {
     SendMessage("Warning : Assembly Path could not be expanded.", stWarning);
     return {};
   }
-  return ExtractFileDir(Path);
+  return ExtractFileDir(UnquoteArgument(Path));
 }
 
 void TKMNGen20BaseAction::BeforeExecute(const std::string& Executable, ICommandLineBuilder& Builder) {
@@ -55,7 +55,7 @@ void TKMNGen20BaseAction::AddAssembly(ICommandLineBuilder& Builder) {
       ExpandOrRaise(Caption, FUseAssemblyName ? FAssemblyName : FAssemblyPath, Caption + " could not be expanded.");
   // A value the user enclosed in double quotes (and holding none inside) is
   // taken without them; any other quote is part of the one argument.
-  Assembly = UnquoteValue(Assembly);
+  Assembly = UnquoteArgument(Assembly);
   const std::initializer_list<std::string_view> Switches = {"Debug",   "Profile", "NoDependencies", "ExeConfig",
                                                             "AppBase", "queue",   "verbose"};
   // A file can be written so that it is never read as a switch; a display name cannot.

@@ -126,7 +126,7 @@ std::string TKMNUnitAction::GetStartingDir(const std::string& Executable) {
   std::string Folder;
   // A failed expansion is reported once, by GetCommandLine.
   try {
-    Folder = ExtractFilePath(Trim(ExpandExpression(Source, true)));
+    Folder = ExtractFilePath(UnquoteArgument(Trim(ExpandExpression(Source, true))));
   } catch (const EKMExpressionError&) {
   }
   return Folder.empty() ? ExtractFilePath(Executable) : Folder;
@@ -179,6 +179,8 @@ bool TKMNUnitAction::ExpandFrameworkVersion(std::string& Version) {
 bool TKMNUnitAction::ChooseResultFile() {
   std::string File;
   if (!TryExpandExpression("XMLOutputFile", FXMLOutputFile, File, false)) return false;
+  // The action reads the file after the run: the path, not the user's quotes.
+  File = UnquoteArgument(File);
   if (File.empty()) {
     File = GetTemporaryFileName("KMN");
     FResultFileIsTemporary = true;
@@ -225,6 +227,7 @@ bool TKMNUnitAction::GetCommandLine30(ICommandLineBuilder& Builder) {
   std::string Transform;
   if (!TryExpandExpression("TransformFile", FTransformFile, Transform, false)) return false;
   if (!ChooseResultFile()) return false;
+  Transform = UnquoteArgument(Transform);
   Builder.AddArgument("--result=", Transform.empty() ? FResultFile : FResultFile + ";transform=" + Transform);
   if (!TryExpandExpression("ProjectConfig", FProjectConfig, Value, false)) return false;
   if (!Value.empty()) Builder.AddArgument("--config=", Value);

@@ -86,7 +86,7 @@ std::string TKMDotfuscatorAction::GetExecutable() { return StoredExe(); }
 std::string TKMDotfuscatorAction::GetStartingDir(const std::string&) {
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return {};
-  return ExtractFilePath(File);
+  return ExtractFilePath(UnquoteArgument(File));
 }
 
 // The tool reads one list: a comma ends a property and the first equals sign
@@ -97,7 +97,7 @@ bool TKMDotfuscatorAction::PropertiesText(std::string& Text, std::string& Plain)
   for (int I = 0; I < FProperties.Count(); ++I) {
     if (FProperties[I].size() <= 2) continue;
     const std::string Name = ExpandExpression(FProperties.Names(I), true);
-    const std::string Value = UnquoteValue(ExpandExpression(FProperties.ValueFromIndex(I), true));
+    const std::string Value = UnquoteArgument(ExpandExpression(FProperties.ValueFromIndex(I), true));
     if (Name.find_first_of(",=") != std::string::npos) {
       SendMessage("Properties: the property name \"" + Name + "\" cannot hold a comma or an equals sign", stError);
       return false;
@@ -124,6 +124,7 @@ bool TKMDotfuscatorAction::GetCommandLine(ICommandLineBuilder& Builder) {
 
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigurationFile, File, true)) return false;
+  File = UnquoteArgument(File);
   if (!FileExists(File)) {
     SendMessage("Error: Configuration file does not exists or not specified", stError);
     return false;

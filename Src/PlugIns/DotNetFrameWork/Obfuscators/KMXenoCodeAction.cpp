@@ -93,7 +93,7 @@ std::string TKMXenoCodeAction::GetExecutable() {
 std::string TKMXenoCodeAction::GetStartingDir(const std::string&) {
   std::string File;
   if (!TryExpandExpression("Configuration File", FConfigFile, File, true)) return {};
-  return ExtractFilePath(File);
+  return ExtractFilePath(UnquoteArgument(File));
 }
 
 namespace {
@@ -121,6 +121,7 @@ const char* const NoOutputFolder = "Could not create output folder. Unable to co
 bool TKMXenoCodeAction::AddOutputFolder(ICommandLineBuilder& Builder) {
   std::string Folder;
   if (!TryExpandExpression("Output directory", FOutputFolder, Folder, false)) return false;
+  Folder = UnquoteArgument(Folder);
   // The default lies beside the program; a program without a folder part
   // would put it at the root of the file system.
   if (Folder.empty()) {
@@ -202,7 +203,7 @@ bool TKMXenoCodeAction::AddPathMap(ICommandLineBuilder& Builder) {
 bool TKMXenoCodeAction::GetCommandLine(ICommandLineBuilder& Builder) {
   FFolderToMake.clear();
   Builder.SetSwitchSeparator(" ");
-  const std::string ConfigFile = ExpandExpression(FConfigFile, true);
+  const std::string ConfigFile = UnquoteArgument(ExpandExpression(FConfigFile, true));
   if (!FileExists(ConfigFile)) {
     SendMessage("Project/Configuration File not specified or not found. Unable to continue", stError);
     return false;

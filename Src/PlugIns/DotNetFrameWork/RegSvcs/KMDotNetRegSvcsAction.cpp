@@ -33,7 +33,7 @@ std::string TRegsvcsAction::GetStartingDir(const std::string&) {
   // A relative type library is found next to the assembly. A value that
   // cannot be expanded is reported when the command line is built.
   try {
-    return ExtractFileDir(ExpandExpression(FAssemblyFile, true));
+    return ExtractFileDir(UnquoteArgument(ExpandExpression(FAssemblyFile, true)));
   } catch (const EKMExpressionError&) {
     return {};
   }

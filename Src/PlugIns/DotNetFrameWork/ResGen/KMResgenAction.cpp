@@ -69,7 +69,9 @@ bool TKMResGenAction::Validate(IKMActionValidationError& Errors) {
   return Result;
 }
 
-std::string TKMResGenAction::GetStartingDir(const std::string&) { return ExpandExpression(FWorkingDirectory, false); }
+std::string TKMResGenAction::GetStartingDir(const std::string&) {
+  return UnquoteArgument(ExpandExpression(FWorkingDirectory, false));
+}
 
 bool TKMResGenAction::IsSingleFileSDK() const {
   const std::string Version = GetSDKVersion();
@@ -77,11 +79,13 @@ bool TKMResGenAction::IsSingleFileSDK() const {
 }
 
 bool TKMResGenAction::AddClassFile(ICommandLineBuilder& Builder) {
-  if (HoldsComma(FClassLanguage)) {
-    SendMessage(CommaMessage("ClassLanguage", FClassLanguage), stError);
+  // Each part may be in the user's own quotes.
+  const std::string Language = UnquoteArgument(FClassLanguage);
+  if (HoldsComma(Language)) {
+    SendMessage(CommaMessage("ClassLanguage", Language), stError);
     return false;
   }
-  std::string Text = "/str:" + FClassLanguage;
+  std::string Text = "/str:" + Language;
   const struct {
     const char* Caption;
     const char* Property;
@@ -92,6 +96,7 @@ bool TKMResGenAction::AddClassFile(ICommandLineBuilder& Builder) {
   for (const auto& Part : Parts) {
     std::string Expanded;
     if (!TryExpandExpression(Part.Caption, Part.Value, Expanded, false)) return false;
+    Expanded = UnquoteArgument(Expanded);
     if (HoldsComma(Expanded)) {
       SendMessage(CommaMessage(Part.Property, Expanded), stError);
       return false;
@@ -106,7 +111,7 @@ bool TKMResGenAction::AddSingleFile(ICommandLineBuilder& Builder) {
   std::string Input;
   if (!TryExpandExpression("InputFiles", FInputFiles[0], Input, true)) return false;
   // One pair of quotes around a whole line is the user's own quoting.
-  Builder.AddArgument("", ResGenPath(UnquoteValue(Input)), TQuoteMode::WhenNeeded);
+  Builder.AddArgument("", ResGenPath(UnquoteArgument(Input)), TQuoteMode::WhenNeeded);
   std::string Output;
   if (!TryExpandExpression("OutputFile", FOutputFile, Output, false)) return false;
   if (!Output.empty()) Builder.AddArgument("", ResGenPath(Output), TQuoteMode::Always);
@@ -124,7 +129,7 @@ bool TKMResGenAction::AddCompileList(ICommandLineBuilder& Builder) {
   for (const auto& Line : FInputFiles) {
     std::string Input;
     if (!TryExpandExpression("InputFiles", Line, Input, true)) return false;
-    Inputs.push_back(ResGenPath(UnquoteValue(Input)));
+    Inputs.push_back(ResGenPath(UnquoteArgument(Input)));
   }
   Builder.AddArgument("/compile", "", TQuoteMode::Verbatim);
   for (const auto& Input : Inputs) Builder.AddArgument("", Input, TQuoteMode::Always);
@@ -136,6 +141,7 @@ bool TKMResGenAction::GetCommandLine(ICommandLineBuilder& Builder) {
   if (FIsPublicClass) Builder.AddArgument("/publicClass", "", TQuoteMode::Verbatim);
   std::string TypeAssembly;
   if (!TryExpandExpression("Type Assembly File Name", FTypeAssemblyFileName, TypeAssembly, false)) return false;
+  TypeAssembly = UnquoteArgument(TypeAssembly);
   if (!TypeAssembly.empty()) Builder.AddArgument("", "/r:" + TypeAssembly, TQuoteMode::WhenNeeded);
   if (FInputFiles.Empty()) return true;
   if (FInputFiles.Count() == 1 || IsSingleFileSDK()) return AddSingleFile(Builder);

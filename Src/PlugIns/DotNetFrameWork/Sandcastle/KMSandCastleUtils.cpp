@@ -8,7 +8,7 @@
 std::string SandCastleWorkingDir(TKMAction& Action, const std::string& File) {
   std::string Path;
   if (!Action.TryExpandExpression("Working Directory", File, Path, false)) return {};
-  return ExtractFilePath(Path);
+  return ExtractFilePath(UnquoteArgument(Path));
 }
 
 std::vector<std::string> SandCastleFileSetFiles(TKMAction& Action, const std::string& Name) {

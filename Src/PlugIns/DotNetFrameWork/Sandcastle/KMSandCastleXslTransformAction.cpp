@@ -9,10 +9,12 @@ namespace {
 
 // The line as the user wrote it, unexpanded: their own quotes are how a
 // value with a blank is written (name="a b"). Quoted by the builder only
-// where it would not be one argument.
+// where it would not be one argument, and then so that the tool receives it
+// exactly.
 void AddArgumentLine(ICommandLineBuilder& Builder, const std::string& Line) {
   const bool One = SplitCommandLine("/arg:" + Line + " -").size() == 2;
-  Builder.AddSwitchValue("/arg:", Line, One ? TQuoteMode::Verbatim : TQuoteMode::WhenNeeded);
+  Builder.AddSwitchValue("/arg:", One ? Line : QuoteCommandLineArgument(Line, TQuoteMode::WhenNeeded),
+                         TQuoteMode::Verbatim);
 }
 
 } // namespace

@@ -6,11 +6,9 @@ std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text) {
     Action.SendMessage("Warning: working directory is blank", stWarning);
     return {};
   }
-  return Directory;
+  return UnquoteArgument(Directory);
 }
 
 void AddOptionLines(ICommandLineBuilder& Builder, const std::string& Options) {
-  const auto Arguments = SplitCommandLineLines(Options);
-  if (Arguments.empty()) Builder.AddArgument("", "", TQuoteMode::WhenNeeded);
-  for (const auto& Argument : Arguments) Builder.AddArgument("", Argument, TQuoteMode::WhenNeeded);
+  if (!AddCommandLineLines(Builder, Options)) Builder.AddArgument("", "", TQuoteMode::WhenNeeded);
 }

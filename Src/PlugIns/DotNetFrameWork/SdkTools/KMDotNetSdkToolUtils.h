@@ -11,7 +11,7 @@
 // "" with a warning when it cannot be expanded, and the run goes on.
 std::string ExpandWorkingDirectory(TKMAction& Action, const std::string& Text);
 
-// Option text written one or more options a line: each line split by the
-// command-line rules, each argument added whole. Text without any argument
-// gives the tool one empty argument.
+// Option text written one or more options a line, added by
+// AddCommandLineLines. Text without any argument gives the tool one empty
+// argument.
 void AddOptionLines(ICommandLineBuilder& Builder, const std::string& Options);

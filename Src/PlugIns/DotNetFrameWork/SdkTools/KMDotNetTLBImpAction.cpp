@@ -34,6 +34,9 @@ bool TTLBImportAction::GetCommandLine(ICommandLineBuilder& Builder) {
   std::string TypeLibrary, ResourceID;
   if (!TryExpandExpression("TypeLibraryName", FTypeLibraryName, TypeLibrary, true)) return false;
   if (!TryExpandExpression("Resource ID", FResourceID, ResourceID, false)) return false;
+  // Each part may be in the user's own quotes: the argument is one path.
+  TypeLibrary = UnquoteArgument(TypeLibrary);
+  ResourceID = UnquoteArgument(ResourceID);
   const std::string Source = ResourceID.empty() ? TypeLibrary : TypeLibrary + "\\" + ResourceID;
   Builder.AddArgument("",
                       PathArgument(Source, {"out", "namespace", "asmversion", "reference", "publickey", "keyfile",

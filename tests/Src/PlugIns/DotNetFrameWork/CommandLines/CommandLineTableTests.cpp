@@ -38,7 +38,7 @@ const std::vector<std::string> HostileValues = {R"(x" /evil "y)", R"(ends with b
 enum class TTextForm {
   CommaText,    // a list in comma text: each entry one value
   OptionLines,  // command-line options typed by the user, split line by line
-  Words,        // names separated by blanks, which no name can hold
+  CommandText,  // the user's own piece of the tool's command line, passed as typed
   ArgumentLines,  // each line one argument as the user wrote it, quotes read by the tool
 };
 const std::map<std::string, TTextForm>& TextForms() {
@@ -53,11 +53,14 @@ const std::map<std::string, TTextForm>& TextForms() {
       {"TKMFxCopAction.ImportReports", TTextForm::CommaText},
       {"TKMFxCopAction.AnalyzeTypes", TTextForm::CommaText},
       {"TKMFxCopAction.ExludeRules", TTextForm::CommaText},
-      {"TNAntAction.Targets", TTextForm::Words},
+      {"TNAntAction.Targets", TTextForm::CommandText},
       {"TKMSandCastleXslTransformAction.Arguments", TTextForm::ArgumentLines},
   };
   return Forms;
 }
+
+// Text in the tool's own spelling, passed as stored: quotes in it are the tool's to read.
+const std::set<std::string> ToolSpelledProperties = {"TKMFxCopAction.AnalyzeTypes", "TKMDemeanorAction.Exclude"};
 
 // Values the tool reads with "%XX" standing for an escaped character.
 const std::set<std::string> PercentEscapedProperties = {"TMSBuildAction.Properties"};
@@ -263,7 +266,8 @@ struct TDryRun {
   std::vector<std::string> CommandLines;  // as printed: executable, blank, command line
   std::vector<std::string> Arguments;     // split, response files replaced by their lines' arguments
   std::vector<std::string> Errors;
-  std::vector<std::string> Messages;  // every log line
+  std::vector<std::string> Messages;     // every log line
+  std::vector<std::string> Directories;  // the folder each command would start in
   static inline const std::string Mask = "********";
 
   int Masked() const {
@@ -285,6 +289,7 @@ struct TDryRun {
     for (const auto& Line : CommandLines) Text += "\n    command line: " + Line;
     if (CommandLines.empty()) Text += "\n    no command line";
     Text += "\n    arguments: " + Listed(Arguments);
+    if (!Directories.empty()) Text += "\n    starting folders: " + Listed(Directories);
     if (!Errors.empty()) Text += "\n    errors: " + Listed(Errors);
     return Text;
   }
@@ -516,8 +521,10 @@ protected:
     TKMRecordingLog Log;
     Project.Context().Log = &Log;
     Project.Context().DryRun = true;
-    Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& CommandLine) {
+    Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& CommandLine,
+                                            const std::string& Directory) {
       Result.CommandLines.push_back(Exe + " " + CommandLine);
+      Result.Directories.push_back(Directory);
       for (auto& A : SplitCommandLine(CommandLine)) Result.Arguments.push_back(A);
     };
     auto& Action = Project.AddAction(Class().Create());
@@ -651,6 +658,34 @@ TEST_P(CommandLineTableTest, EveryValueReachesTheToolAsOneArgument) {
                           << Row.Arguments.size() << "; the control value in " << ControlCount << " of "
                           << Control.Arguments.size() << "." << Row.Shown() << "\n  control:" << Control.Shown();
         }
+        // One pair of double quotes around the whole value is the user's own
+        // quoting: the tool gets what lies between, a file named so is used,
+        // a folder taken from it holds no quote. A text is given as a path too.
+        if (Shape == TShape::Enciphered || Shape == TShape::EntryValue || Shape == TShape::EntryName ||
+            ToolSpelledProperties.count(Name) != 0)
+          continue;
+        const std::string Unquoted =
+            ValueOf(Info.Name, "quo ted", Shape == TShape::Text ? TShape::File : Shape, ++Serial);
+        const std::string Quoted = "\"" + Unquoted + "\"";
+        const TDryRun Row = Run(
+            Info.Name, PropertyValue(Info.Name, IsList, Shape, CommaText ? CommaTextEntry(Quoted) : Quoted), Variant);
+        const std::string Where = Name + " = `" + Quoted + "`" + Shown;
+        if (!Row.Ok) {
+          // Only a value that is not a path may be refused, by name.
+          if (Shape != TShape::Text || !Row.NamesProperty(Info.Name))
+            ADD_FAILURE() << Where << ": a value in the user's quotes is refused." << Row.Shown();
+          continue;
+        }
+        const int Count = Row.Containing(Unquoted, PercentEscaped);
+        int WithQuotes =
+            Row.Containing("\"" + Unquoted, PercentEscaped) + Row.Containing(Unquoted + "\"", PercentEscaped);
+        for (const auto& Directory : Row.Directories) WithQuotes += Directory.find('"') != std::string::npos;
+        if (Count != ControlCount || WithQuotes != 0 || Row.Arguments.size() != Control.Arguments.size())
+          ADD_FAILURE() << Where << ": the value without its quotes is whole in " << Count << " argument(s) of "
+                        << Row.Arguments.size() << ", with a quote in " << WithQuotes
+                        << " argument(s) or starting folder(s); the control value in "
+                        << ControlCount << " of " << Control.Arguments.size() << "." << Row.Shown()
+                        << "\n  control:" << Control.Shown();
       }
       if (Found) break;
     }

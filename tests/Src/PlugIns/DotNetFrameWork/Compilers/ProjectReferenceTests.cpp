@@ -271,7 +271,9 @@ TEST_F(ComReferenceTest, TlbImpGeneratesTheInteropAssembly) {
   // it would split.
   Context.DryRun = true;
   std::string Seen;
-  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen = Exe + " " + Cmd; };
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd, const std::string&) {
+    Seen = Exe + " " + Cmd;
+  };
   Ctx.KeyFile.clear();
   for (const auto& [Name, Namespace] : {std::pair<std::string, std::string>{"My Lib", "\"My Lib\""},
                                         {"MyLib", "MyLib"}, {"My.Lib", "My.Lib"}}) {
@@ -693,7 +695,9 @@ TEST_F(LicenseTest, DryRunStartsNoTool) {
   Write(Project + "Strings.resx", Resx);
   Context.DryRun = true;
   std::vector<std::string> Seen;
-  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) { Seen.push_back(Exe + " " + Cmd); };
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd, const std::string&) {
+    Seen.push_back(Exe + " " + Cmd);
+  };
   ASSERT_TRUE(Embedded(R"(<File RelPath="Strings.resx"/>)"));
   ASSERT_TRUE(Embedded(R"(<File RelPath="licenses.licx"/>)"));
   EXPECT_THAT(Seen, ElementsAre(ResGen + " \"" + Project + "Strings.resx\" \"" + Obj + "Strings.resources\"",
@@ -792,7 +796,7 @@ TEST_F(LicenseTest, LargeLicxIsLinear) {
   Write(Output + "N.C.lic");
   Context.DryRun = true;
   std::string Seen;
-  Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd) { Seen = Cmd; };
+  Context.OnDryRunCommand = [&](const std::string&, const std::string& Cmd, const std::string&) { Seen = Cmd; };
   const auto Seconds = [&](int Count) {
     std::string Text;
     for (int I = 0; I < Count; ++I) Text += "N.C, Asm" + std::to_string(I) + "\r\n";

@@ -441,7 +441,7 @@ TEST_F(FxCopActionTest, DryRunOfAProjectShowsTheCommandLine) {
   Project.Variables().Set("Tools", Root.string());
   Project.Variables().Set("Dir", "/opt/my dir");
   std::vector<std::string> Commands, Descriptions;
-  Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& Line) {
+  Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& Line, const std::string&) {
     Commands.push_back(Exe + " " + Line);
   };
   Project.Context().OnDryRunAction = [&](const std::string& Text) { Descriptions.push_back(Text); };

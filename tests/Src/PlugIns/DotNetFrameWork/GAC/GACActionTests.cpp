@@ -94,14 +94,15 @@ protected:
   }
 };
 
-// Each reference value reaches gacutil as one argument, whatever it holds.
+// Each reference value reaches gacutil as one argument, whatever it holds;
+// one pair of quotes around a whole value is the user's own quoting.
 TEST_F(GACReferenceTest, ValuesAreOneArgumentEach) {
   auto Action = NewReferencedInstall();
   Action->FRefScheme = "x\" /u \"Victim";
   Action->FRefID = "C:\\keys\\";
   Action->FRefDescription = "\"My App\"";
   EXPECT_EQ(SplitCommandLine(DryRunLine(*Action, Context)),
-            (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "\"My App\"", "/i", "a.dll"}));
+            (std::vector<std::string>{"/r", "x\" /u \"Victim", "C:\\keys\\", "My App", "/i", "a.dll"}));
 }
 
 TEST_F(GACTest, EveryValueReachesGacutilAsOneArgument) {

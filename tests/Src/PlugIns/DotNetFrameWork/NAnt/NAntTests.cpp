@@ -9,6 +9,7 @@
 #include "KMNAntOptions.h"
 #include "KMServices.h"
 #include "KMTestSupport.h"
+#include "RtlStrings.h"
 #include "Support/DotNetActionFixture.h"
 #include "Support/FakeTool.h"
 #include "Support/HostileValues.h"
@@ -225,36 +226,33 @@ TEST_F(NAntTest, EveryValueReachesNAntWhole) {
   }
 }
 
-// Targets are words split as on a command line of their own; each reaches
-// NAnt as one argument and none as a switch.
-TEST_F(NAntTest, TargetsAreWordsNeverSwitches) {
+// The targets text is the user's own piece of NAnt's command line: shown as
+// typed, read by NAnt as separate words, -D: properties beside the targets.
+TEST_F(NAntTest, TargetsGoAsTyped) {
   const struct {
     std::string Targets;
-    std::vector<std::string> Args; // empty: refused with Error
-    std::string Error;
+    std::vector<std::string> Args;
   } Cases[] = {
-      {"clean build", {"clean", "build"}, ""},
-      {"\"my target\" build", {"my target", "build"}, ""},
-      {R"(x" /evil "y)", {"x /evil y"}, ""},
-      {R"(ends with backslash\)", {"ends", "with", "backslash\\"}, ""},
-      {"build -D:evil=1", {}, "Targets would be read as a switch by nant.exe : -D:evil=1"},
-      {"/evil", {}, "Targets would be read as a switch by nant.exe : /evil"},
+      {"clean build", {"clean", "build"}},
+      {"clean build -D:config=release", {"clean", "build", "-D:config=release"}},
+      {"\"my target\" build", {"my target", "build"}},
+      {"  test  ", {"test"}},
+      {"", {}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Targets);
-    Log.Clear();
     auto Action = Make();
     Action->FTargets = C.Targets;
     const std::string Line = CommandLine(*Action);
-    if (C.Args.empty()) {
-      EXPECT_EQ(Line, "<false>");
-      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
-      continue;
-    }
+    const std::string Typed = Trim(C.Targets);
+    EXPECT_EQ(Line, BuildSwitch() + (Typed.empty() ? "" : " " + Typed));
     std::vector<std::string> Expected = {BuildSwitch()};
     Expected.insert(Expected.end(), C.Args.begin(), C.Args.end());
     EXPECT_EQ(SplitCommandLine(Line), Expected) << Line;
   }
+}
+
+TEST_F(NAntTest, APropertyNameEndsAtItsFirstEqualsSign) {
   // NAnt ends a property's name at its first "=".
   Context.Variables.Set("Eq", "a=b");
   Log.Clear();

@@ -391,6 +391,35 @@ TEST_F(NDocActionTest, AssembliesThatNDocWouldReadAsASwitchAreSpelledAsFiles) {
   }
 }
 
+// NDoc splits "assembly,doc" at its first comma: a path holding one would
+// name another file, so it is refused; the user's own quotes are taken off.
+TEST_F(NDocActionTest, AssemblyAndDocumentationPathsWithACommaAreRefused) {
+  const struct {
+    const char* Line;
+    const char* Argument;  // empty: refused with Error
+    const char* Error;
+  } Cases[] = {
+      {"build,old/My.dll", "", "Assembly File build,old/My.dll holds a comma, which NDoc reads as the separator of "
+                               "the documentation file"},
+      {"My.dll=docs,old/My.xml", "", "XML Doc File docs,old/My.xml holds a comma, which NDoc reads as the separator "
+                                     "of the documentation file"},
+      {"\"/srv/my tests.dll\"=\"/srv/my docs.xml\"", "/srv/my tests.dll,/srv/my docs.xml", ""},
+      {"\"/a.dll\"", "/./a.dll", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    Log.Clear();
+    auto Action = NewAction<TKMNDocAction>();
+    ApplyProps(*Action, {{"NDocMode", 1}, {"Assemblies", TKMStringVector{C.Line}}});
+    const std::string Line = DryRunLine(*Action, Context);
+    if (*C.Argument == 0) {
+      EXPECT_THAT(Log.Messages(stError), ElementsAre(C.Error));
+      continue;
+    }
+    EXPECT_EQ(SplitCommandLine(Line), std::vector<std::string>{C.Argument});
+  }
+}
+
 TEST_F(NDocActionTest, EachDocumenterPassesItsNameAndItsOwnList) {
   const std::vector<std::pair<std::string, std::string>> Documenters = {
       {"HtmlHelp2", "HtmlHelp2Props"}, {"JavaDoc", "JavaDocProps"},   {"LaTeX", "LaTeXProps"},

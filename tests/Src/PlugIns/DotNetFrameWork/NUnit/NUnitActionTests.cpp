@@ -443,21 +443,27 @@ TEST_F(NUnitActionTest, DescriptionNamesTheProjectOrTheAssemblies) {
 
 // ------------------------------------------------------------------ runs
 
+// A result file the user put in double quotes is the file the quotes enclose.
 TEST_F(NUnitActionTest, RunRecordsTheResultsAsMetrics) {
   FakeConsole(Fixtures + "nunit26-results.xml");
-  auto Action = MakeRunnable();
-  Action->FXMLOutputFile = "%Out%/results.xml";
-  EXPECT_TRUE(Action->Run());
-  std::map<std::string, std::string> Texts;
-  EXPECT_THAT(Metrics(&Texts),
-              (std::map<std::string, int64_t>{
-                  {"Tests_Successful", 1}, {"Tests_Failed", 1}, {"Tests_Not_Run", 1}, {"Tests_Run_Time", 290}}));
-  EXPECT_EQ(Texts["Test_Run_Name"], "NUnit [ " + Root.string() + "/App.nunit ]");
-  EXPECT_THAT(Texts["Test_Results"], HasSubstr("total=\"3\" passed=\"1\" failed=\"1\" not-run=\"1\""));
-  EXPECT_THAT(Texts["Test_Results"], HasSubstr("name=\"Sample.Arithmetic.Fails\""));
-  EXPECT_TRUE(FileExists((Root / "results.xml").string())); // a named file stays
-  EXPECT_TRUE(Log.Contains("arg: /xml=" + (Root / "results.xml").string()));
-  EXPECT_THAT(ServiceMessages(), IsEmpty());
+  for (const auto& [Stored, Name] : {std::pair{"%Out%/results.xml", "results.xml"},
+                                     std::pair{"\"%Out%/my results.xml\"", "my results.xml"}}) {
+    SCOPED_TRACE(Stored);
+    Log.Clear();
+    auto Action = MakeRunnable();
+    Action->FXMLOutputFile = Stored;
+    EXPECT_TRUE(Action->Run());
+    std::map<std::string, std::string> Texts;
+    EXPECT_THAT(Metrics(&Texts),
+                (std::map<std::string, int64_t>{
+                    {"Tests_Successful", 1}, {"Tests_Failed", 1}, {"Tests_Not_Run", 1}, {"Tests_Run_Time", 290}}));
+    EXPECT_EQ(Texts["Test_Run_Name"], "NUnit [ " + Root.string() + "/App.nunit ]");
+    EXPECT_THAT(Texts["Test_Results"], HasSubstr("total=\"3\" passed=\"1\" failed=\"1\" not-run=\"1\""));
+    EXPECT_THAT(Texts["Test_Results"], HasSubstr("name=\"Sample.Arithmetic.Fails\""));
+    EXPECT_TRUE(FileExists((Root / Name).string())); // a named file stays
+    EXPECT_TRUE(Log.Contains("arg: /xml=" + (Root / Name).string()));
+    EXPECT_THAT(ServiceMessages(), IsEmpty());
+  }
 }
 
 TEST_F(NUnitActionTest, ExitCodeAndFailIfNoTestsDecideTheResult) {

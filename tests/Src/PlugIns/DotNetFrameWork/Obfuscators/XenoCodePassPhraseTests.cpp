@@ -77,7 +77,7 @@ TEST_F(XenoCodePassPhraseTest, ReachesOnlyTheTool) {
   // A dry run, then a real one with the fake tool writing its arguments apart.
   std::vector<std::string> DryLines;
   Project.Context().DryRun = true;
-  Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) {
+  Project.Context().OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd, const std::string&) {
     DryLines.push_back(Exe + " " + Cmd);
   };
   EXPECT_TRUE(TKMProjectRunner(Project).Run().Ok());

@@ -105,7 +105,7 @@ TEST_F(ResGenTest, CommandLines) {
          a.FClassFileName = "%Res%/Strings.cs";
        },
        "\"/str:C#,/src/my res/Strings.cs\" a.resx"},
-      {"a quote in the class text is part of it",
+      {"the user's quotes around a class file name are taken off",
        {"a.resx"},
        "",
        [](A& a) {
@@ -113,7 +113,16 @@ TEST_F(ResGenTest, CommandLines) {
          a.FClassLanguage = "C#";
          a.FClassFileName = "\"my res/Strings.cs\"";
        },
-       R"("/str:C#,\"my res/Strings.cs\"" a.resx)"},
+       R"("/str:C#,my res/Strings.cs" a.resx)"},
+      {"a quote inside the class text is part of it",
+       {"a.resx"},
+       "",
+       [](A& a) {
+         a.FCreateClassFile = true;
+         a.FClassLanguage = "C#";
+         a.FClassFileName = "my \"res\"/Strings.cs";
+       },
+       R"("/str:C#,my \"res\"/Strings.cs" a.resx)"},
       {"public class without a class file", {"a.resx"}, "",
        [](A& a) {
          a.FIsPublicClass = true;

@@ -65,7 +65,7 @@ TEST_F(SdkToolsTest, CommandLinesAndDescriptions) {
        {{"Assembly", "a.dll"}, {"Container", "My Keys"}, {"UseKeyFile", false}}, "-Rc a.dll \"My Keys\""},
       // Assembly linker.
       {"al", Make<TALGenericAL>(), {{"Options", "/out:\"%Dir%/x.dll\" /keyfile:k.snk m.netmodule"}},
-       "\"/out:/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule"},
+       "/out:\"/opt/my dir/x.dll\" /keyfile:k.snk m.netmodule"},
       {"al empty", Make<TALGenericAL>(), {}, "\"\""},
       // COM registration.
       {"regasm register", Make<TKMRegasmAction>(), {{"AssemblyPath", "%Dir%/a.dll"}, {"ExportToTLB", "unused.tlb"}},

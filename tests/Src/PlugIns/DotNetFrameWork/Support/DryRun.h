@@ -10,7 +10,7 @@ inline std::string DryRunLine(TKMAction& Action, TKMRunContext& Context, std::st
   Action.SetContext(&Context);
   Context.DryRun = true;
   std::string Seen = "<not run>";
-  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd) {
+  Context.OnDryRunCommand = [&](const std::string& Exe, const std::string& Cmd, const std::string&) {
     Seen = Cmd;
     if (Executable) *Executable = Exe;
   };
