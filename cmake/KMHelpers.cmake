@@ -17,9 +17,10 @@ function(km_add_package name)
     CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# km_add_test(NAME SOURCES... [LIBS ...] [LABELS ...]): one gtest executable.
+# km_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [PREFIX TEXT]): one gtest
+# executable; ctest names each of its tests PREFIX followed by Suite.Test.
 function(km_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -30,7 +31,11 @@ function(km_add_test name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+  set(prefix "")
+  if(ARG_PREFIX)
+    set(prefix TEST_PREFIX ${ARG_PREFIX})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${prefix} PROPERTIES LABELS "${labels}")
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/KMSubdirs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/KMEmbed.cmake)

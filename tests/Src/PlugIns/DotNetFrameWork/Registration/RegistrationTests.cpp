@@ -190,7 +190,8 @@ TEST(DotNetClassTableTest, ExportsEveryClassWithItsIconAndPagesInTableOrder) {
   for (const auto& R : ActionRows()) {
     ExpectedActions.push_back(R.ClassName + "|" + R.Identifier);
     if (!R.Icon.empty()) ExpectedIcons.push_back(R.ClassName + "|" + R.Icon);
-    if (R.Category.empty()) ExpectedPages.push_back(R.ClassName + "|" + Joined(R.Pages));
+    // The table lists no pages for a class without any.
+    if (R.Category.empty() && !R.Pages.empty()) ExpectedPages.push_back(R.ClassName + "|" + Joined(R.Pages));
   }
   EXPECT_EQ(Text(Actions), Text(ExpectedActions));
   EXPECT_EQ(Text(Icons), Text(ExpectedIcons));
