@@ -1,0 +1,166 @@
+#include "Imapi2IsoResultStream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "Imapi2Tuning.h"
+
+namespace {
+
+// Reads of any size are served from pieces of up to this size taken from
+// libisofs at once.
+using ImageTuning::ImageReadSize;
+
+// libisofs' writer thread hands the image over through a ring that wakes a
+// waiting reader for every 2 KiB block it puts in: a reader that waits in
+// the ring costs the writer a wake-up per block. The reader waits instead
+// until the ring holds a whole piece, looking again after a pause that grows
+// from the first to the last of these while the ring stays short.
+using ImageTuning::RingPollFirst;
+using ImageTuning::RingPollLast;
+
+}  // namespace
+
+TIsoResultStream::TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<TImageReadGate> Gate)
+    : FImage(std::move(Image)), FOptions(std::move(Options)), FGate(std::move(Gate)) {
+  Start(TImageReadGate::Held);
+}
+
+std::size_t TIsoResultStream::Read(void* Buffer, std::size_t Count) {
+  std::lock_guard Guard(FLock);
+  return ReadLocked(static_cast<char*>(Buffer), Count);
+}
+
+std::uint64_t TIsoResultStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
+  std::lock_guard Guard(FLock);
+  const std::uint64_t Target = StreamSeekTarget(FPosition, FSize, Offset, Origin);
+  if (FBroken || Target < FProduced - FBufferLen) {  // generate the image anew
+    Stop();
+    Start();
+    FBroken = false;
+  }
+  if (FSource == nullptr) Start();
+  // Skip forward; the last piece stays in the buffer.
+  while (FProduced < std::min(Target, FSize)) {
+    const std::size_t Piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, std::min(Target, FSize) - FProduced));
+    FillBuffer(Piece);
+  }
+  FPosition = Target;
+  return FPosition;
+}
+
+void TIsoResultStream::Start(TImageReadGate::TState Files) {
+  FGate->Set(Files);
+  FHeld = Files == TImageReadGate::Held;
+  burn_source* Source = nullptr;
+  const int Result = iso_image_create_burn_source(FImage.get(), FOptions.get(), &Source);
+  if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be laid out", Result);
+  FSource = Source;
+  FSize = static_cast<std::uint64_t>(FSource->get_size(FSource));
+  FPosition = 0;
+  FProduced = 0;
+  FBufferLen = 0;
+}
+
+void TIsoResultStream::Stop() noexcept {
+  if (FSource == nullptr) return;
+  FGate->Set(TImageReadGate::Cancelled);
+  FSource->cancel(FSource);
+  FSource->free_data(FSource);
+  std::free(FSource);
+  FSource = nullptr;
+}
+
+std::size_t TIsoResultStream::ReadLocked(char* Buffer, std::size_t Count) {
+  if (FBroken)
+    OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
+             "The image stream failed; seek to its start to generate the image again.");
+  if (FSource == nullptr) Start();  // a failed restart, again
+  if (FPosition >= FSize) return 0;
+  const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
+  std::size_t Done = 0;
+  while (Done < Want) {
+    std::size_t Piece;
+    if (FPosition < FProduced) {  // served from the buffer
+      Piece = static_cast<std::size_t>(std::min<std::uint64_t>(Want - Done, FProduced - FPosition));
+      std::memcpy(Buffer + Done, FBuffer.data() + (FBufferLen - (FProduced - FPosition)), Piece);
+    } else if (Want - Done >= ImageReadSize) {  // large reads go straight to the caller
+      Piece = Want - Done;
+      FBufferLen = 0;
+      Produce(Buffer + Done, Piece);
+    } else {
+      FillBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, FSize - FProduced)));
+      continue;
+    }
+    Done += Piece;
+    FPosition += Piece;
+  }
+  return Done;
+}
+
+void TIsoResultStream::FillBuffer(std::size_t Count) {
+  if (FBuffer.size() < ImageReadSize) FBuffer.resize(ImageReadSize);
+  FBufferLen = 0;
+  Produce(FBuffer.data(), Count);
+  FBufferLen = Count;
+}
+
+void TIsoResultStream::Produce(char* Buffer, std::size_t Count) {
+  if (FHeld) {
+    FGate->Set(TImageReadGate::Open);
+    FHeld = false;
+  }
+  std::size_t Done = 0;
+  while (Done < Count) {
+    const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, ImageTuning::ImageReadCall));
+    WaitForRing(static_cast<std::size_t>(Chunk));
+    const int Got = FSource->read_xt != nullptr
+                        ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
+                        : FSource->read(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk);
+    if (Got <= 0) Fail("The image could not be generated at byte " + std::to_string(FProduced + Done));
+    Done += static_cast<std::size_t>(Got);
+  }
+  FProduced += Done;
+  // libisofs fills a file it cannot read with zeros and only says so:
+  // such an image is no copy of the files, so the read of its end fails.
+  if (FProduced >= FSize) {
+    std::vector<std::string> Problems = TakeMessages("SORRY", iso_image_get_msg_id(FImage.get()));
+    // libisofs' own words for a stream's failure name no file; the
+    // source streams' messages do.
+    const auto Anonymous = [](const std::string& Message) {
+      return Message.find("UNKNOWN SOURCE") != std::string::npos || Message.rfind("Filling with 0", 0) == 0;
+    };
+    if (!std::all_of(Problems.begin(), Problems.end(), Anonymous))
+      Problems.erase(std::remove_if(Problems.begin(), Problems.end(), Anonymous), Problems.end());
+    if (!Problems.empty()) {
+      std::string Text = "The image is incomplete";
+      for (const std::string& Message : Problems) Text += "; " + Message;
+      Fail(Text);
+    }
+  }
+}
+
+void TIsoResultStream::WaitForRing(std::size_t Count) const {
+  std::chrono::microseconds Pause = RingPollFirst;
+  for (;;) {
+    std::size_t Capacity = 0;
+    std::size_t Free = 0;
+    if (iso_ring_buffer_get_status(FSource, &Capacity, &Free) != 1) return;  // 1: writing and read
+    if (Capacity - Free >= std::min(Count, Capacity)) return;
+    std::this_thread::sleep_for(Pause);
+    Pause = std::min(Pause * 2, RingPollLast);
+  }
+}
+
+void TIsoResultStream::Fail(std::string Text) {
+  for (const std::string& Message : TakeMessages("SORRY")) Text += "; " + Message;
+  Stop();
+  FBroken = true;
+  FBufferLen = 0;
+  OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text);
+}

@@ -1,0 +1,54 @@
+#include "Imapi2SourceLookups.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+#include "Imapi2Tuning.h"
+
+void TSourceLookups::TLookup::Look() {
+  struct stat Info {};
+  if (::stat(Path->c_str(), &Info) != 0) {
+    Error = errno;
+    return;
+  }
+  Regular = S_ISREG(Info.st_mode);
+  Now = TFileSnapshot::Of(Info);
+}
+
+void TSourceLookups::Run() {
+  constexpr std::size_t Batch = ImageTuning::LookupBatch;
+  std::atomic<std::size_t> Next{0};
+  auto Work = [&] {
+    for (;;) {
+      const std::size_t First = Next.fetch_add(Batch);
+      if (First >= FLookups.size()) return;
+      for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) FLookups[I].Look();
+    }
+  };
+  // A helper for each thousand files or so: fewer are not worth a thread.
+  const std::size_t Helpers =
+      std::min<std::size_t>({ImageTuning::LookupMaxHelpers, FLookups.size() / ImageTuning::FilesPerLookupHelper,
+                             std::max(std::thread::hardware_concurrency(), 1u) - 1});
+  std::vector<std::thread> Threads;
+  try {
+    for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
+  } catch (const std::system_error&) {
+    // Fewer helpers: this thread looks at the rest.
+  }
+  Work();
+  for (std::thread& Thread : Threads) Thread.join();
+}
+
+const TSourceLookups::TLookup* TSourceLookups::Take(const IFsiFileItem& Item) {
+  for (std::size_t I = FTaken; I < FLookups.size(); ++I)
+    if (FLookups[I].Item == &Item) {
+      FTaken = I + 1;
+      return &FLookups[I];
+    }
+  return nullptr;
+}
