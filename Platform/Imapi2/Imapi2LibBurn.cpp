@@ -21,6 +21,7 @@
 
 #include "Imapi2Config.h"
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 using namespace burn;
 
@@ -434,7 +435,7 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
   TakeMessages();
   burn_disc_write(Options.Get(), Layout.Disc());
   while (burn_drive_get_status(Drive, nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
 
   std::exception_ptr MonitorError;
   auto LastReport = TClock::time_point();
@@ -446,7 +447,7 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
     const IMAPI_FORMAT2_DATA_WRITE_ACTION Action = ActionOf(Status);
     const TClock::time_point Now = TClock::now();
     if (!Cancelled && (Action != LastAction ||
-                       Now - LastReport >= std::chrono::milliseconds(LibBurnProgressIntervalMs))) {
+                       Now - LastReport >= ImageTuning::LibBurnProgressInterval)) {
       LastAction = Action;
       LastReport = Now;
       Progress.CurrentAction = Action;
@@ -473,7 +474,7 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
       State->Cancelled = true;
       burn_drive_cancel(Drive);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(ImageTuning::LibBurnWritePoll);
   }
   const bool WroteWell = burn_drive_wrote_well(Drive) != 0;
   if (MonitorError) std::rethrow_exception(MonitorError);
@@ -512,13 +513,13 @@ void TLibBurnDevice::Erase(bool Full, IImapiEraseMonitor& Monitor) {
   TakeMessages();
   burn_disc_erase(Drive.Drive(), Full ? 0 : 1);
   while (burn_drive_get_status(Drive.Drive(), nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
   auto LastReport = TClock::time_point();
   for (;;) {
     burn_progress P{};
     if (burn_drive_get_status(Drive.Drive(), &P) == BURN_DRIVE_IDLE) break;
     const TClock::time_point Now = TClock::now();
-    if (Now - LastReport >= std::chrono::milliseconds(LibBurnProgressIntervalMs)) {
+    if (Now - LastReport >= ImageTuning::LibBurnProgressInterval) {
       LastReport = Now;
       const std::int32_t Elapsed = SecondsSince(Start);
       const double Seconds = std::chrono::duration<double>(Now - Start).count();
@@ -526,7 +527,7 @@ void TLibBurnDevice::Erase(bool Full, IImapiEraseMonitor& Monitor) {
           P.sector > 0 && P.sectors > 0 ? static_cast<std::int32_t>(std::lround(Seconds * P.sectors / P.sector)) : 0;
       Monitor.Progress(Elapsed, Total);  // the erase cannot be stopped: let errors wait
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(ImageTuning::LibBurnErasePoll);
   }
   if (!burn_drive_wrote_well(Drive.Drive()))
     OleError(E_IMAPI_UNEXPECTED_RESPONSE_FROM_DEVICE, WithMessages("Erasing the media in " + Display() + " failed"));
@@ -563,7 +564,7 @@ std::vector<TLibBurnRecorderProvider::TScannedDrive> TLibBurnRecorderProvider::S
   int Result;
   // The scan runs in the background until it answers non-zero.
   while ((Result = burn_drive_scan(&Infos, &Count)) == 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(ImageTuning::DriveScanPoll);
   std::vector<TScannedDrive> Drives;
   if (Result < 0) {
     TakeMessages();

@@ -30,10 +30,7 @@ void TSourceLookups::Run() {
       for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) FLookups[I].Look();
     }
   };
-  // A helper for each thousand files or so: fewer are not worth a thread.
-  const std::size_t Helpers =
-      std::min<std::size_t>({ImageTuning::LookupMaxHelpers, FLookups.size() / ImageTuning::FilesPerLookupHelper,
-                             std::max(std::thread::hardware_concurrency(), 1u) - 1});
+  const std::size_t Helpers = ImageTuning::LookupHelpers(FLookups.size(), std::thread::hardware_concurrency());
   std::vector<std::thread> Threads;
   try {
     for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);

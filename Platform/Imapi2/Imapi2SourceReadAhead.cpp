@@ -31,10 +31,7 @@ void TSourceReadAhead::Start() {
     FAhead = 0;
     FStop = false;
   }
-  // Beside the writer and the image's reader; the helpers spend their
-  // time waiting for the system calls of one file after another.
-  const auto Helpers = std::min<std::size_t>(
-      {MaxHelpers, FFiles.size(), std::max(std::thread::hardware_concurrency(), 3u) - 2});
+  const std::size_t Helpers = ImageTuning::ReadAheadHelpers(FFiles.size(), std::thread::hardware_concurrency());
   try {
     for (std::size_t I = 0; I < Helpers; ++I) FThreads.emplace_back([this] { Run(); });
   } catch (const std::system_error&) {

@@ -61,7 +61,6 @@ private:
     std::vector<char> Bytes;
   };
 
-  static constexpr std::size_t MaxHelpers = ImageTuning::ReadAheadMaxHelpers;
   // Bytes read ahead and not yet taken, at most (one file may pass it).
   static constexpr off_t Window = ImageTuning::ReadAheadWindow;
 
