@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -592,10 +594,12 @@ TWriteOptsPtr NewWriteOptions(std::int32_t Level, bool Joliet, bool Appending, s
 
 }  // namespace
 
-void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups) {
+void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups,
+                                  const TAbortTest& Aborting) {
+  RaiseIfAborted(Aborting);
   for (const auto& Item : Folder.Items()) {
     if (Item->IsDirectory()) {
-      AddSources(static_cast<const IFsiDirectoryItem&>(*Item), Lookups);
+      AddSources(static_cast<const IFsiDirectoryItem&>(*Item), Lookups, Aborting);
     } else if (!Item->Imported()) {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       if (!File.FSourcePath.empty()) Lookups.Add(File, File.FSourcePath);
@@ -604,7 +608,9 @@ void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookup
 }
 
 void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder,
-                                   const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups) {
+                                   const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups,
+                                   const TAbortTest& Aborting) {
+  RaiseIfAborted(Aborting);
   for (const auto& Item : Folder.Items()) {
     IsoNode* Node = nullptr;
     if (Item->Imported()) {
@@ -626,7 +632,7 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
       AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item), Gate,
-                  Lookups);
+                  Lookups, Aborting);
   }
 }
 
@@ -687,18 +693,35 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
     if (!Settings.VolumeName.empty()) iso_image_set_volume_id(Iso.get(), Settings.VolumeName.c_str());
   }
   // UDF beside ISO 9660 is planned while the ISO 9660 tree is built: both
-  // only read the tree.
+  // only read the tree. The plan stops at the abort, and when the build
+  // fails before it takes the plan (the plan's end is waited for then).
   const bool WithUdf = (Settings.FileSystems & FsiFileSystemUDF) != 0;
+  std::atomic<bool> Leaving{false};
+  const TAbortTest PlanStop = [&Leaving, &Settings] {
+    return Leaving.load() || (Settings.Aborting && Settings.Aborting());
+  };
   std::future<std::unique_ptr<TUdfBridge>> UdfPlan;
-  if (WithUdf && !Appending)
-    UdfPlan = std::async(std::launch::async | std::launch::deferred,
-                         [&Settings, &Root] { return TUdfBridge::Plan(Settings, Root); });
+  if (WithUdf && !Appending) {
+    const auto Plan = [&Settings, &Root, &PlanStop](bool OwnThread) {
+      if (OwnThread) SetThreadName("km-udf-plan");
+      return TUdfBridge::Plan(Settings, Root, PlanStop);
+    };
+    try {
+      UdfPlan = std::async(std::launch::async, Plan, true);
+    } catch (const std::system_error&) {
+      UdfPlan = std::async(std::launch::deferred, Plan, false);
+    }
+  }
+  struct TLeave {
+    std::atomic<bool>& Flag;
+    ~TLeave() { Flag = true; }
+  } Leave{Leaving};
   auto Gate = std::make_shared<TImageReadGate>();
   TSourceLookups Lookups;
-  AddSources(Root, Lookups);
+  AddSources(Root, Lookups, Settings.Aborting);
   Gate->ReadAhead().Reserve(Lookups.Count());
-  Lookups.Run();
-  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups);
+  Lookups.Run(Settings.Aborting);
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups, Settings.Aborting);
   if (Settings.BootOptions) SetBootImage(Iso.get(), Root, *Settings.BootOptions, Gate);
 
   std::int32_t Level = Settings.ISO9660InterchangeLevel;
@@ -713,12 +736,15 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
   if (WithUdf && Appending)
     State.Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
   else if (WithUdf)
-    Udf = UdfPlan.get();
+    Udf = UdfPlan.get();  // the plan looks at the abort per folder
+  std::shared_ptr<void> Keep;
   if (Udf) {
     iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
-    iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());
+    iso_write_opts_set_overwrite_buf(Options.get(), Udf->Overwrite()->data());
+    Keep = Udf->Overwrite();
   }
-  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Gate));
+  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Keep),
+                                                   std::move(Gate), Settings.Aborting);
   for (const std::string& Message : TakeMessages()) State.Warn("libisofs: " + Message);
   const std::shared_ptr<IStream> Output = Udf ? Udf->Wrap(Stream, Stream->Size()) : Stream;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -23,10 +25,101 @@ using ImageTuning::ImageReadSize;
 using ImageTuning::RingPollFirst;
 using ImageTuning::RingPollLast;
 
+// Ends a generation: its files are not read, its writer thread is gone.
+void EndGeneration(burn_source* Source, TImageReadGate& Gate) noexcept {
+  Gate.Set(TImageReadGate::Cancelled);
+  Source->cancel(Source);
+  Source->free_data(Source);
+  std::free(Source);
+}
+
+// One layout of libisofs (iso_image_create_burn_source), which looks at no
+// abort and takes a good part of a second on a tree of many files, on a
+// thread of its own: the caller waits for it with an eye on the abort. A
+// layout given up goes on on its thread, which then ends the generation it
+// made and lets go of the image; the job holds references of its own to
+// all that the layout reads.
+class TLayoutJob {
+public:
+  TLayoutJob(IsoImage* Image, std::shared_ptr<IsoWriteOpts> Options, std::shared_ptr<void> Keep,
+             std::shared_ptr<TImageReadGate> Gate)
+      : FImage(Image), FOptions(std::move(Options)), FKeep(std::move(Keep)), FGate(std::move(Gate)) {
+    iso_image_ref(FImage);
+  }
+  ~TLayoutJob() { iso_image_unref(FImage); }
+  TLayoutJob(const TLayoutJob&) = delete;
+  TLayoutJob& operator=(const TLayoutJob&) = delete;
+
+  // The layout's code and, when it succeeded, its generation; E_ABORT
+  // when Aborting answered true first.
+  static int LayOut(const std::shared_ptr<TLayoutJob>& Job, const TAbortTest& Aborting, burn_source*& Source) {
+    if (Aborting) {
+      try {
+        std::thread([Job] {
+          SetThreadName("km-iso-layout");
+          Job->Run();
+        }).detach();
+        return Job->Wait(Aborting, Source);
+      } catch (const std::system_error&) {
+        // No thread: the layout runs here, without an eye on the abort.
+      }
+    }
+    Job->Run();
+    Source = Job->FSource;
+    return Job->FResult;
+  }
+
+private:
+  void Run() {
+    burn_source* Made = nullptr;
+    const int Result = iso_image_create_burn_source(FImage, FOptions.get(), &Made);
+    {
+      std::lock_guard Guard(FLock);
+      FResult = Result;
+      FSource = Made;
+      FFinished = true;
+      if (!FGivenUp) {
+        FDone.notify_one();
+        return;
+      }
+    }
+    if (Result >= 0) EndGeneration(Made, *FGate);
+  }
+
+  int Wait(const TAbortTest& Aborting, burn_source*& Source) {
+    std::unique_lock Guard(FLock);
+    while (!FFinished) {
+      if (Aborting()) {
+        FGivenUp = true;
+        OleError(E_ABORT);
+      }
+      FDone.wait_for(Guard, ImageTuning::AbortPoll);
+    }
+    Source = FSource;
+    return FResult;
+  }
+
+  IsoImage* FImage;
+  std::shared_ptr<IsoWriteOpts> FOptions;
+  std::shared_ptr<void> FKeep;
+  std::shared_ptr<TImageReadGate> FGate;
+  std::mutex FLock;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  bool FGivenUp = false;
+  int FResult = 0;
+  burn_source* FSource = nullptr;
+};
+
 }  // namespace
 
-TIsoResultStream::TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<TImageReadGate> Gate)
-    : FImage(std::move(Image)), FOptions(std::move(Options)), FGate(std::move(Gate)) {
+TIsoResultStream::TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<void> Keep,
+                                   std::shared_ptr<TImageReadGate> Gate, TAbortTest Aborting)
+    : FImage(std::move(Image)),
+      FOptions(std::move(Options)),
+      FKeep(std::move(Keep)),
+      FGate(std::move(Gate)),
+      FAborting(std::move(Aborting)) {
   Start(TImageReadGate::Held);
 }
 
@@ -37,6 +130,7 @@ std::size_t TIsoResultStream::Read(void* Buffer, std::size_t Count) {
 
 std::uint64_t TIsoResultStream::Seek(std::int64_t Offset, TStreamSeekOrigin Origin) {
   std::lock_guard Guard(FLock);
+  if (FGivenUp) OleError(E_ABORT);
   const std::uint64_t Target = StreamSeekTarget(FPosition, FSize, Offset, Origin);
   if (FBroken || Target < FProduced - FBufferLen) {  // generate the image anew
     Stop();
@@ -58,7 +152,15 @@ void TIsoResultStream::Start(TImageReadGate::TState Files) {
   FGate->Set(Files);
   FHeld = Files == TImageReadGate::Held;
   burn_source* Source = nullptr;
-  const int Result = iso_image_create_burn_source(FImage.get(), FOptions.get(), &Source);
+  const auto Job = std::make_shared<TLayoutJob>(FImage.get(), FOptions, FKeep, FGate);
+  int Result;
+  try {
+    Result = TLayoutJob::LayOut(Job, FAborting, Source);
+  } catch (const EOleException& E) {
+    // Its thread ends the generation: no other may share the gate with it.
+    if (E.ErrorCode() == E_ABORT) FGivenUp = true;
+    throw;
+  }
   if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be laid out", Result);
   FSource = Source;
   FSize = static_cast<std::uint64_t>(FSource->get_size(FSource));
@@ -69,14 +171,12 @@ void TIsoResultStream::Start(TImageReadGate::TState Files) {
 
 void TIsoResultStream::Stop() noexcept {
   if (FSource == nullptr) return;
-  FGate->Set(TImageReadGate::Cancelled);
-  FSource->cancel(FSource);
-  FSource->free_data(FSource);
-  std::free(FSource);
+  EndGeneration(FSource, *FGate);
   FSource = nullptr;
 }
 
 std::size_t TIsoResultStream::ReadLocked(char* Buffer, std::size_t Count) {
+  if (FGivenUp) OleError(E_ABORT);
   if (FBroken)
     OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
              "The image stream failed; seek to its start to generate the image again.");
@@ -145,13 +245,14 @@ void TIsoResultStream::Produce(char* Buffer, std::size_t Count) {
   }
 }
 
-void TIsoResultStream::WaitForRing(std::size_t Count) const {
+void TIsoResultStream::WaitForRing(std::size_t Count) {
   std::chrono::microseconds Pause = RingPollFirst;
   for (;;) {
     std::size_t Capacity = 0;
     std::size_t Free = 0;
     if (iso_ring_buffer_get_status(FSource, &Capacity, &Free) != 1) return;  // 1: writing and read
     if (Capacity - Free >= std::min(Count, Capacity)) return;
+    if (FAborting && FAborting()) Abort();
     std::this_thread::sleep_for(Pause);
     Pause = std::min(Pause * 2, RingPollLast);
   }
@@ -163,4 +264,12 @@ void TIsoResultStream::Fail(std::string Text) {
   FBroken = true;
   FBufferLen = 0;
   OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text);
+}
+
+// The generation ends where it is; a seek to the start begins another.
+void TIsoResultStream::Abort() {
+  Stop();
+  FBroken = true;
+  FBufferLen = 0;
+  OleError(E_ABORT);
 }

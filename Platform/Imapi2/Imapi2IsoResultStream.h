@@ -1,7 +1,8 @@
 #pragma once
-// Internal: the image libisofs generates, as a stream. libisofs' writer
-// thread generates it into a ring as it is read; the stream takes it from
-// there in large pieces.
+// Internal: the image libisofs generates, as a stream. libisofs lays the
+// image out on a thread of its own (which an abort need not wait for), and
+// its writer thread generates it into a ring as it is read; the stream takes
+// it from there in large pieces.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,14 @@
 class TIsoResultStream : public IStream {
 public:
   // The image is laid out and its generation starts; the files are read
-  // once the image is, not before (the gate holds them back).
-  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<TImageReadGate> Gate);
+  // once the image is, not before (the gate holds them back). Keep holds
+  // what the options point at (the UDF bridge's sectors from 0 on, which
+  // libisofs fills) for as long as a layout may write it. Aborting is asked
+  // while libisofs lays the image out and while a read waits for its ring:
+  // true raises E_ABORT. A stream whose layout was given up raises E_ABORT
+  // ever after; its layout's thread frees what it made.
+  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<void> Keep,
+                   std::shared_ptr<TImageReadGate> Gate, TAbortTest Aborting);
   ~TIsoResultStream() override { Stop(); }
   TIsoResultStream(const TIsoResultStream&) = delete;
   TIsoResultStream& operator=(const TIsoResultStream&) = delete;
@@ -38,13 +45,17 @@ private:
   // The next Count bytes of the image from libisofs (never past its end).
   void Produce(char* Buffer, std::size_t Count);
   // Returns once the ring holds Count bytes, or its writer has ended.
-  void WaitForRing(std::size_t Count) const;
+  void WaitForRing(std::size_t Count);
   [[noreturn]] void Fail(std::string Text);
+  [[noreturn]] void Abort();
 
   std::mutex FLock;
   TIsoImagePtr FImage;
-  TWriteOptsPtr FOptions;
+  std::shared_ptr<IsoWriteOpts> FOptions;
+  std::shared_ptr<void> FKeep;
   std::shared_ptr<TImageReadGate> FGate;
+  TAbortTest FAborting;
+  bool FGivenUp = false;         // a layout was left to its thread
   bool FHeld = false;            // the files wait for the first read
   burn_source* FSource = nullptr;
   bool FBroken = false;

@@ -194,6 +194,19 @@ struct TSourceState {
   std::atomic<bool> Cancelled{false};
   std::mutex ErrorLock;
   std::exception_ptr Error;
+
+  // Whether the stream's read failed with E_ABORT.
+  bool StoppedAtAbort() {
+    std::lock_guard Guard(ErrorLock);
+    if (!Error) return false;
+    try {
+      std::rethrow_exception(Error);
+    } catch (const EOleException& E) {
+      return E.ErrorCode() == E_ABORT;
+    } catch (...) {
+      return false;
+    }
+  }
 };
 
 TSourceState& StateOf(burn_source* Source) {
@@ -477,6 +490,17 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
     std::this_thread::sleep_for(ImageTuning::LibBurnWritePoll);
   }
   const bool WroteWell = burn_drive_wrote_well(Drive) != 0;
+  // A stream that stopped at an abort (an image's stream looks at it too)
+  // ends the write as the monitor's cancel does: the monitor has a last
+  // look, in which it learns of the abort.
+  if (!Cancelled && !MonitorError && State->StoppedAtAbort()) {
+    try {
+      Monitor.Progress(Progress);
+    } catch (...) {
+      MonitorError = std::current_exception();
+    }
+    Cancelled = true;
+  }
   if (MonitorError) std::rethrow_exception(MonitorError);
   if (Cancelled) {
     TakeMessages();

@@ -20,11 +20,14 @@ void TSourceLookups::TLookup::Look() {
   Now = TFileSnapshot::Of(Info);
 }
 
-void TSourceLookups::Run() {
+void TSourceLookups::Run(const TAbortTest& Aborting) {
   constexpr std::size_t Batch = ImageTuning::LookupBatch;
   std::atomic<std::size_t> Next{0};
-  auto Work = [&] {
+  std::atomic<bool> Stopped{false};
+  auto Work = [&](bool Asks) {
     for (;;) {
+      if (Asks && Aborting && Aborting()) Stopped = true;
+      if (Stopped) return;
       const std::size_t First = Next.fetch_add(Batch);
       if (First >= FLookups.size()) return;
       for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) FLookups[I].Look();
@@ -33,12 +36,17 @@ void TSourceLookups::Run() {
   const std::size_t Helpers = ImageTuning::LookupHelpers(FLookups.size(), std::thread::hardware_concurrency());
   std::vector<std::thread> Threads;
   try {
-    for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
+    for (std::size_t I = 0; I < Helpers; ++I)
+      Threads.emplace_back([&] {
+        SetThreadName("km-lookup");
+        Work(false);
+      });
   } catch (const std::system_error&) {
     // Fewer helpers: this thread looks at the rest.
   }
-  Work();
+  Work(true);
   for (std::thread& Thread : Threads) Thread.join();
+  if (Stopped) OleError(E_ABORT);
 }
 
 const TSourceLookups::TLookup* TSourceLookups::Take(const IFsiFileItem& Item) {

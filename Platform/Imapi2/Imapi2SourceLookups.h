@@ -29,8 +29,10 @@ public:
   }
   std::size_t Count() const { return FLookups.size(); }
 
-  // Looks at every file added, with helpers when there are many.
-  void Run();
+  // Looks at every file added, with helpers when there are many. Aborting
+  // is asked by this thread before each batch it takes: true stops the
+  // helpers at their next batch and raises E_ABORT once they are gone.
+  void Run(const TAbortTest& Aborting);
 
   // The lookup of Item's source, or null when it was not added.
   const TLookup* Take(const IFsiFileItem& Item);

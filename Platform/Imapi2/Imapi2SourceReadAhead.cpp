@@ -33,7 +33,11 @@ void TSourceReadAhead::Start() {
   }
   const std::size_t Helpers = ImageTuning::ReadAheadHelpers(FFiles.size(), std::thread::hardware_concurrency());
   try {
-    for (std::size_t I = 0; I < Helpers; ++I) FThreads.emplace_back([this] { Run(); });
+    for (std::size_t I = 0; I < Helpers; ++I)
+      FThreads.emplace_back([this] {
+        SetThreadName("km-read-ahead");
+        Run();
+      });
   } catch (const std::system_error&) {
     // Fewer helpers or none: the writer reads what they do not.
   }
@@ -137,12 +141,18 @@ void TImageReadGate::Set(TState State) {
   {
     std::lock_guard Guard(FLock);
     FState = State;
+    if (State == Cancelled) FWriterNamed = false;  // the next generation has a writer of its own
   }
   FChanged.notify_all();
 }
 
 bool TImageReadGate::Pass() {
   std::unique_lock Guard(FLock);
+  // libisofs' writer carries the name of the layout's thread, which started it.
+  if (!FWriterNamed) {
+    SetThreadName("km-iso-writer");
+    FWriterNamed = true;
+  }
   FChanged.wait(Guard, [&] { return FState != Held; });
   return FState == Open;
 }

@@ -109,5 +109,6 @@ private:
   std::mutex FLock;
   std::condition_variable FChanged;
   TState FState = Held;
+  bool FWriterNamed = false;
   TSourceReadAhead FReadAhead;  // last: its helpers end first
 };

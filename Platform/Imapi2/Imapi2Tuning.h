@@ -33,9 +33,12 @@ inline constexpr std::size_t OpenAheadLead = 4;
 inline constexpr std::size_t ListAheadFiles = 4096;
 // The builder, come to a file a helper is still opening, yields this many
 // times before it sleeps (a sleep and its wake-up cost more than most
-// opens); asleep, it looks at the abort flag this often.
+// opens).
 inline constexpr std::size_t OpenAheadSpins = 64;
-inline constexpr std::chrono::milliseconds AbortPoll{100};
+// A wait that nothing but its end wakes (the builder's for such an open, the
+// layout's for libisofs) looks at the abort flag this often: a small part
+// of the time one Ctrl+C may take to end an image.
+inline constexpr std::chrono::milliseconds AbortPoll{20};
 // An image copied to a file goes out in writes of this size.
 inline constexpr std::size_t CopyRunBytes = 64 << 10;
 

@@ -67,7 +67,11 @@ void TKMStreamOpenAhead::Start(std::vector<std::string> Files) {
   FChanged.notify_all();
   if (FThreads.empty() && FCount > 1) {
     try {
-      for (std::size_t I = 0; I < FHelperCount; ++I) FThreads.emplace_back([this] { Run(); });
+      for (std::size_t I = 0; I < FHelperCount; ++I)
+        FThreads.emplace_back([this] {
+          SetThreadName("km-open-ahead");
+          Run();
+        });
     } catch (const std::system_error&) {
       // Fewer helpers or none: Take opens what they do not.
     }
