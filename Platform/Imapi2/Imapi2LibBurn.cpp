@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -302,6 +303,21 @@ private:
   burn_write_opts* FOptions;
 };
 
+// Waits while libburn starts the thread of a write or an erase, calling
+// Meanwhile each time it looks. A thread libburn could not start leaves the
+// drive starting for good: after LibBurnSpawnLimit the wait ends with an
+// error naming What.
+void WaitWhileSpawning(burn_drive* Drive, const std::string& What, const std::function<void()>& Meanwhile = {}) {
+  const TClock::time_point Deadline = TClock::now() + ImageTuning::LibBurnSpawnLimit;
+  while (burn_drive_get_status(Drive, nullptr) == BURN_DRIVE_SPAWNING) {
+    if (Meanwhile) Meanwhile();
+    if (TClock::now() > Deadline)
+      OleError(E_FAIL, WithMessages(What + " did not start within " +
+                                    std::to_string(ImageTuning::LibBurnSpawnLimit.count()) + " s"));
+    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
+  }
+}
+
 std::int32_t SecondsSince(TClock::time_point Start) {
   return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - Start).count());
 }
@@ -447,8 +463,13 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
 
   TakeMessages();
   burn_disc_write(Options.Get(), Layout.Disc());
-  while (burn_drive_get_status(Drive, nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
+  // A cancel while the write starts: it gets no data, and is cancelled once
+  // it runs.
+  bool DriveCancelled = false;
+  WaitWhileSpawning(Drive, "The write to " + Display(), [&] {
+    if (!Cancelled && Monitor.CancelRequested()) Cancelled = true;
+    if (Cancelled) State->Cancelled = true;
+  });
 
   std::exception_ptr MonitorError;
   auto LastReport = TClock::time_point();
@@ -483,9 +504,10 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
       Cancelled = !Continue;
     }
     if (!Cancelled && Monitor.CancelRequested()) Cancelled = true;
-    if (Cancelled && !State->Cancelled) {
+    if (Cancelled && !DriveCancelled) {
       State->Cancelled = true;
       burn_drive_cancel(Drive);
+      DriveCancelled = true;
     }
     std::this_thread::sleep_for(ImageTuning::LibBurnWritePoll);
   }
@@ -536,8 +558,9 @@ void TLibBurnDevice::Erase(bool Full, IImapiEraseMonitor& Monitor) {
   const TClock::time_point Start = TClock::now();
   TakeMessages();
   burn_disc_erase(Drive.Drive(), Full ? 0 : 1);
-  while (burn_drive_get_status(Drive.Drive(), nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
+  WaitWhileSpawning(Drive.Drive(), "Erasing the media in " + Display());
+  // libburn cannot stop an erase (the drive does it): it is waited for,
+  // however long the media takes, and only its progress is reported.
   auto LastReport = TClock::time_point();
   for (;;) {
     burn_progress P{};
@@ -586,9 +609,15 @@ std::vector<TLibBurnRecorderProvider::TScannedDrive> TLibBurnRecorderProvider::S
   burn_drive_info* Infos = nullptr;
   unsigned int Count = 0;
   int Result;
-  // The scan runs in the background until it answers non-zero.
-  while ((Result = burn_drive_scan(&Infos, &Count)) == 0)
+  // The scan runs in the background until it answers non-zero; a scan
+  // given up goes on, and the next scan takes its answer.
+  const TClock::time_point Deadline = TClock::now() + ImageTuning::DriveScanLimit;
+  while ((Result = burn_drive_scan(&Infos, &Count)) == 0) {
+    if (TClock::now() > Deadline)
+      OleError(E_FAIL, WithMessages("The scan for recorders did not end within " +
+                                    std::to_string(ImageTuning::DriveScanLimit.count()) + " s"));
     std::this_thread::sleep_for(ImageTuning::DriveScanPoll);
+  }
   std::vector<TScannedDrive> Drives;
   if (Result < 0) {
     TakeMessages();
