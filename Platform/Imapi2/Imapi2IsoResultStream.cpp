@@ -33,6 +33,25 @@ void EndGeneration(burn_source* Source, TImageReadGate& Gate) noexcept {
   std::free(Source);
 }
 
+// libisofs' writer writes the image's folders before its first file, and
+// one cancelled among them leaves a little of libisofs' memory behind: a
+// generation nobody reads is read up to its first file before it ends.
+void ReadToFirstFile(burn_source* Source, TImageReadGate& Gate) {
+  std::vector<unsigned char> Piece(ImageReadSize);
+  for (;;) {
+    std::size_t Capacity = 0;
+    std::size_t Free = 0;
+    if (iso_ring_buffer_get_status(Source, &Capacity, &Free) != 1) return;  // the writer has ended
+    const std::size_t Ready = Capacity - Free;
+    if (Ready == 0) {
+      if (Gate.WriterWaits()) return;
+      std::this_thread::sleep_for(RingPollFirst);
+      continue;
+    }
+    Source->read_xt(Source, Piece.data(), static_cast<int>(std::min(Ready, Piece.size())));
+  }
+}
+
 // One layout of libisofs (iso_image_create_burn_source), which looks at no
 // abort and takes a good part of a second on a tree of many files, on a
 // thread of its own: the caller waits for it with an eye on the abort. A
@@ -83,7 +102,9 @@ private:
         return;
       }
     }
-    if (Result >= 0) EndGeneration(Made, *FGate);
+    if (Result < 0) return;
+    ReadToFirstFile(Made, *FGate);
+    EndGeneration(Made, *FGate);
   }
 
   int Wait(const TAbortTest& Aborting, burn_source*& Source) {
@@ -120,7 +141,7 @@ TIsoResultStream::TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, st
       FKeep(std::move(Keep)),
       FGate(std::move(Gate)),
       FAborting(std::move(Aborting)) {
-  Start(TImageReadGate::Held);
+  Start();
 }
 
 std::size_t TIsoResultStream::Read(void* Buffer, std::size_t Count) {
@@ -148,9 +169,9 @@ std::uint64_t TIsoResultStream::Seek(std::int64_t Offset, TStreamSeekOrigin Orig
   return FPosition;
 }
 
-void TIsoResultStream::Start(TImageReadGate::TState Files) {
-  FGate->Set(Files);
-  FHeld = Files == TImageReadGate::Held;
+void TIsoResultStream::Start() {
+  FGate->Set(TImageReadGate::Held);
+  FHeld = true;
   burn_source* Source = nullptr;
   const auto Job = std::make_shared<TLayoutJob>(FImage.get(), FOptions, FKeep, FGate);
   int Result;

@@ -38,7 +38,8 @@ public:
   void Commit() override {}
 
 private:
-  void Start(TImageReadGate::TState Files = TImageReadGate::Open);
+  // A generation begins; its files wait for its first read.
+  void Start();
   void Stop() noexcept;
   std::size_t ReadLocked(char* Buffer, std::size_t Count);
   void FillBuffer(std::size_t Count);

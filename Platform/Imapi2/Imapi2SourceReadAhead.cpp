@@ -153,6 +153,13 @@ bool TImageReadGate::Pass() {
     SetThreadName("km-iso-writer");
     FWriterNamed = true;
   }
+  ++FWaiting;
   FChanged.wait(Guard, [&] { return FState != Held; });
+  --FWaiting;
   return FState == Open;
+}
+
+bool TImageReadGate::WriterWaits() {
+  std::lock_guard Guard(FLock);
+  return FWaiting > 0;
 }

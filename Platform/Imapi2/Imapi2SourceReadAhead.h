@@ -104,11 +104,14 @@ public:
   // Waits while held; false when the generation is cancelled before the
   // image was read: its files are then not opened at all.
   bool Pass();
+  // Whether the writer waits in Pass.
+  bool WriterWaits();
 
 private:
   std::mutex FLock;
   std::condition_variable FChanged;
   TState FState = Held;
   bool FWriterNamed = false;
+  int FWaiting = 0;  // writers in Pass
   TSourceReadAhead FReadAhead;  // last: its helpers end first
 };
