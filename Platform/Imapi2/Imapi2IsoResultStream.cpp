@@ -72,16 +72,14 @@ public:
   // The layout's code and, when it succeeded, its generation; E_ABORT
   // when Aborting answered true first.
   static int LayOut(const std::shared_ptr<TLayoutJob>& Job, const TAbortTest& Aborting, burn_source*& Source) {
-    if (Aborting) {
-      try {
-        std::thread([Job] {
-          SetThreadName("km-iso-layout");
-          Job->Run();
-        }).detach();
-        return Job->Wait(Aborting, Source);
-      } catch (const std::system_error&) {
-        // No thread: the layout runs here, without an eye on the abort.
-      }
+    try {
+      std::thread([Job] {
+        SetThreadName("km-iso-layout");
+        Job->Run();
+      }).detach();
+      return Job->Wait(Aborting, Source);
+    } catch (const std::system_error&) {
+      // No thread: the layout runs here, without an eye on the abort.
     }
     Job->Run();
     Source = Job->FSource;
@@ -110,7 +108,7 @@ private:
   int Wait(const TAbortTest& Aborting, burn_source*& Source) {
     std::unique_lock Guard(FLock);
     while (!FFinished) {
-      if (Aborting()) {
+      if (Aborting && Aborting()) {
         FGivenUp = true;
         OleError(E_ABORT);
       }

@@ -1,5 +1,5 @@
 #pragma once
-// Internal: what the parts of the disc layer that drive libisofs share: its
+// Internal: what the pieces of the disc layer that drive libisofs share: its
 // start, its message queue, and owners of its images and write options.
 
 // libisofs without libburn: its own copy of struct burn_source is used here.
