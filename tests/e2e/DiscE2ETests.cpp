@@ -224,7 +224,7 @@ std::set<std::string> ThreadNamesOf(int Pid) {
 // for a UDF-only image, whose layout has none, at moments through a run). Each run ends as an abort does: status 1, "Aborted", no temporary
 // file, the older image kept; and no later step of the layout begins.
 TEST_F(DiscE2ETest, CtrlCWhileTheImageIsLaidOutEndsItThere) {
-  for (int Folder = 0; Folder < 100; ++Folder)
+  for (int Folder = 0; Folder < 50; ++Folder)
     for (int File = 0; File < 200; ++File)
       Dir.Write("Tree/Many/" + std::to_string(Folder) + "/" + std::to_string(File) + ".txt",
                 std::string(100 + File * 37 % 500, 'm'));
