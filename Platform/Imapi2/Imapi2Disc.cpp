@@ -8,13 +8,14 @@
 #include "Imapi2Config.h"
 #include "Imapi2LibBurn.h"
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr std::int32_t QuickVerifyBlocks = 16;
-constexpr std::int32_t ReadChunkBlocks = 32;
+using ImageTuning::QuickVerifyBlocks;
+using ImageTuning::VerifyReadBlocks;
 
 // The provider a test set, else libburn's.
 std::shared_ptr<IImapiRecorderProvider> RecorderProvider() {
@@ -418,7 +419,7 @@ void MsftDiscFormat2Data::Verify(const TVerifyingStream& Written, std::int32_t S
   CheckCancel(0);
 
   const std::unique_ptr<IImapiBlockReader> Reader = FRecorder->Device().OpenReader();
-  std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(ReadChunkBlocks) * ImapiSectorSize);
+  std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(VerifyReadBlocks) * ImapiSectorSize);
   const auto Mismatch = [] {
     OleError(E_IMAPI_BURN_VERIFICATION_FAILED);
   };
@@ -434,11 +435,11 @@ void MsftDiscFormat2Data::Verify(const TVerifyingStream& Written, std::int32_t S
   std::uint64_t Hash = FnvOffset;
   auto LastReport = TClock::now();
   for (std::int32_t Done = 0; Done < Sectors;) {
-    const std::int32_t Blocks = std::min(ReadChunkBlocks, Sectors - Done);
+    const std::int32_t Blocks = std::min(VerifyReadBlocks, Sectors - Done);
     Reader->ReadBlocks(StartLba + Done, Blocks, Buffer.data());
     Hash = Fnv1a(Hash, Buffer.data(), static_cast<std::size_t>(Blocks) * ImapiSectorSize);
     Done += Blocks;
-    if (TClock::now() - LastReport >= std::chrono::milliseconds(250)) {
+    if (TClock::now() - LastReport >= ImageTuning::VerifyReportInterval) {
       LastReport = TClock::now();
       CheckCancel(Done);
     }

@@ -1,6 +1,7 @@
 #include "Imapi2FileSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Imapi2IsoImage.h"
 #include "RtlStrings.h"
@@ -151,17 +152,20 @@ std::int32_t MsftFileSystemImage::DirectoryCount() const {
 
 const std::vector<std::string>& MsftFileSystemImage::Warnings() const { return FState->Warnings; }
 
-std::shared_ptr<IFileSystemImageResult> MsftFileSystemImage::CreateResultImage() {
+std::shared_ptr<IFileSystemImageResult> MsftFileSystemImage::CreateResultImage(TAbortTest Aborting) {
   const bool UdfOnly = (FFileSystemsToCreate & (FsiFileSystemISO9660 | FsiFileSystemJoliet)) == 0;
   if ((FFileSystemsToCreate & FsiFileSystemUDF) != 0 && FImportMode < 0) WarnLinkCounts(*FRoot, *FState);
-  if (UdfOnly && !FBootOptions && FImportMode < 0) return TUdfImageBuilder::BuildUdfOnly(BuildSettings(), *FRoot);
+  RaiseIfAborted(Aborting);
+  TFsiImageSettings Settings = BuildSettings(std::move(Aborting));
+  if (UdfOnly && !FBootOptions && FImportMode < 0) return TUdfImageBuilder::BuildUdfOnly(Settings, *FRoot);
   if (UdfOnly && FBootOptions)
     FState->Warn("A boot image needs the ISO 9660 volume descriptors; the image holds ISO 9660 beside UDF.");
-  return TIsoImageBuilder::Build(BuildSettings(), *FRoot, *FState);
+  return TIsoImageBuilder::Build(Settings, *FRoot, *FState);
 }
 
-TFsiImageSettings MsftFileSystemImage::BuildSettings() const {
+TFsiImageSettings MsftFileSystemImage::BuildSettings(TAbortTest Aborting) const {
   TFsiImageSettings Settings;
+  Settings.Aborting = std::move(Aborting);
   Settings.FileSystems = FFileSystemsToCreate;
   Settings.UDFRevision = FUDFRevision;
   Settings.VolumeName = FVolumeName;

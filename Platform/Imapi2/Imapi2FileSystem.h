@@ -68,13 +68,18 @@ public:
   const std::vector<std::string>& Warnings() const;
 
   // IMAPI_E_IMAGE_SIZE_LIMIT when FreeMediaBlocks is set and exceeded.
-  std::shared_ptr<IFileSystemImageResult> CreateResultImage();
+  // Aborting is asked while the image is laid out (per batch of source
+  // files looked at, per folder of the tree, while libisofs lays it out)
+  // and, by its stream, while a read waits for the image or reads its
+  // folders: true ends the call or the read with E_ABORT. A layout of
+  // libisofs given up ends on a thread of its own, which frees it.
+  std::shared_ptr<IFileSystemImageResult> CreateResultImage(TAbortTest Aborting = {});
 
 private:
   std::int32_t Import(TIsoImportMode Mode);
   const IMultisessionSequential& ImportSession() const;
   // The settings for the builders; ImportSession() when appending.
-  TFsiImageSettings BuildSettings() const;
+  TFsiImageSettings BuildSettings(TAbortTest Aborting) const;
 
   std::shared_ptr<TFsiImageState> FState;
   std::shared_ptr<IFsiDirectoryItem> FRoot;

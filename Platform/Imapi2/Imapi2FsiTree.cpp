@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Imapi2Tuning.h"
 #include "RtlStrings.h"
 
 namespace {
@@ -70,11 +71,11 @@ void ValidateName(const std::string& Name) {
 // Files under /proc and the like report a size of 0 and make their content
 // only when read. Such a file's data is what reading it gives now, kept in
 // memory; nullptr for a file that is empty indeed.
-constexpr std::size_t MaxSizelessFileBytes = std::size_t{64} << 20;
+using ImageTuning::MaxSizelessFileBytes;
 
 std::shared_ptr<IStream> SizelessFileData(IStream& Source, const std::string& FileName) {
   std::string Bytes;
-  std::vector<char> Buffer(std::size_t{64} << 10);
+  std::vector<char> Buffer(ImageTuning::SizelessFileRead);
   Source.Seek(0, STREAM_SEEK_SET);
   for (std::size_t Got; (Got = Source.Read(Buffer.data(), Buffer.size())) > 0;) {
     Bytes.append(Buffer.data(), Got);

@@ -185,4 +185,6 @@ struct TFsiImageSettings {
   // The previous session the tree was read from, and how; nullptr for none.
   const IMultisessionSequential* ImportedSession = nullptr;
   TIsoImportMode ImportMode = iimBest;
+  // Asked while the result is laid out and while its stream waits.
+  TAbortTest Aborting;
 };

@@ -1,8 +1,3 @@
-// libisofs without libburn: its own copy of struct burn_source is used here.
-#include <stdint.h>
-#define LIBISOFS_WITHOUT_LIBBURN
-#include <libisofs/libisofs.h>
-
 #include "Imapi2IsoImage.h"
 
 #include <fcntl.h>
@@ -15,371 +10,31 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
-#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
-#include <unordered_map>
+#include <system_error>
 #include <utility>
-#include <filesystem>
-#include <future>
 #include <vector>
 
 #include "Imapi2Disc.h"
+#include "Imapi2IsoResultStream.h"
+#include "Imapi2Isofs.h"
+#include "Imapi2SourceLookups.h"
+#include "Imapi2SourceReadAhead.h"
 #include "Imapi2Tuning.h"
 #include "RtlStrings.h"
 #include "UdfImage.h"
-
-// The source files of an image's new items, looked at (one stat each)
-// before the tree is built: many are looked at by helper threads at once.
-// The builder takes the results in the order the files were added.
-class TSourceLookups {
-public:
-  struct TLookup {
-    const IFsiFileItem* Item = nullptr;
-    const std::string* Path = nullptr;
-    bool Regular = false;
-    int Error = 0;
-    TFileSnapshot Now;
-
-    // One stat of Path.
-    void Look() {
-      struct stat Info {};
-      if (::stat(Path->c_str(), &Info) != 0) {
-        Error = errno;
-        return;
-      }
-      Regular = S_ISREG(Info.st_mode);
-      Now = TFileSnapshot::Of(Info);
-    }
-  };
-
-  void Add(const IFsiFileItem& Item, const std::string& Path) {
-    FLookups.push_back(TLookup{&Item, &Path, false, 0, {}});
-  }
-  std::size_t Count() const { return FLookups.size(); }
-
-  void Run() {
-    std::atomic<std::size_t> Next{0};
-    auto Work = [&] {
-      for (;;) {
-        const std::size_t First = Next.fetch_add(Batch);
-        if (First >= FLookups.size()) return;
-        for (std::size_t I = First; I < std::min(First + Batch, FLookups.size()); ++I) FLookups[I].Look();
-      }
-    };
-    // A helper for each thousand files or so: fewer are not worth a thread.
-    const std::size_t Helpers =
-        std::min<std::size_t>({ImageTuning::LookupMaxHelpers, FLookups.size() / ImageTuning::FilesPerLookupHelper,
-                               std::max(std::thread::hardware_concurrency(), 1u) - 1});
-    std::vector<std::thread> Threads;
-    try {
-      for (std::size_t I = 0; I < Helpers; ++I) Threads.emplace_back(Work);
-    } catch (const std::system_error&) {
-      // Fewer helpers: this thread looks at the rest.
-    }
-    Work();
-    for (std::thread& Thread : Threads) Thread.join();
-  }
-
-  // The lookup of Item's source, or null when it was not added.
-  const TLookup* Take(const IFsiFileItem& Item) {
-    for (std::size_t I = FTaken; I < FLookups.size(); ++I)
-      if (FLookups[I].Item == &Item) {
-        FTaken = I + 1;
-        return &FLookups[I];
-      }
-    return nullptr;
-  }
-
-private:
-  static constexpr std::size_t Batch = ImageTuning::LookupBatch;
-  std::vector<TLookup> FLookups;
-  std::size_t FTaken = 0;
-};
-
-// Small source files read ahead by helper threads in the order the image
-// writer asks for them (the order their sort weights give), so that the
-// writer, one thread for all files, only copies them. A file not read ahead
-// when the writer comes to it, or whose reading gave anything but its
-// selected size, the writer reads itself as before: its problems are
-// reported from there.
-class TSourceReadAhead {
-public:
-  TSourceReadAhead() = default;
-  ~TSourceReadAhead() { Stop(); }
-  TSourceReadAhead(const TSourceReadAhead&) = delete;
-  TSourceReadAhead& operator=(const TSourceReadAhead&) = delete;
-
-  // Room for this many files.
-  void Reserve(std::size_t Files) {
-    FFiles.reserve(Files);
-    FPlaces.reserve(Files);
-  }
-
-  // While the image is built, in the order of the image: the file's place
-  // (one place for one file however often it is selected).
-  int Add(const std::string& Path, const TFileSnapshot& Selected) {
-    const auto [Known, New] = FPlaces.try_emplace({Selected.Device, Selected.Inode}, static_cast<int>(FFiles.size()));
-    if (New) {
-      FFiles.emplace_back();
-      FFiles.back().Path = Path;
-      FFiles.back().Size = static_cast<off_t>(Selected.Size);
-      FFiles.back().Selected = Selected;
-    }
-    return Known->second;
-  }
-
-  // A pass over the files begins (the image is being read).
-  void Start() {
-    Stop();
-    {
-      std::lock_guard Guard(FLock);
-      for (TFile& File : FFiles) {
-        File.State = Waiting;
-        std::vector<char>().swap(File.Bytes);
-      }
-      FNext = FPassed = 0;
-      FAhead = 0;
-      FStop = false;
-    }
-    // Beside the writer and the image's reader; the helpers spend their
-    // time waiting for the system calls of one file after another.
-    const auto Helpers = std::min<std::size_t>(
-        {MaxHelpers, FFiles.size(), std::max(std::thread::hardware_concurrency(), 3u) - 2});
-    try {
-      for (std::size_t I = 0; I < Helpers; ++I) FThreads.emplace_back([this] { Run(); });
-    } catch (const std::system_error&) {
-      // Fewer helpers or none: the writer reads what they do not.
-    }
-  }
-
-  // The pass ends; the helpers are gone when this returns.
-  void Stop() noexcept {
-    {
-      std::lock_guard Guard(FLock);
-      FStop = true;
-    }
-    FRoom.notify_all();
-    FReady.notify_all();
-    for (std::thread& Thread : FThreads) Thread.join();
-    FThreads.clear();
-  }
-
-  // The bytes of the file at Place (its size and one byte more reserved)
-  // when it was read ahead as selected; false: the writer reads it itself.
-  bool Take(int Place, std::vector<char>& Bytes) {
-    std::unique_lock Guard(FLock);
-    const auto Index = static_cast<std::size_t>(Place);
-    if (FStop || Place < 0 || Index >= FFiles.size() || Index < FPassed) return false;
-    for (; FPassed < Index; ++FPassed) Drop(FFiles[FPassed]);  // passed by the writer: never asked for
-    TFile& File = FFiles[Index];
-    if (File.State == Waiting) {  // the helpers are behind: they go on after this file
-      File.State = Done;
-      FNext = std::max(FNext, Index + 1);
-      return false;
-    }
-    if (File.State == Reading) {
-      FWaitingFor = Index;
-      FReady.wait(Guard, [&] { return FStop || File.State != Reading; });
-      FWaitingFor = NoFile;
-    }
-    const bool Read = File.State == Ready;
-    if (Read) Bytes = std::move(File.Bytes);
-    Drop(File);
-    FPassed = Index + 1;
-    // Helpers waiting for room go on once half the window is free.
-    if (FHelpersWaiting > 0 && FAhead <= Window / 2) FRoom.notify_all();
-    return Read;
-  }
-
-private:
-  enum TState { Waiting, Reading, Ready, Done };
-  struct TFile {
-    std::string Path;
-    off_t Size = 0;
-    TFileSnapshot Selected;
-    TState State = Waiting;
-    std::vector<char> Bytes;
-  };
-
-  static constexpr std::size_t MaxHelpers = ImageTuning::ReadAheadMaxHelpers;
-  // Bytes read ahead and not yet taken, at most (one file may pass it).
-  static constexpr off_t Window = ImageTuning::ReadAheadWindow;
-
-  void Run() {
-    std::unique_lock Guard(FLock);
-    for (;;) {
-      if (FStop || FNext >= FFiles.size()) return;
-      if (FAhead != 0 && FAhead + FFiles[FNext].Size > Window) {
-        ++FHelpersWaiting;
-        FRoom.wait(Guard, [&] { return FStop || FAhead <= Window / 2; });
-        --FHelpersWaiting;
-        continue;
-      }
-      const std::size_t Index = FNext++;
-      TFile& File = FFiles[Index];
-      if (File.State != Waiting) continue;
-      File.State = Reading;
-      FAhead += File.Size;
-      Guard.unlock();
-      std::vector<char> Bytes;
-      const bool Whole = ReadWhole(File.Path, File.Selected, Bytes);
-      Guard.lock();
-      File.State = Ready;
-      File.Bytes = std::move(Bytes);
-      if (!Whole || Index < FPassed) Drop(File);
-      if (FWaitingFor == Index) FReady.notify_one();
-    }
-  }
-
-  // A file being read is dropped by its helper when it is done.
-  void Drop(TFile& File) {
-    if (File.State == Reading) return;
-    if (File.State == Ready) FAhead -= File.Size;
-    File.State = Done;
-    std::vector<char>().swap(File.Bytes);
-  }
-
-  // True when the file held exactly its selected bytes and still looks as
-  // selected once they are read. The reads ask for a byte more (a file that
-  // grew gives it); the look after them, not another read, finds its end.
-  static bool ReadWhole(const std::string& Path, const TFileSnapshot& Selected, std::vector<char>& Bytes) {
-    int Handle;
-    do {
-      Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (Handle < 0 && errno == EINTR);
-    if (Handle < 0) return false;
-    Bytes.resize(static_cast<std::size_t>(Selected.Size) + 1);
-    std::size_t Got = 0;
-    while (Got < Selected.Size) {
-      const ssize_t Read = ::read(Handle, Bytes.data() + Got, Bytes.size() - Got);
-      if (Read < 0 && errno == EINTR) continue;
-      if (Read <= 0) break;
-      Got += static_cast<std::size_t>(Read);
-    }
-    struct stat Info {};
-    const bool Unchanged = ::fstat(Handle, &Info) == 0 && SourceChange(Selected, Info).empty();
-    ::close(Handle);
-    return Unchanged && Got == Selected.Size;
-  }
-
-  std::vector<TFile> FFiles;
-  struct TIdHash {
-    std::size_t operator()(const std::pair<dev_t, ino_t>& Id) const noexcept {
-      return std::hash<ino_t>()(Id.second) ^ (std::hash<dev_t>()(Id.first) * 0x9E3779B97F4A7C15ULL);
-    }
-  };
-  std::unordered_map<std::pair<dev_t, ino_t>, int, TIdHash> FPlaces;
-  static constexpr std::size_t NoFile = ~std::size_t{0};
-  std::mutex FLock;
-  std::condition_variable FRoom;   // for helpers: the window has room
-  std::condition_variable FReady;  // for the writer: its file is read
-  std::size_t FWaitingFor = NoFile;  // the file the writer waits for
-  int FHelpersWaiting = 0;
-  std::size_t FNext = 0;    // the next file a helper takes up
-  std::size_t FPassed = 0;  // files before this one the writer has passed
-  off_t FAhead = 0;         // bytes being read or read and not taken
-  bool FStop = true;
-  std::vector<std::thread> FThreads;
-};
-
-// Holds the reading of an image's files back until the image itself is
-// read: its generation starts at once, and stops at the first file.
-class TImageReadGate {
-public:
-  enum TState { Held, Open, Cancelled };
-
-  void Set(TState State) {
-    if (State == Open) FReadAhead.Start();  // before the writer passes
-    if (State == Cancelled) FReadAhead.Stop();
-    {
-      std::lock_guard Guard(FLock);
-      FState = State;
-    }
-    FChanged.notify_all();
-  }
-
-  TSourceReadAhead& ReadAhead() { return FReadAhead; }
-
-  // Waits while held; false when the generation is cancelled before the
-  // image was read: its files are then not opened at all.
-  bool Pass() {
-    std::unique_lock Guard(FLock);
-    FChanged.wait(Guard, [&] { return FState != Held; });
-    return FState == Open;
-  }
-
-private:
-  std::mutex FLock;
-  std::condition_variable FChanged;
-  TState FState = Held;
-  TSourceReadAhead FReadAhead;  // last: its helpers end first
-};
 
 namespace {
 
 constexpr std::int64_t MaxSingleExtent = 0xFFFFFFFFLL;  // bytes a file may have below level 3
 
-// The file-system id of files read from this machine (set once libisofs runs).
-unsigned int SourceFsId = 0;
-
-void EnsureIsofs() {
-  static std::once_flag Once;
-  static int Result = 0;
-  std::call_once(Once, [] {
-    Result = iso_init();
-    if (Result >= 0) {
-      SourceFsId = iso_fs_global_id++;
-      char Charset[] = "UTF-8";
-      iso_set_local_charset(Charset, 0);
-      char Queue[] = "WARNING";
-      char Print[] = "NEVER";
-      char Id[] = "libisofs : ";
-      iso_set_msgs_severities(Queue, Print, Id);
-    }
-  });
-  if (Result < 0) OleError(IMAPI_E_FSI_INTERNAL_ERROR, "The imaging library (libisofs) could not be initialised.");
-}
-
-// The queued libisofs messages of at least the given severity (of one image
-// when ForImage is not negative); empties the queue.
-std::vector<std::string> TakeMessages(const char* Minimum = "WARNING", int ForImage = -1) {
-  std::vector<std::string> Messages;
-  std::string Threshold = Minimum;
-  char Text[ISO_MSGS_MESSAGE_LEN] = {};
-  char Severity[80] = {};
-  int ErrorCode = 0;
-  int ImageId = 0;
-  while (iso_obtain_msgs(Threshold.data(), &ErrorCode, &ImageId, Text, Severity) > 0) {
-    if (ForImage < 0 || ImageId == ForImage) Messages.emplace_back(Text);
-  }
-  return Messages;
-}
-
-[[noreturn]] void RaiseIso(HRESULT Code, const std::string& Context, int Result) {
-  std::string Text = Context + ": " + iso_error_to_msg(Result);
-  for (const std::string& Message : TakeMessages("SORRY")) {
-    if (Text.find(Message) == std::string::npos) Text += "; " + Message;
-  }
-  OleError(Code, Text);
-}
-
 time_t ToUnix(TDateTime Utc) { return static_cast<time_t>(std::llround((Utc - UnixDateDelta) * SecsPerDay)); }
 TDateTime FromUnix(time_t Seconds) { return UnixDateDelta + static_cast<double>(Seconds) / SecsPerDay; }
-
-struct TImageUnref {
-  void operator()(IsoImage* Image) const { iso_image_unref(Image); }
-};
-using TIsoImagePtr = std::unique_ptr<IsoImage, TImageUnref>;
-
-struct TWriteOptsFree {
-  void operator()(IsoWriteOpts* Options) const { iso_write_opts_free(Options); }
-};
-using TWriteOptsPtr = std::unique_ptr<IsoWriteOpts, TWriteOptsFree>;
 
 TIsoImagePtr NewImage(const std::string& VolumeName) {
   IsoImage* Image = nullptr;
@@ -743,7 +398,7 @@ off_t SourceGetSize(IsoStream* Stream) { return SourceOf(Stream).Size; }
 int SourceIsRepeatable(IsoStream*) { return 1; }
 
 void SourceGetId(IsoStream* Stream, unsigned int* FsId, dev_t* DevId, ino_t* InoId) {
-  *FsId = SourceFsId;
+  *FsId = SourceFsId();
   *DevId = static_cast<dev_t>(SourceOf(Stream).Selected.Device);
   *InoId = static_cast<ino_t>(SourceOf(Stream).Selected.Inode);
 }
@@ -786,191 +441,6 @@ IsoStream* NewSourceFileStream(const std::string& Path, const TFileSnapshot& Sel
   Layout->Data = State;
   return reinterpret_cast<IsoStream*>(Layout);
 }
-
-// ---- the result stream ----
-
-// Reads of any size are served from pieces of up to this size taken from
-// libisofs at once.
-using ImageTuning::ImageReadSize;
-
-// libisofs' writer thread hands the image over through a ring that wakes a
-// waiting reader for every 2 KiB block it puts in: a reader that waits in
-// the ring costs the writer a wake-up per block. The reader waits instead
-// until the ring holds a whole piece, looking again after a pause that grows
-// from the first to the last of these while the ring stays short.
-using ImageTuning::RingPollFirst;
-using ImageTuning::RingPollLast;
-
-class TIsoResultStream : public IStream {
-public:
-  // The image is laid out and its generation starts; the files are read
-  // once the image is, not before (the gate holds them back).
-  TIsoResultStream(TIsoImagePtr Image, TWriteOptsPtr Options, std::shared_ptr<TImageReadGate> Gate)
-      : FImage(std::move(Image)), FOptions(std::move(Options)), FGate(std::move(Gate)) {
-    Start(TImageReadGate::Held);
-  }
-  ~TIsoResultStream() override { Stop(); }
-  TIsoResultStream(const TIsoResultStream&) = delete;
-  TIsoResultStream& operator=(const TIsoResultStream&) = delete;
-
-  std::uint64_t Size() const { return FSize; }
-
-  std::size_t Read(void* Buffer, std::size_t Count) override {
-    std::lock_guard Guard(FLock);
-    return ReadLocked(static_cast<char*>(Buffer), Count);
-  }
-
-  std::size_t Write(const void*, std::size_t) override { OleError(STG_E_ACCESSDENIED); }
-
-  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
-    std::lock_guard Guard(FLock);
-    const std::uint64_t Target = StreamSeekTarget(FPosition, FSize, Offset, Origin);
-    if (FBroken || Target < FProduced - FBufferLen) {  // generate the image anew
-      Stop();
-      Start();
-      FBroken = false;
-    }
-    if (FSource == nullptr) Start();
-    // Skip forward; the last piece stays in the buffer.
-    while (FProduced < std::min(Target, FSize)) {
-      const std::size_t Piece =
-          static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, std::min(Target, FSize) - FProduced));
-      FillBuffer(Piece);
-    }
-    FPosition = Target;
-    return FPosition;
-  }
-
-  TStatStg Stat() override { return TStatStg{{}, FSize}; }
-  void Commit() override {}
-
-private:
-  void Start(TImageReadGate::TState Files = TImageReadGate::Open) {
-    FGate->Set(Files);
-    FHeld = Files == TImageReadGate::Held;
-    burn_source* Source = nullptr;
-    const int Result = iso_image_create_burn_source(FImage.get(), FOptions.get(), &Source);
-    if (Result < 0) RaiseIso(IMAPI_E_FSI_INTERNAL_ERROR, "The image could not be laid out", Result);
-    FSource = Source;
-    FSize = static_cast<std::uint64_t>(FSource->get_size(FSource));
-    FPosition = 0;
-    FProduced = 0;
-    FBufferLen = 0;
-  }
-
-  void Stop() noexcept {
-    if (FSource == nullptr) return;
-    FGate->Set(TImageReadGate::Cancelled);
-    FSource->cancel(FSource);
-    FSource->free_data(FSource);
-    std::free(FSource);
-    FSource = nullptr;
-  }
-
-  std::size_t ReadLocked(char* Buffer, std::size_t Count) {
-    if (FBroken)
-      OleError(IMAPI_E_DATA_STREAM_READ_FAILURE,
-               "The image stream failed; seek to its start to generate the image again.");
-    if (FSource == nullptr) Start();  // a failed restart, again
-    if (FPosition >= FSize) return 0;
-    const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - FPosition));
-    std::size_t Done = 0;
-    while (Done < Want) {
-      std::size_t Piece;
-      if (FPosition < FProduced) {  // served from the buffer
-        Piece = static_cast<std::size_t>(std::min<std::uint64_t>(Want - Done, FProduced - FPosition));
-        std::memcpy(Buffer + Done, FBuffer.data() + (FBufferLen - (FProduced - FPosition)), Piece);
-      } else if (Want - Done >= ImageReadSize) {  // large reads go straight to the caller
-        Piece = Want - Done;
-        FBufferLen = 0;
-        Produce(Buffer + Done, Piece);
-      } else {
-        FillBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(ImageReadSize, FSize - FProduced)));
-        continue;
-      }
-      Done += Piece;
-      FPosition += Piece;
-    }
-    return Done;
-  }
-
-  void FillBuffer(std::size_t Count) {
-    if (FBuffer.size() < ImageReadSize) FBuffer.resize(ImageReadSize);
-    FBufferLen = 0;
-    Produce(FBuffer.data(), Count);
-    FBufferLen = Count;
-  }
-
-  // The next Count bytes of the image from libisofs (never past its end).
-  void Produce(char* Buffer, std::size_t Count) {
-    if (FHeld) {
-      FGate->Set(TImageReadGate::Open);
-      FHeld = false;
-    }
-    std::size_t Done = 0;
-    while (Done < Count) {
-      const int Chunk = static_cast<int>(std::min<std::size_t>(Count - Done, ImageTuning::ImageReadCall));
-      WaitForRing(static_cast<std::size_t>(Chunk));
-      const int Got = FSource->read_xt != nullptr
-                          ? FSource->read_xt(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk)
-                          : FSource->read(FSource, reinterpret_cast<unsigned char*>(Buffer + Done), Chunk);
-      if (Got <= 0) Fail("The image could not be generated at byte " + std::to_string(FProduced + Done));
-      Done += static_cast<std::size_t>(Got);
-    }
-    FProduced += Done;
-    // libisofs fills a file it cannot read with zeros and only says so:
-    // such an image is no copy of the files, so the read of its end fails.
-    if (FProduced >= FSize) {
-      std::vector<std::string> Problems = TakeMessages("SORRY", iso_image_get_msg_id(FImage.get()));
-      // libisofs' own words for a stream's failure name no file; the
-      // source streams' messages do.
-      const auto Anonymous = [](const std::string& Message) {
-        return Message.find("UNKNOWN SOURCE") != std::string::npos || Message.rfind("Filling with 0", 0) == 0;
-      };
-      if (!std::all_of(Problems.begin(), Problems.end(), Anonymous))
-        Problems.erase(std::remove_if(Problems.begin(), Problems.end(), Anonymous), Problems.end());
-      if (!Problems.empty()) {
-        std::string Text = "The image is incomplete";
-        for (const std::string& Message : Problems) Text += "; " + Message;
-        Fail(Text);
-      }
-    }
-  }
-
-  // Returns once the ring holds Count bytes, or its writer has ended.
-  void WaitForRing(std::size_t Count) const {
-    std::chrono::microseconds Pause = RingPollFirst;
-    for (;;) {
-      std::size_t Capacity = 0;
-      std::size_t Free = 0;
-      if (iso_ring_buffer_get_status(FSource, &Capacity, &Free) != 1) return;  // 1: writing and read
-      if (Capacity - Free >= std::min(Count, Capacity)) return;
-      std::this_thread::sleep_for(Pause);
-      Pause = std::min(Pause * 2, RingPollLast);
-    }
-  }
-
-  [[noreturn]] void Fail(std::string Text) {
-    for (const std::string& Message : TakeMessages("SORRY")) Text += "; " + Message;
-    Stop();
-    FBroken = true;
-    FBufferLen = 0;
-    OleError(IMAPI_E_DATA_STREAM_READ_FAILURE, Text);
-  }
-
-  std::mutex FLock;
-  TIsoImagePtr FImage;
-  TWriteOptsPtr FOptions;
-  std::shared_ptr<TImageReadGate> FGate;
-  bool FHeld = false;            // the files wait for the first read
-  burn_source* FSource = nullptr;
-  bool FBroken = false;
-  std::uint64_t FSize = 0;
-  std::uint64_t FPosition = 0;   // of the reader
-  std::uint64_t FProduced = 0;   // bytes taken from libisofs
-  std::vector<char> FBuffer;     // holds the FBufferLen bytes before FProduced
-  std::uint64_t FBufferLen = 0;
-};
 
 // ---- building ----
 
@@ -1124,10 +594,12 @@ TWriteOptsPtr NewWriteOptions(std::int32_t Level, bool Joliet, bool Appending, s
 
 }  // namespace
 
-void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups) {
+void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups,
+                                  const TAbortTest& Aborting) {
+  RaiseIfAborted(Aborting);
   for (const auto& Item : Folder.Items()) {
     if (Item->IsDirectory()) {
-      AddSources(static_cast<const IFsiDirectoryItem&>(*Item), Lookups);
+      AddSources(static_cast<const IFsiDirectoryItem&>(*Item), Lookups, Aborting);
     } else if (!Item->Imported()) {
       const auto& File = static_cast<const IFsiFileItem&>(*Item);
       if (!File.FSourcePath.empty()) Lookups.Add(File, File.FSourcePath);
@@ -1136,7 +608,9 @@ void TIsoImageBuilder::AddSources(const IFsiDirectoryItem& Folder, TSourceLookup
 }
 
 void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirectoryItem& Folder,
-                                   const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups) {
+                                   const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups,
+                                   const TAbortTest& Aborting) {
+  RaiseIfAborted(Aborting);
   for (const auto& Item : Folder.Items()) {
     IsoNode* Node = nullptr;
     if (Item->Imported()) {
@@ -1158,7 +632,7 @@ void TIsoImageBuilder::AddChildren(IsoImage* Image, IsoDir* Dir, const IFsiDirec
     }
     if (Item->IsDirectory() && iso_node_get_type(Node) == LIBISO_DIR)
       AddChildren(Image, reinterpret_cast<IsoDir*>(Node), static_cast<const IFsiDirectoryItem&>(*Item), Gate,
-                  Lookups);
+                  Lookups, Aborting);
   }
 }
 
@@ -1219,18 +693,35 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
     if (!Settings.VolumeName.empty()) iso_image_set_volume_id(Iso.get(), Settings.VolumeName.c_str());
   }
   // UDF beside ISO 9660 is planned while the ISO 9660 tree is built: both
-  // only read the tree.
+  // only read the tree. The plan stops at the abort, and when the build
+  // fails before it takes the plan (the plan's end is waited for then).
   const bool WithUdf = (Settings.FileSystems & FsiFileSystemUDF) != 0;
+  std::atomic<bool> Leaving{false};
+  const TAbortTest PlanStop = [&Leaving, &Settings] {
+    return Leaving.load() || (Settings.Aborting && Settings.Aborting());
+  };
   std::future<std::unique_ptr<TUdfBridge>> UdfPlan;
-  if (WithUdf && !Appending)
-    UdfPlan = std::async(std::launch::async | std::launch::deferred,
-                         [&Settings, &Root] { return TUdfBridge::Plan(Settings, Root); });
+  if (WithUdf && !Appending) {
+    const auto Plan = [&Settings, &Root, &PlanStop](bool OwnThread) {
+      if (OwnThread) SetThreadName("km-udf-plan");
+      return TUdfBridge::Plan(Settings, Root, PlanStop);
+    };
+    try {
+      UdfPlan = std::async(std::launch::async, Plan, true);
+    } catch (const std::system_error&) {
+      UdfPlan = std::async(std::launch::deferred, Plan, false);
+    }
+  }
+  struct TLeave {
+    std::atomic<bool>& Flag;
+    ~TLeave() { Flag = true; }
+  } Leave{Leaving};
   auto Gate = std::make_shared<TImageReadGate>();
   TSourceLookups Lookups;
-  AddSources(Root, Lookups);
+  AddSources(Root, Lookups, Settings.Aborting);
   Gate->ReadAhead().Reserve(Lookups.Count());
-  Lookups.Run();
-  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups);
+  Lookups.Run(Settings.Aborting);
+  AddChildren(Iso.get(), iso_image_get_root(Iso.get()), Root, Gate, Lookups, Settings.Aborting);
   if (Settings.BootOptions) SetBootImage(Iso.get(), Root, *Settings.BootOptions, Gate);
 
   std::int32_t Level = Settings.ISO9660InterchangeLevel;
@@ -1245,12 +736,15 @@ std::shared_ptr<IFileSystemImageResult> TIsoImageBuilder::Build(const TFsiImageS
   if (WithUdf && Appending)
     State.Warn("UDF is not written into a session that follows an imported one; it holds ISO 9660 only.");
   else if (WithUdf)
-    Udf = UdfPlan.get();
+    Udf = UdfPlan.get();  // the plan looks at the abort per folder
+  std::shared_ptr<void> Keep;
   if (Udf) {
     iso_write_opts_set_ms_block(Options.get(), Udf->SessionStart());
-    iso_write_opts_set_overwrite_buf(Options.get(), Udf->OverwriteBuffer());
+    iso_write_opts_set_overwrite_buf(Options.get(), Udf->Overwrite()->data());
+    Keep = Udf->Overwrite();
   }
-  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Gate));
+  auto Stream = std::make_shared<TIsoResultStream>(std::move(Iso), std::move(Options), std::move(Keep),
+                                                   std::move(Gate), Settings.Aborting);
   for (const std::string& Message : TakeMessages()) State.Warn("libisofs: " + Message);
   const std::shared_ptr<IStream> Output = Udf ? Udf->Wrap(Stream, Stream->Size()) : Stream;
 

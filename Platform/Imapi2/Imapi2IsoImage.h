@@ -16,7 +16,7 @@ class TSourceLookups;
 class TIsoImageBuilder {
 public:
   // Builds the image of the tree and starts generating it; the warnings go
-  // to State.
+  // to State. Settings.Aborting: see MsftFileSystemImage::CreateResultImage.
   static std::shared_ptr<IFileSystemImageResult> Build(const TFsiImageSettings& Settings,
                                                        const IFsiDirectoryItem& Root, TFsiImageState& State);
   // Reads the session into the empty tree; answers the FsiFileSystems found.
@@ -24,9 +24,11 @@ public:
                              TFsiImageState& State);
 
 private:
-  static void AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups);
+  // Both raise E_ABORT at a folder when Aborting answers true.
+  static void AddSources(const IFsiDirectoryItem& Folder, TSourceLookups& Lookups, const TAbortTest& Aborting);
   static void AddChildren(Iso_Image* Image, Iso_Dir* Dir, const IFsiDirectoryItem& Folder,
-                          const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups);
+                          const std::shared_ptr<TImageReadGate>& Gate, TSourceLookups& Lookups,
+                          const TAbortTest& Aborting);
   static void ReadChildren(Iso_Dir* Dir, IFsiDirectoryItem& Folder);
   static void SetImportedTimes(IFsiItem& Item, Iso_Node* Node);
 };

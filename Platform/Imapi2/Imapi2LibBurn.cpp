@@ -16,11 +16,13 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <utility>
 
 #include "Imapi2Config.h"
 #include "Imapi2Stream.h"
+#include "Imapi2Tuning.h"
 
 using namespace burn;
 
@@ -193,6 +195,19 @@ struct TSourceState {
   std::atomic<bool> Cancelled{false};
   std::mutex ErrorLock;
   std::exception_ptr Error;
+
+  // Whether the stream's read failed with E_ABORT.
+  bool StoppedAtAbort() {
+    std::lock_guard Guard(ErrorLock);
+    if (!Error) return false;
+    try {
+      std::rethrow_exception(Error);
+    } catch (const EOleException& E) {
+      return E.ErrorCode() == E_ABORT;
+    } catch (...) {
+      return false;
+    }
+  }
 };
 
 TSourceState& StateOf(burn_source* Source) {
@@ -287,6 +302,21 @@ public:
 private:
   burn_write_opts* FOptions;
 };
+
+// Waits while libburn starts the thread of a write or an erase, calling
+// Meanwhile each time it looks. A thread libburn could not start leaves the
+// drive starting for good: after LibBurnSpawnLimit the wait ends with an
+// error naming What.
+void WaitWhileSpawning(burn_drive* Drive, const std::string& What, const std::function<void()>& Meanwhile = {}) {
+  const TClock::time_point Deadline = TClock::now() + ImageTuning::LibBurnSpawnLimit;
+  while (burn_drive_get_status(Drive, nullptr) == BURN_DRIVE_SPAWNING) {
+    if (Meanwhile) Meanwhile();
+    if (TClock::now() > Deadline)
+      OleError(E_FAIL, WithMessages(What + " did not start within " +
+                                    std::to_string(ImageTuning::LibBurnSpawnLimit.count()) + " s"));
+    std::this_thread::sleep_for(ImageTuning::LibBurnSpawnPoll);
+  }
+}
 
 std::int32_t SecondsSince(TClock::time_point Start) {
   return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - Start).count());
@@ -433,8 +463,13 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
 
   TakeMessages();
   burn_disc_write(Options.Get(), Layout.Disc());
-  while (burn_drive_get_status(Drive, nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A cancel while the write starts: it gets no data, and is cancelled once
+  // it runs.
+  bool DriveCancelled = false;
+  WaitWhileSpawning(Drive, "The write to " + Display(), [&] {
+    if (!Cancelled && Monitor.CancelRequested()) Cancelled = true;
+    if (Cancelled) State->Cancelled = true;
+  });
 
   std::exception_ptr MonitorError;
   auto LastReport = TClock::time_point();
@@ -446,7 +481,7 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
     const IMAPI_FORMAT2_DATA_WRITE_ACTION Action = ActionOf(Status);
     const TClock::time_point Now = TClock::now();
     if (!Cancelled && (Action != LastAction ||
-                       Now - LastReport >= std::chrono::milliseconds(LibBurnProgressIntervalMs))) {
+                       Now - LastReport >= ImageTuning::LibBurnProgressInterval)) {
       LastAction = Action;
       LastReport = Now;
       Progress.CurrentAction = Action;
@@ -469,13 +504,25 @@ void TLibBurnDevice::RunWrite(burn_drive* Drive, const TWriteJob& Job, IImapiWri
       Cancelled = !Continue;
     }
     if (!Cancelled && Monitor.CancelRequested()) Cancelled = true;
-    if (Cancelled && !State->Cancelled) {
+    if (Cancelled && !DriveCancelled) {
       State->Cancelled = true;
       burn_drive_cancel(Drive);
+      DriveCancelled = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(ImageTuning::LibBurnWritePoll);
   }
   const bool WroteWell = burn_drive_wrote_well(Drive) != 0;
+  // A stream that stopped at an abort (an image's stream looks at it too)
+  // ends the write as the monitor's cancel does: the monitor has a last
+  // look, in which it learns of the abort.
+  if (!Cancelled && !MonitorError && State->StoppedAtAbort()) {
+    try {
+      Monitor.Progress(Progress);
+    } catch (...) {
+      MonitorError = std::current_exception();
+    }
+    Cancelled = true;
+  }
   if (MonitorError) std::rethrow_exception(MonitorError);
   if (Cancelled) {
     TakeMessages();
@@ -511,14 +558,15 @@ void TLibBurnDevice::Erase(bool Full, IImapiEraseMonitor& Monitor) {
   const TClock::time_point Start = TClock::now();
   TakeMessages();
   burn_disc_erase(Drive.Drive(), Full ? 0 : 1);
-  while (burn_drive_get_status(Drive.Drive(), nullptr) == BURN_DRIVE_SPAWNING)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitWhileSpawning(Drive.Drive(), "Erasing the media in " + Display());
+  // libburn cannot stop an erase (the drive does it): it is waited for,
+  // however long the media takes, and only its progress is reported.
   auto LastReport = TClock::time_point();
   for (;;) {
     burn_progress P{};
     if (burn_drive_get_status(Drive.Drive(), &P) == BURN_DRIVE_IDLE) break;
     const TClock::time_point Now = TClock::now();
-    if (Now - LastReport >= std::chrono::milliseconds(LibBurnProgressIntervalMs)) {
+    if (Now - LastReport >= ImageTuning::LibBurnProgressInterval) {
       LastReport = Now;
       const std::int32_t Elapsed = SecondsSince(Start);
       const double Seconds = std::chrono::duration<double>(Now - Start).count();
@@ -526,7 +574,7 @@ void TLibBurnDevice::Erase(bool Full, IImapiEraseMonitor& Monitor) {
           P.sector > 0 && P.sectors > 0 ? static_cast<std::int32_t>(std::lround(Seconds * P.sectors / P.sector)) : 0;
       Monitor.Progress(Elapsed, Total);  // the erase cannot be stopped: let errors wait
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(ImageTuning::LibBurnErasePoll);
   }
   if (!burn_drive_wrote_well(Drive.Drive()))
     OleError(E_IMAPI_UNEXPECTED_RESPONSE_FROM_DEVICE, WithMessages("Erasing the media in " + Display() + " failed"));
@@ -561,9 +609,15 @@ std::vector<TLibBurnRecorderProvider::TScannedDrive> TLibBurnRecorderProvider::S
   burn_drive_info* Infos = nullptr;
   unsigned int Count = 0;
   int Result;
-  // The scan runs in the background until it answers non-zero.
-  while ((Result = burn_drive_scan(&Infos, &Count)) == 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The scan runs in the background until it answers non-zero; a scan
+  // given up goes on, and the next scan takes its answer.
+  const TClock::time_point Deadline = TClock::now() + ImageTuning::DriveScanLimit;
+  while ((Result = burn_drive_scan(&Infos, &Count)) == 0) {
+    if (TClock::now() > Deadline)
+      OleError(E_FAIL, WithMessages("The scan for recorders did not end within " +
+                                    std::to_string(ImageTuning::DriveScanLimit.count()) + " s"));
+    std::this_thread::sleep_for(ImageTuning::DriveScanPoll);
+  }
   std::vector<TScannedDrive> Drives;
   if (Result < 0) {
     TakeMessages();

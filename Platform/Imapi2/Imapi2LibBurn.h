@@ -31,6 +31,3 @@ private:
   // exclusive access is shared by every recorder object of a drive.
   std::map<std::string, std::shared_ptr<IImapiRecorderDevice>> FPseudoDrives;
 };
-
-// How often a write or erase reports progress, in milliseconds.
-inline constexpr int LibBurnProgressIntervalMs = 250;

@@ -92,7 +92,10 @@ bool TryLock(int Handle, bool Exclusive) {
 // start may wait for the disk, the writer does not. Errors are the sync's.
 class TImapiFileStream::TWriteback {
 public:
-  explicit TWriteback(int Handle) : FHandle(Handle), FThread([this] { Run(); }) {}
+  explicit TWriteback(int Handle) : FHandle(Handle), FThread([this] {
+    SetThreadName("km-writeback");
+    Run();
+  }) {}
   ~TWriteback() {
     {
       std::lock_guard Guard(FLock);

@@ -1,5 +1,7 @@
 #include "Imapi2Types.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace {
@@ -92,6 +94,12 @@ void OleError(HRESULT Code) {
 }
 
 void OleError(HRESULT Code, std::string Message) { throw EOleException(std::move(Message), Code); }
+
+void RaiseIfAborted(const TAbortTest& Aborting) {
+  if (Aborting && Aborting()) OleError(E_ABORT);
+}
+
+void SetThreadName(const char* Name) noexcept { ::pthread_setname_np(::pthread_self(), Name); }
 
 std::int32_t DefaultSectorsOfMediaType(IMAPI_MEDIA_PHYSICAL_TYPE Type) {
   switch (Type) {

@@ -4,6 +4,7 @@
 // codes keep the numeric values callers compare against.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "RtlException.h"
@@ -89,6 +90,18 @@ private:
 // Raise EOleException with the code's default text, or with Message.
 [[noreturn]] void OleError(HRESULT Code);
 [[noreturn]] void OleError(HRESULT Code, std::string Message);
+
+// What a long call asks, while it runs, whether it is to stop (an action's
+// abort flag, which another thread sets); answering true ends the call with
+// E_ABORT. It may be asked from more than one thread. Empty: never.
+using TAbortTest = std::function<bool()>;
+// Raises E_ABORT when Aborting is given and answers true.
+void RaiseIfAborted(const TAbortTest& Aborting);
+
+// Names the calling thread as ps, top and debuggers show it (up to 15
+// characters): the disc layer's helper threads are named "km-" and what they
+// do (Src/PlugIns/CDBurner2/THREADS.md lists them).
+void SetThreadName(const char* Name) noexcept;
 
 enum IMAPI_MEDIA_PHYSICAL_TYPE : std::int32_t {
   IMAPI_MEDIA_TYPE_UNKNOWN = 0,

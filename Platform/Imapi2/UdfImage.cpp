@@ -30,13 +30,16 @@ std::size_t CountItems(const IFsiDirectoryItem& Folder) {
 }
 
 // Adds the items of Folder below node Parent, folders before their content;
-// with Sources, where each file's data comes from.
-void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& Folder, bool Sources) {
+// with Sources, where each file's data comes from. E_ABORT at a folder when
+// Stop answers true.
+void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& Folder, bool Sources,
+              const TAbortTest& Stop) {
+  RaiseIfAborted(Stop);
   for (const auto& Item : Folder.Items()) {
     if (Item->IsDirectory()) {
       const std::int32_t Index = Volume.AddFolder(Parent, Item->Name(), Item->CreationTime(),
                                                   Item->LastAccessedTime(), Item->LastModifiedTime());
-      AddItems(Volume, Index, static_cast<const IFsiDirectoryItem&>(*Item), Sources);
+      AddItems(Volume, Index, static_cast<const IFsiDirectoryItem&>(*Item), Sources, Stop);
       continue;
     }
     const auto& File = static_cast<const IFsiFileItem&>(*Item);
@@ -53,12 +56,12 @@ void AddItems(TUdfVolume& Volume, std::int32_t Parent, const IFsiDirectoryItem& 
 
 // Sources: the volume writes the files' data itself (not a bridge).
 std::shared_ptr<TUdfVolume> NewVolume(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root,
-                                      bool Sources) {
+                                      bool Sources, const TAbortTest& Stop) {
   auto Volume = std::make_shared<TUdfVolume>(Settings.UDFRevision, Settings.VolumeName,
                                              UnixToDateTime(static_cast<std::int64_t>(std::time(nullptr))));
   Volume->SetRootTimes(Root.CreationTime(), Root.LastAccessedTime(), Root.LastModifiedTime());
   Volume->Reserve(CountItems(Root));
-  AddItems(*Volume, 0, Root, Sources);
+  AddItems(*Volume, 0, Root, Sources, Stop);
   return Volume;
 }
 
@@ -305,8 +308,10 @@ private:
 class TUdfBridgeStream final : public TUdfImageStream {
 public:
   TUdfBridgeStream(std::shared_ptr<TUdfVolume> Volume, std::shared_ptr<std::vector<std::uint8_t>> Overwrite,
-                   std::shared_ptr<IStream> Session, std::uint64_t SessionBytes, std::uint32_t SessionStart)
+                   std::shared_ptr<IStream> Session, std::uint64_t SessionBytes, std::uint32_t SessionStart,
+                   TAbortTest Aborting)
       : TUdfImageStream(std::move(Volume)),
+        FAborting(std::move(Aborting)),
         FOverwrite(std::move(Overwrite)),
         FSession(std::move(Session)),
         FSessionBytes(SessionBytes),
@@ -344,7 +349,7 @@ private:
   void Prepare() {
     FHead.Clear();
     FSession->Seek(0, STREAM_SEEK_SET);
-    MatchIsoTree(*FSession, FSessionBytes, FSessionStart, FHead, *FVolume);
+    MatchIsoTree(*FSession, FSessionBytes, FSessionStart, FHead, *FVolume, FAborting);
     FSessionPosition = FHead.Size();
 
     FSystemArea.assign(FOverwrite->begin(), FOverwrite->begin() + SystemAreaSectors * UdfBlockSize);
@@ -366,6 +371,7 @@ private:
     FPrepared = true;
   }
 
+  TAbortTest FAborting;
   std::shared_ptr<std::vector<std::uint8_t>> FOverwrite;
   std::shared_ptr<IStream> FSession;
   std::uint64_t FSessionBytes;
@@ -385,16 +391,20 @@ TUdfBridge::TUdfBridge(std::shared_ptr<TUdfVolume> Volume)
 
 TUdfBridge::~TUdfBridge() = default;
 
-std::unique_ptr<TUdfBridge> TUdfBridge::Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root) {
-  return std::make_unique<TUdfBridge>(NewVolume(Settings, Root, false));
+std::unique_ptr<TUdfBridge> TUdfBridge::Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root,
+                                             const TAbortTest& Stop) {
+  auto Bridge = std::make_unique<TUdfBridge>(NewVolume(Settings, Root, false, Stop));
+  Bridge->FAborting = Settings.Aborting;
+  return Bridge;
 }
 
 std::shared_ptr<IStream> TUdfBridge::Wrap(std::shared_ptr<IStream> Session, std::uint64_t SessionBytes) {
-  return std::make_shared<TUdfBridgeStream>(FVolume, FOverwrite, std::move(Session), SessionBytes, FSessionStart);
+  return std::make_shared<TUdfBridgeStream>(FVolume, FOverwrite, std::move(Session), SessionBytes, FSessionStart,
+                                            FAborting);
 }
 
 std::shared_ptr<IFileSystemImageResult> TUdfImageBuilder::BuildUdfOnly(const TFsiImageSettings& Settings,
                                                                         const IFsiDirectoryItem& Root) {
-  auto Stream = std::make_shared<TUdfOnlyStream>(NewVolume(Settings, Root, true));
+  auto Stream = std::make_shared<TUdfOnlyStream>(NewVolume(Settings, Root, true, Settings.Aborting));
   return std::make_shared<IFileSystemImageResult>(Stream, CheckedBlocks(Settings, Stream->Size() / UdfBlockSize));
 }

@@ -25,18 +25,22 @@ public:
   explicit TUdfBridge(std::shared_ptr<TUdfVolume> Volume);
   ~TUdfBridge();
 
-  // The tree, planned for a bridge.
-  static std::unique_ptr<TUdfBridge> Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root);
+  // The tree, planned for a bridge; E_ABORT at a folder when Stop answers
+  // true. The image's stream asks Settings.Aborting while it reads the
+  // session's folders.
+  static std::unique_ptr<TUdfBridge> Plan(const TFsiImageSettings& Settings, const IFsiDirectoryItem& Root,
+                                          const TAbortTest& Stop);
 
   // Where libisofs starts its session (its ms_block).
   std::uint32_t SessionStart() const { return FSessionStart; }
   // The 64 KiB libisofs fills with the volume descriptors for sector 0.
-  std::uint8_t* OverwriteBuffer() { return FOverwrite->data(); }
+  const std::shared_ptr<std::vector<std::uint8_t>>& Overwrite() const { return FOverwrite; }
   // The image: this layer's sectors around Session, a stream of
   // SessionBytes bytes generated for SessionStart().
   std::shared_ptr<IStream> Wrap(std::shared_ptr<IStream> Session, std::uint64_t SessionBytes);
 
 private:
+  TAbortTest FAborting;
   std::shared_ptr<TUdfVolume> FVolume;
   std::shared_ptr<std::vector<std::uint8_t>> FOverwrite;
   std::uint32_t FSessionStart = 0;
@@ -44,7 +48,8 @@ private:
 
 class TUdfImageBuilder {
 public:
-  // An image of the tree holding UDF only.
+  // An image of the tree holding UDF only; E_ABORT at a folder when
+  // Settings.Aborting answers true.
   static std::shared_ptr<IFileSystemImageResult> BuildUdfOnly(const TFsiImageSettings& Settings,
                                                               const IFsiDirectoryItem& Root);
 };

@@ -20,7 +20,7 @@ public:
   TIsoTreeReader(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, TSessionHead& Head)
       : FSession(Session), FSessionBytes(SessionBytes), FStart(Start), FHead(Head) {}
 
-  void Match(TUdfVolume& Volume) {
+  void Match(TUdfVolume& Volume, const TAbortTest& Aborting) {
     const std::vector<std::uint8_t> Descriptor = Bytes(FStart + 16, UdfBlockSize);
     const std::uint8_t* Pvd = Descriptor.data();
     if (Pvd[0] != 1 || std::memcmp(Pvd + 1, "CD001", 5) != 0)
@@ -28,6 +28,7 @@ public:
     std::deque<std::pair<std::int32_t, std::pair<std::uint32_t, std::uint32_t>>> Folders;
     Folders.push_back({0, {GetU32({Pvd + 156, 34}, 2), GetU32({Pvd + 156, 34}, 10)}});
     while (!Folders.empty()) {
+      RaiseIfAborted(Aborting);
       const auto [Index, Extent] = Folders.front();
       Folders.pop_front();
       MatchFolder(Volume, Index, Extent.first, Extent.second, Folders);
@@ -197,6 +198,6 @@ std::size_t TSessionHead::Copy(std::uint64_t Offset, std::uint8_t* Out, std::siz
 }
 
 void MatchIsoTree(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, TSessionHead& Head,
-                  TUdfVolume& Volume) {
-  TIsoTreeReader(Session, SessionBytes, Start, Head).Match(Volume);
+                  TUdfVolume& Volume, const TAbortTest& Aborting) {
+  TIsoTreeReader(Session, SessionBytes, Start, Head).Match(Volume, Aborting);
 }

@@ -34,6 +34,7 @@ private:
 // of the image and has SessionBytes bytes; Session is read on from where it
 // is) and gives every file of Volume the data extents of its record, found
 // by its Rock Ridge name. The bytes read, from the session's start, are left
-// in Head. A tree the session does not hold raises IMAPI_E_FSI_INTERNAL_ERROR.
+// in Head. A tree the session does not hold raises IMAPI_E_FSI_INTERNAL_ERROR;
+// E_ABORT at a folder when Aborting answers true.
 void MatchIsoTree(IStream& Session, std::uint64_t SessionBytes, std::uint32_t Start, TSessionHead& Head,
-                  TUdfVolume& Volume);
+                  TUdfVolume& Volume, const TAbortTest& Aborting = {});

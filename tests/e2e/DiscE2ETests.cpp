@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -202,6 +203,103 @@ TEST_F(DiscE2ETest, CtrlCStopsTheIsoCopyAndLeavesNoFile) {
     EXPECT_THAT(R.Out, HasSubstr("ERROR: Aborted")) << Kind;
     EXPECT_FALSE(fs::exists(Iso)) << Kind;
     EXPECT_TRUE(PartialImage().empty()) << Kind;
+  }
+}
+
+// The names of the process's threads (the disc layer names its helpers "km-...").
+std::set<std::string> ThreadNamesOf(int Pid) {
+  std::set<std::string> Names;
+  std::error_code Ec;
+  for (fs::directory_iterator It("/proc/" + std::to_string(Pid) + "/task", Ec), End; !Ec && It != End;
+       It.increment(Ec)) {
+    std::ifstream Comm(It->path() / "comm");
+    std::string Name;
+    if (std::getline(Comm, Name)) Names.insert(Name);
+  }
+  return Names;
+}
+
+// Ctrl+C in the steps of laying an image out, in every kind of image, on a
+// tree big enough that they last: sent once the step's thread shows (or,
+// for a UDF-only image, whose layout has none, at moments through a run). Each run ends as an abort does: status 1, "Aborted", no temporary
+// file, the older image kept; and no later step of the layout begins.
+TEST_F(DiscE2ETest, CtrlCWhileTheImageIsLaidOutEndsItThere) {
+  for (int Folder = 0; Folder < 50; ++Folder)
+    for (int File = 0; File < 200; ++File)
+      Dir.Write("Tree/Many/" + std::to_string(Folder) + "/" + std::to_string(File) + ".txt",
+                std::string(100 + File * 37 % 500, 'm'));
+  const std::string Iso = Dir / "out.iso";
+  struct TCase {
+    const char* Kind;
+    bool Udf, Joliet;
+    std::string Step;   // the thread that shows the step
+    std::string Later;  // a thread of a later step
+  };
+  // The UDF plan runs from before the source files are looked at until the
+  // ISO 9660 tree is made: an abort then ends the image before its layout.
+  // (The lookups pass too quickly to be caught here; the disc layer's tests
+  // abort them.)
+  const TCase Cases[] = {{"ISO 9660", false, true, "km-iso-layout", ""},
+                         {"UDF bridge", true, true, "km-udf-plan", "km-iso-layout"},
+                         {"UDF bridge", true, true, "km-iso-layout", ""}};
+  const auto Check = [&](const TToolRun& R, const std::string& What) {
+    EXPECT_EQ(R.ExitCode, 1) << What << ": " << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr("Waiting to abort...")) << What;
+    EXPECT_THAT(R.Out, HasSubstr("Aborted: 0 succeeded, 1 failed")) << What;
+    EXPECT_THAT(R.Out, Not(HasSubstr("Exception"))) << What;
+    EXPECT_EQ(ReadFileText(Iso), "an older image") << What;
+    EXPECT_TRUE(PartialImage().empty()) << What;
+  };
+  for (const TCase& Case : Cases) {
+    const std::string What = std::string(Case.Kind) + ", Ctrl+C at " + Case.Step;
+    Dir.Write("out.iso", "an older image");
+    bool Sent = false, Hung = false;
+    std::set<std::string> After;  // threads seen after the signal
+    auto R = Kmhost(CreateImage(Case.Udf, Case.Joliet), [&](IProcess& Process) {
+      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (!Sent && std::chrono::steady_clock::now() < Deadline) {
+        if (Process.ProcessId() > 0 && ThreadNamesOf(Process.ProcessId()).count(Case.Step)) {
+          ::kill(Process.ProcessId(), SIGINT);
+          Sent = true;
+        } else if (Process.ProcessId() > 0 && !Running(Process.ProcessId())) {
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (Running(Process.ProcessId()) && std::chrono::steady_clock::now() < Limit) {
+        const auto Names = ThreadNamesOf(Process.ProcessId());
+        After.insert(Names.begin(), Names.end());
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      EndWithin(Process, std::chrono::seconds(1), Hung);
+    });
+    ASSERT_TRUE(Sent) << What << ": the step was not seen";
+    EXPECT_FALSE(Hung) << What << ": the run went on after the abort";
+    Check(R, What);
+    if (!Case.Later.empty()) {
+      EXPECT_EQ(After.count(Case.Later), 0u) << What << ": a later step began";
+    }
+  }
+  // A UDF-only image: at moments through a run of it.
+  const auto Start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Kmhost(CreateImage(true, false)).ExitCode, 0);
+  const auto Whole = std::chrono::steady_clock::now() - Start;
+  for (const double Share : {0.5, 0.7, 0.85}) {
+    const std::string What = "UDF only, Ctrl+C at " + std::to_string(Share) + " of a run";
+    Dir.Write("out.iso", "an older image");
+    bool Hung = false;
+    auto R = Kmhost(CreateImage(true, false), [&](IProcess& Process) {
+      const auto At = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(Whole * Share);
+      while (Process.ProcessId() <= 0 || std::chrono::steady_clock::now() < At)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      ::kill(Process.ProcessId(), SIGINT);
+      EndWithin(Process, std::chrono::seconds(60), Hung);
+    });
+    EXPECT_FALSE(Hung) << What;
+    if (R.ExitCode == 0) continue;  // the run was over before the signal
+    Check(R, What);
   }
 }
 

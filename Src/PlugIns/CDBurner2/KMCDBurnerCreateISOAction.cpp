@@ -105,7 +105,11 @@ bool TKMCDCreateISOAction::WriteImage(const std::string& ISOFile) {
     }
     Output->Commit();
   } catch (const std::exception& E) {
-    SendMessage("Error writing ISO file : " + ISOFile + "\r\n" + E.what(), stError);
+    // The image's reading stops at the abort too.
+    if (FAborting)
+      SendMessage("Aborted", stError);
+    else
+      SendMessage("Error writing ISO file : " + ISOFile + "\r\n" + E.what(), stError);
     return false;
   }
   SendMessage("ISO file writtten.", stSuccess);

@@ -7,7 +7,6 @@
 namespace {
 
 using ImageTuning::AbortPoll;
-constexpr std::size_t MaxHelpers = ImageTuning::OpenAheadMaxHelpers;
 constexpr std::size_t Lead = ImageTuning::OpenAheadLead;
 constexpr std::size_t NoWake = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
@@ -15,7 +14,7 @@ constexpr std::size_t NoSlot = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
 std::size_t TKMStreamOpenAhead::DefaultHelpers() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, MaxHelpers + 1) - 1;
+  return ImageTuning::OpenAheadHelpers(std::thread::hardware_concurrency());
 }
 
 TKMStreamOpenAhead::TKMStreamOpenAhead(std::uint32_t Mode, std::size_t Helpers, std::function<bool()> Aborting)
@@ -68,7 +67,11 @@ void TKMStreamOpenAhead::Start(std::vector<std::string> Files) {
   FChanged.notify_all();
   if (FThreads.empty() && FCount > 1) {
     try {
-      for (std::size_t I = 0; I < FHelperCount; ++I) FThreads.emplace_back([this] { Run(); });
+      for (std::size_t I = 0; I < FHelperCount; ++I)
+        FThreads.emplace_back([this] {
+          SetThreadName("km-open-ahead");
+          Run();
+        });
     } catch (const std::system_error&) {
       // Fewer helpers or none: Take opens what they do not.
     }

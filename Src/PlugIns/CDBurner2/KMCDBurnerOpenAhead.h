@@ -46,7 +46,7 @@ public:
 
   // Files open ahead of the builder, at most.
   static constexpr std::size_t Window = ImageTuning::OpenAheadWindow;
-  // One for each processor but one, at least one and at most four.
+  // ImageTuning::OpenAheadHelpers of this machine.
   static std::size_t DefaultHelpers();
 
 private:

@@ -257,7 +257,14 @@ bool TImageBuilder::AllFilesAdded() const {
 }
 
 bool TImageBuilder::CreateResult() {
-  const std::shared_ptr<IFileSystemImageResult> Result = FImage->CreateResultImage();
+  std::shared_ptr<IFileSystemImageResult> Result;
+  try {
+    Result = FImage->CreateResultImage(R.AbortTest());
+  } catch (const EOleException& E) {
+    if (E.ErrorCode() != E_ABORT) throw;
+    R.SendMessage("Aborting.", stError);
+    return false;
+  }
   for (const std::string& Warning : FImage->Warnings()) R.SendMessage(Warning, stWarning);
   const std::int64_t Size = static_cast<std::int64_t>(Result->BlockSize()) * Result->TotalBlocks();
   if (P.FailIfImageTooBig && P.MaxImageSize < 0) {

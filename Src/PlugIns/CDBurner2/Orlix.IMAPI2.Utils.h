@@ -51,6 +51,10 @@ public:
   virtual void SendMessage(const std::string& Text, TStatusTag Status) = 0;
   virtual bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result) = 0;
   virtual bool Aborting() const = 0;
+  // The same answer as a test the disc layer keeps and asks from its own
+  // threads while it lays the image out and while the image is read, so
+  // valid for as long as the image (beyond the build).
+  virtual TAbortTest AbortTest() const = 0;
 };
 
 // The report of a running action: its log, its expressions, and its abort
@@ -61,6 +65,9 @@ public:
   void SendMessage(const std::string& Text, TStatusTag Status) override;
   bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result) override;
   bool Aborting() const override { return FAborting; }
+  TAbortTest AbortTest() const override {
+    return [&Flag = FAborting] { return Flag.load(); };
+  }
 
 private:
   TKMAction& FAction;
@@ -81,7 +88,8 @@ public:
   static std::string GetSystemErrorString(HRESULT Code);
 
   // Builds the image of Params' files. True: Result is set. False: the
-  // reason has been reported. Errors of the imaging layer outside the
+  // reason has been reported (an abort as "Aborting.", also one seen while
+  // the image is laid out). Errors of the imaging layer outside the
   // per-file steps raise EOleException; a malformed file-selection line
   // raises its parse error.
   static bool CreateMediaFileSystem(const TCreateFileSystemParams& Params, IImageBuildReport& Report,

@@ -144,6 +144,21 @@ TEST_F(PseudoDriveTest, CancelledWriteReportsRequestCancelled) {
   EXPECT_LT(std::filesystem::file_size(Temp / "disc.iso"), 64ull << 20);
 }
 
+// An image's stream stops at the action's abort by itself: the write ends
+// as a cancel.
+TEST_F(PseudoDriveTest, AStreamStoppedAtAnAbortEndsTheWriteAsACancel) {
+  class TAbortedStream : public TSlowStream {
+  public:
+    std::size_t Read(void* Buffer, std::size_t Count) override {
+      if (Position >= (1u << 20)) OleError(E_ABORT);
+      return TSlowStream::Read(Buffer, Count);
+    }
+  };
+  Imapi2Config::AddPseudoDrive("X", Temp / "disc.iso");
+  auto Format = FormatFor(RecorderAt("X:\\"));
+  EXPECT_EQ(CodeOf([&] { Format->Write(std::make_shared<TAbortedStream>()); }), E_IMAPI_REQUEST_CANCELLED);
+}
+
 TEST_F(PseudoDriveTest, MissingFolderGivesAClearError) {
   Imapi2Config::AddPseudoDrive("Z", "stdio:" + (Temp / "no/such/folder/disc.iso"));
   auto Recorder = RecorderAt("Z:\\");

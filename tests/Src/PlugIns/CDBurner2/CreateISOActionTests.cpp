@@ -141,6 +141,21 @@ TEST_F(CreateISOActionTest, AnAbortAfterTheBuildWritesNothingAndSaysNoMore) {
   EXPECT_EQ(ReadFileText(Dir / "out.iso"), "an older image");
 }
 
+// A bridge image reads its ISO 9660 folders at its first read, where the
+// abort is seen: the run ends as an abort of the copy does.
+TEST_F(CreateISOActionTest, AnAbortSeenByTheImagesFirstReadIsAnAbort) {
+  Dir.Write("out.iso", "an older image");
+  auto Action = Create();
+  Action->FUDFFS = true;
+  Log.OnMessage = [&](const std::string& Text) {
+    if (Text == "Writing to file...") Action->TerminateAction();
+  };
+  EXPECT_FALSE(Action->Run());
+  EXPECT_THAT(Errors(), ElementsAre("Aborted"));
+  EXPECT_EQ(ReadFileText(Dir / "out.iso"), "an older image");
+  EXPECT_EQ(TemporaryFiles(), 0);
+}
+
 TEST_F(CreateISOActionTest, AWriteTheDiskRefusesFailsAndRemovesThePartialFile) {
   Dir.Write("out.iso", "an older image");
   Dir.Write("Tree/big.bin", std::string(1 << 20, 'x'));

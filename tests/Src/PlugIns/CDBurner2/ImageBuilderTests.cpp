@@ -495,6 +495,41 @@ TEST_F(ImageBuilderTest, AnAbortStopsBeforeTheNextFile) {
   EXPECT_THAT(Errors(), ElementsAre("Aborting."));
 }
 
+// A report whose abort the walk never sees and the disc layer sees at once.
+class TLayoutAbortReport final : public IImageBuildReport {
+public:
+  explicit TLayoutAbortReport(IImageBuildReport& Inner) : FInner(Inner) {}
+  void SendMessage(const std::string& Text, TStatusTag Status) override { FInner.SendMessage(Text, Status); }
+  bool TryExpandExpression(const std::string& Caption, const std::string& Text, std::string& Result) override {
+    return FInner.TryExpandExpression(Caption, Text, Result);
+  }
+  bool Aborting() const override { return false; }
+  TAbortTest AbortTest() const override {
+    return [] { return true; };
+  }
+
+private:
+  IImageBuildReport& FInner;
+};
+
+// An abort the disc layer meets while it lays the image out ends the build
+// as one the walk meets does.
+TEST_F(ImageBuilderTest, AnAbortWhileTheImageIsLaidOutIsAnAbort) {
+  const std::int32_t Kinds[] = {FsiFileSystemISO9660 | FsiFileSystemJoliet, FsiFileSystemUDF,
+                                FsiFileSystemISO9660 | FsiFileSystemUDF};
+  for (const std::int32_t FileSystems : Kinds) {
+    Log.Clear();
+    Params.FileSystems = FileSystems;
+    Params.FileList.Clear();
+    Params.FileList.Add(FileLine(Dir.Write("a.txt", "a"), "\\"));
+    TActionImageReport Action(*Host, Aborting);
+    TLayoutAbortReport Report(Action);
+    EXPECT_FALSE(TIMAPI2Utils::CreateMediaFileSystem(Params, Report, Image)) << FileSystems;
+    EXPECT_THAT(Errors(), ElementsAre("Aborting.")) << FileSystems;
+    EXPECT_EQ(Image.DataStream, nullptr) << FileSystems;
+  }
+}
+
 TEST_F(ImageBuilderTest, TheLayersWarningsReachTheLog) {
   Params.FileSystems = FsiFileSystemUDF;
   Params.BootImageFile = Dir.Write("boot.img", std::string(4096, 'b'));
