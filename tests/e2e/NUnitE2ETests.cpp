@@ -38,7 +38,7 @@ namespace Sample {
     [Test] public void Throws() { throw new InvalidOperationException("boom"); }
     [Test, Ignore("not today")] public void Later() { }
     [Test] public void Unsure() { Assert.Inconclusive("maybe"); }
-    [Test, Category("Slow")] public void Slow() { System.Threading.Thread.Sleep(20); }
+    [Test, Category("Slow")] public void Slow() { System.Threading.Thread.Sleep(40); }
     [TestCase(1), TestCase(3)] public void Small(int N) { Assert.Less(N, 2); }
   }
 }
@@ -102,7 +102,31 @@ protected:
   }
   void TearDown() override { OptionsService().Clear(); }
 
+  // The action's console: Debian's, behind a script that takes "/" switches.
+  void UseConsole() {
+    std::string Script = SlashConsole;
+    Script.replace(Script.find("@CONSOLE@"), 9, Console);
+    const std::string Runner = Dir.Write("nunit-console", Script);
+    fs::permissions(Runner, fs::perms::owner_all);
+    TKMNUnitOptions::RegisterOptions(false);
+    NUnitOptions()->SetNUnitLocation(Runner);
+  }
+
+  // An action on one test assembly, logging to Log; %Tests% is the folder.
+  std::unique_ptr<TKMNUnitAction> NewRun(const std::string& Assembly) {
+    Context.Log = &Log;
+    Context.Variables.Set("Tests", Dir.Path().string());
+    auto Action = NewAction<TKMNUnitAction>();
+    Action->SetContext(&Context);
+    Action->FUseProjectFile = false;
+    Action->FAssemblies.Add(Assembly);
+    Action->FNoLogo = true;
+    return Action;
+  }
+
   TTempFolder Dir;
+  TKMRecordingLog Log;
+  TKMRunContext Context;
 };
 
 TEST_F(NUnitE2ETest, ResultFileGivesTheCountsOfTheConsole) {
@@ -138,28 +162,14 @@ TEST_F(NUnitE2ETest, ResultsCarryNamesAndFailures) {
   EXPECT_EQ(ByName["Sample.Arithmetic.Throws"].FailureMessage, "System.InvalidOperationException : boom");
   EXPECT_THAT(ByName["Sample.Arithmetic.Throws"].StackTrace, HasSubstr("Sample.Arithmetic.Throws"));
   EXPECT_THAT(ByName["Sample.Arithmetic.Fails"].FailureMessage, HasSubstr("two and two"));
-  EXPECT_GE(ByName["Sample.Arithmetic.Slow"].Duration, 20);
+  EXPECT_GE(ByName["Sample.Arithmetic.Slow"].Duration, 20);  // slept 40 ms: a timer may wake early
   EXPECT_TRUE(ByName["Sample.Arithmetic.Small(1)"].Passed);
   EXPECT_FALSE(ByName["Sample.Arithmetic.Small(3)"].Passed);
 }
 
 TEST_F(NUnitE2ETest, ActionRunsTheConsoleAndRecordsItsCounts) {
-  std::string Script = SlashConsole;
-  Script.replace(Script.find("@CONSOLE@"), 9, Console);
-  const std::string Runner = Dir.Write("nunit-console", Script);
-  fs::permissions(Runner, fs::perms::owner_all);
-  TKMNUnitOptions::RegisterOptions(false);
-  NUnitOptions()->SetNUnitLocation(Runner);
-
-  TKMRecordingLog Log;
-  TKMRunContext Context;
-  Context.Log = &Log;
-  Context.Variables.Set("Tests", Dir.Path().string());
-  auto Action = NewAction<TKMNUnitAction>();
-  Action->SetContext(&Context);
-  Action->FUseProjectFile = false;
-  Action->FAssemblies.Add("%Tests%/Tests.dll");
-  Action->FNoLogo = true;
+  UseConsole();
+  auto Action = NewRun("%Tests%/Tests.dll");
   Action->FCategoryMaskType = TNUnitCategoryMaskType::Exclude;
   Action->FCategoryMask = "Slow";
   EXPECT_FALSE(Action->Run()); // tests failed
@@ -182,15 +192,10 @@ TEST_F(NUnitE2ETest, ActionRunsTheConsoleAndRecordsItsCounts) {
 // in double quotes, which are theirs, not part of the name, and the console
 // starts in the assembly's folder.
 TEST_F(NUnitE2ETest, AnAssemblyIsRunAsTheFileItNames) {
-  std::string Script = SlashConsole;
-  Script.replace(Script.find("@CONSOLE@"), 9, Console);
-  const std::string Runner = Dir.Write("nunit-console", Script);
-  fs::permissions(Runner, fs::perms::owner_all);
+  UseConsole();
   fs::copy_file(Dir / "Tests.dll", Dir / "-old.dll");
   fs::create_directories(Dir.Path() / "my tests");
   fs::copy_file(Dir / "Tests.dll", Dir.Path() / "my tests" / "Tests.dll");
-  TKMNUnitOptions::RegisterOptions(false);
-  NUnitOptions()->SetNUnitLocation(Runner);
 
   const struct {
     std::string Stored, Shown;
@@ -200,16 +205,8 @@ TEST_F(NUnitE2ETest, AnAssemblyIsRunAsTheFileItNames) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Stored);
-    TKMRecordingLog Log;
-    TKMRunContext Context;
-    Context.Log = &Log;
-    Context.Variables.Set("Tests", Dir.Path().string());
-    auto Action = NewAction<TKMNUnitAction>();
-    Action->SetContext(&Context);
-    Action->FUseProjectFile = false;
-    Action->FAssemblies.Add(C.Stored);
-    Action->FNoLogo = true;
-    EXPECT_FALSE(Action->Run()); // tests failed
+    Log.Clear();
+    EXPECT_FALSE(NewRun(C.Stored)->Run()); // tests failed
 
     const auto [Out, Metrics] = MessagesAndMetrics(Log);
     EXPECT_THAT(Out, HasSubstr("Command Line: " + C.Shown + " /xml="));

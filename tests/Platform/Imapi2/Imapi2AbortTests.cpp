@@ -20,23 +20,6 @@
 
 namespace {
 
-struct TKind {
-  const char* Name;
-  std::int32_t FileSystems;
-};
-
-const TKind Kinds[] = {{"ISO 9660", FsiFileSystemISO9660 | FsiFileSystemJoliet},
-                       {"UDF only", FsiFileSystemUDF},
-                       {"UDF bridge", FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF}};
-
-void PrintTo(const TKind& Kind, std::ostream* Out) { *Out << Kind.Name; }
-
-std::string KindName(const ::testing::TestParamInfo<TKind>& Info) {
-  std::string Name = Info.param.Name;
-  std::erase(Name, ' ');
-  return Name;
-}
-
 // The names of this process's threads.
 std::multiset<std::string> ThreadNames() {
   std::multiset<std::string> Names;
@@ -154,36 +137,13 @@ TEST_P(AbortTest, AnAbortStopsTheImageAtItsNextLook) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AbortTest, ::testing::ValuesIn(Kinds), KindName);
 
-// Data that arrives slowly: 64 KiB each 4 ms.
-class TSlowStream : public IStream {
-public:
-  std::size_t Read(void* Buffer, std::size_t Count) override {
-    if (Position % (64 << 10) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    const std::size_t Got = static_cast<std::size_t>(
-        std::min<std::uint64_t>({Count, (64 << 10) - Position % (64 << 10), Size - Position}));
-    std::memset(Buffer, 0x5A, Got);
-    Position += Got;
-    return Got;
-  }
-  std::size_t Write(const void*, std::size_t) override { return 0; }
-  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
-    Position = StreamSeekTarget(Position, Size, Offset, Origin);
-    return Position;
-  }
-  TStatStg Stat() override { return TStatStg{{}, Size}; }
-  void Commit() override {}
-
-  const std::uint64_t Size = 96ull << 20;
-  std::atomic<std::uint64_t> Position{0};
-};
-
 // libisofs' writer waits for slow data, and the image's reader for its
 // ring: the abort ends the read there, long before the data is through.
 TEST(RingAbortTest, AReadWaitingForTheRingStopsAtTheAbort) {
   for (const TKind& Kind : {Kinds[0], Kinds[2]}) {
     MsftFileSystemImage Image;
     Image.SetFileSystemsToCreate(Kind.FileSystems);
-    auto Slow = std::make_shared<TSlowStream>();
+    auto Slow = std::make_shared<TSlowStream>(96ull << 20, 64 << 10, std::chrono::milliseconds(4));
     Image.Root()->AddFile("slow.bin", Slow);
     std::atomic<bool> Aborting{false};
     auto Stream = Image.CreateResultImage([&] { return Aborting.load(); })->ImageStream();

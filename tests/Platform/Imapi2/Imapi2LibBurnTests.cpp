@@ -9,28 +9,10 @@
 
 namespace {
 
-// Endless-looking data that arrives slowly, so a write is still running
-// when it is cancelled.
-class TSlowStream : public IStream {
-public:
-  std::size_t Read(void* Buffer, std::size_t Count) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::size_t Got = static_cast<std::size_t>(std::min<std::uint64_t>(Count, Size - Position));
-    std::memset(Buffer, 0x5A, Got);
-    Position += Got;
-    return Got;
-  }
-  std::size_t Write(const void*, std::size_t) override { return 0; }
-  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
-    Position = StreamSeekTarget(Position, Size, Offset, Origin);
-    return Position;
-  }
-  TStatStg Stat() override { return TStatStg{{}, Size}; }
-  void Commit() override {}
-
-  std::uint64_t Size = 64ull << 20;
-  std::uint64_t Position = 0;
-};
+// Data that arrives slowly, so a write is still running when it is cancelled.
+std::shared_ptr<TSlowStream> SlowData() {
+  return std::make_shared<TSlowStream>(64ull << 20, 2 << 10, std::chrono::milliseconds(1));
+}
 
 class PseudoDriveTest : public ::testing::Test {
 protected:
@@ -138,7 +120,7 @@ TEST_F(PseudoDriveTest, CancelledWriteReportsRequestCancelled) {
     }
   });
   const auto Start = std::chrono::steady_clock::now();
-  EXPECT_EQ(CodeOf([&] { Format->Write(std::make_shared<TSlowStream>()); }), 0xC0AA0002u);
+  EXPECT_EQ(CodeOf([&] { Format->Write(SlowData()); }), 0xC0AA0002u);
   EXPECT_TRUE(Writing);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(15));
   EXPECT_LT(std::filesystem::file_size(Temp / "disc.iso"), 64ull << 20);
@@ -149,6 +131,7 @@ TEST_F(PseudoDriveTest, CancelledWriteReportsRequestCancelled) {
 TEST_F(PseudoDriveTest, AStreamStoppedAtAnAbortEndsTheWriteAsACancel) {
   class TAbortedStream : public TSlowStream {
   public:
+    TAbortedStream() : TSlowStream(64ull << 20, 2 << 10, std::chrono::milliseconds(1)) {}
     std::size_t Read(void* Buffer, std::size_t Count) override {
       if (Position >= (1u << 20)) OleError(E_ABORT);
       return TSlowStream::Read(Buffer, Count);

@@ -14,17 +14,6 @@
 
 namespace {
 
-struct TKind {
-  const char* Name;
-  std::int32_t FileSystems;
-};
-
-const TKind Kinds[] = {{"ISO 9660", FsiFileSystemISO9660 | FsiFileSystemJoliet},
-                       {"UDF only", FsiFileSystemUDF},
-                       {"UDF bridge", FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF}};
-
-void PrintTo(const TKind& Kind, std::ostream* Out) { *Out << Kind.Name; }
-
 // Whether the file is open in this process.
 bool IsOpen(const std::string& Path) {
   for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -161,12 +150,7 @@ TEST_P(SourceChangeTest, UnchangedFilesPassTheChecks) {
   EXPECT_TRUE(SameBytes(ReadAll(*Stream), First));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SourceChangeTest, ::testing::ValuesIn(Kinds),
-                         [](const ::testing::TestParamInfo<TKind>& Info) {
-                           std::string Name = Info.param.Name;
-                           std::erase(Name, ' ');
-                           return Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, SourceChangeTest, ::testing::ValuesIn(Kinds), KindName);
 
 // A file replaced (a new inode of the same size and times) after it was
 // selected is not the file that was selected.

@@ -7,8 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +26,55 @@
 
 #include "Imapi2.h"
 #include "WaitLimits.h"
+
+// The three kinds of image, for tests that run once per kind.
+struct TKind {
+  const char* Name;
+  std::int32_t FileSystems;
+};
+
+inline const TKind Kinds[] = {{"ISO 9660", FsiFileSystemISO9660 | FsiFileSystemJoliet},
+                              {"UDF only", FsiFileSystemUDF},
+                              {"UDF bridge", FsiFileSystemISO9660 | FsiFileSystemJoliet | FsiFileSystemUDF}};
+
+inline void PrintTo(const TKind& Kind, std::ostream* Out) { *Out << Kind.Name; }
+
+inline std::string KindName(const ::testing::TestParamInfo<TKind>& Info) {
+  std::string Name = Info.param.Name;
+  std::erase(Name, ' ');
+  return Name;
+}
+
+// Size bytes of 0x5A that arrive slowly, Chunk bytes each Pause, so that a
+// write or a read is still running when a test stops it.
+class TSlowStream : public IStream {
+public:
+  TSlowStream(std::uint64_t Size, std::size_t Chunk, std::chrono::milliseconds Pause)
+      : Size(Size), FChunk(Chunk), FPause(Pause) {}
+
+  std::size_t Read(void* Buffer, std::size_t Count) override {
+    if (Position % FChunk == 0) std::this_thread::sleep_for(FPause);
+    const std::size_t Got = static_cast<std::size_t>(
+        std::min<std::uint64_t>({Count, FChunk - Position % FChunk, Size - Position}));
+    std::memset(Buffer, 0x5A, Got);
+    Position += Got;
+    return Got;
+  }
+  std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::uint64_t Seek(std::int64_t Offset, TStreamSeekOrigin Origin) override {
+    Position = StreamSeekTarget(Position, Size, Offset, Origin);
+    return Position;
+  }
+  TStatStg Stat() override { return TStatStg{{}, Size}; }
+  void Commit() override {}
+
+  const std::uint64_t Size;
+  std::atomic<std::uint64_t> Position{0};
+
+private:
+  const std::size_t FChunk;
+  const std::chrono::milliseconds FPause;
+};
 
 class TTempFolder {
 public:
