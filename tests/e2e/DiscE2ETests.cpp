@@ -221,8 +221,9 @@ std::set<std::string> ThreadNamesOf(int Pid) {
 
 // Ctrl+C in the steps of laying an image out, in every kind of image, on a
 // tree big enough that they last: sent once the step's thread shows (or,
-// for a UDF-only image, whose layout has none, at moments through a run). Each run ends as an abort does: status 1, "Aborted", no temporary
-// file, the older image kept; and no later step of the layout begins.
+// for a UDF-only image, whose layout has none, at moments through a run).
+// Each run ends as an abort does: status 1, "Aborted", no temporary file,
+// the older image kept; and no later step of the layout begins.
 TEST_F(DiscE2ETest, CtrlCWhileTheImageIsLaidOutEndsItThere) {
   for (int Folder = 0; Folder < 50; ++Folder)
     for (int File = 0; File < 200; ++File)
@@ -252,29 +253,34 @@ TEST_F(DiscE2ETest, CtrlCWhileTheImageIsLaidOutEndsItThere) {
   };
   for (const TCase& Case : Cases) {
     const std::string What = std::string(Case.Kind) + ", Ctrl+C at " + Case.Step;
-    Dir.Write("out.iso", "an older image");
     bool Sent = false, Hung = false;
     std::set<std::string> After;  // threads seen after the signal
-    auto R = Kmhost(CreateImage(Case.Udf, Case.Joliet), [&](IProcess& Process) {
-      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-      while (!Sent && std::chrono::steady_clock::now() < Deadline) {
-        if (Process.ProcessId() > 0 && ThreadNamesOf(Process.ProcessId()).count(Case.Step)) {
-          ::kill(Process.ProcessId(), SIGINT);
-          Sent = true;
-        } else if (Process.ProcessId() > 0 && !Running(Process.ProcessId())) {
-          return;
+    TToolRun R;
+    // A step lasts milliseconds: a run that passes it unseen (on a loaded
+    // machine) is made again.
+    for (int Try = 0; Try < 8 && !Sent; ++Try) {
+      Dir.Write("out.iso", "an older image");
+      R = Kmhost(CreateImage(Case.Udf, Case.Joliet), [&](IProcess& Process) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!Sent && std::chrono::steady_clock::now() < Deadline) {
+          if (Process.ProcessId() > 0 && ThreadNamesOf(Process.ProcessId()).count(Case.Step)) {
+            ::kill(Process.ProcessId(), SIGINT);
+            Sent = true;
+          } else if (Process.ProcessId() > 0 && !Running(Process.ProcessId())) {
+            return;
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-      }
-      const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (Running(Process.ProcessId()) && std::chrono::steady_clock::now() < Limit) {
-        const auto Names = ThreadNamesOf(Process.ProcessId());
-        After.insert(Names.begin(), Names.end());
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-      }
-      EndWithin(Process, std::chrono::seconds(1), Hung);
-    });
-    ASSERT_TRUE(Sent) << What << ": the step was not seen";
+        const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Running(Process.ProcessId()) && std::chrono::steady_clock::now() < Limit) {
+          const auto Names = ThreadNamesOf(Process.ProcessId());
+          After.insert(Names.begin(), Names.end());
+          std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        EndWithin(Process, std::chrono::seconds(1), Hung);
+      });
+    }
+    ASSERT_TRUE(Sent) << What << ": the step was not seen in 8 runs";
     EXPECT_FALSE(Hung) << What << ": the run went on after the abort";
     Check(R, What);
     if (!Case.Later.empty()) {
